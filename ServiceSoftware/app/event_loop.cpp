@@ -1,0 +1,120 @@
+#include "app/event_loop.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace qcx::app {
+
+void CoreTimer::setInterval(uint32_t ms) {
+    interval_ = ms;
+    if (running_) {
+        start();
+    }
+}
+
+void CoreTimer::start() {
+    running_ = true;
+    due_ = (clock_ != nullptr ? clock_->steadyMs() : 0) + interval_;
+}
+
+void EventLoop::addTimer(CoreTimer& timer) {
+    timer.clock_ = &clock_;
+    if (timer.running_) {
+        timer.start();
+    }
+    timers_.push_back(&timer);
+}
+
+void EventLoop::post(std::function<void()> task) {
+    {
+        std::lock_guard lock(mutex_);
+        tasks_.push_back(std::move(task));
+    }
+    wake_.notify_one();
+}
+
+void EventLoop::quit() {
+    {
+        std::lock_guard lock(mutex_);
+        quit_ = true;
+    }
+    wake_.notify_one();
+}
+
+int64_t EventLoop::msUntilNextTimer() const {
+    int64_t best = -1;
+    const int64_t now = clock_.steadyMs();
+    for (const CoreTimer* t : timers_) {
+        if (!t->running_) {
+            continue;
+        }
+        int64_t wait = std::max<int64_t>(0, t->due_ - now);
+        if (best < 0 || wait < best) {
+            best = wait;
+        }
+    }
+    return best;
+}
+
+bool EventLoop::runOneTimer() {
+    const int64_t now = clock_.steadyMs();
+    CoreTimer* due = nullptr;
+    for (CoreTimer* t : timers_) {
+        if (t->running_ && t->due_ <= now && (due == nullptr || t->due_ < due->due_)) {
+            due = t;
+        }
+    }
+    if (due == nullptr) {
+        return false;
+    }
+    due->due_ = now + due->interval_;
+    if (due->handler_) {
+        due->handler_();
+    }
+    return true;
+}
+
+void EventLoop::runPending() {
+    std::deque<std::function<void()>> tasks;
+    {
+        std::lock_guard lock(mutex_);
+        tasks.swap(tasks_);
+    }
+    for (auto& task : tasks) {
+        task();
+    }
+    runOneTimer();
+}
+
+void EventLoop::run() {
+    while (true) {
+        std::deque<std::function<void()>> tasks;
+        {
+            std::unique_lock lock(mutex_);
+            if (quit_) {
+                return;
+            }
+            if (tasks_.empty()) {
+                int64_t wait = msUntilNextTimer();
+                if (wait != 0) {
+                    auto pred = [this] { return quit_ || !tasks_.empty(); };
+                    if (wait < 0) {
+                        wake_.wait(lock, pred);
+                    } else {
+                        wake_.wait_for(lock, std::chrono::milliseconds(wait), pred);
+                    }
+                }
+                if (quit_) {
+                    return;
+                }
+            }
+            tasks.swap(tasks_);
+        }
+        for (auto& task : tasks) {
+            task();
+        }
+        runOneTimer();
+    }
+}
+
+} // namespace qcx::app

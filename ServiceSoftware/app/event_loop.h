@@ -1,0 +1,73 @@
+#pragma once
+
+#include "platform/clock.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace qcx::app {
+
+class EventLoop;
+
+// A timer on the core's event loop: fires its handler every interval while running.
+class CoreTimer {
+public:
+    CoreTimer(std::string name, uint32_t intervalMs) : name_(std::move(name)), interval_(intervalMs) {}
+
+    const std::string& name() const { return name_; }
+    uint32_t interval() const { return interval_; }
+    bool running() const { return running_; }
+
+    // Changing the interval of a running timer restarts its period, as a window timer does.
+    void setInterval(uint32_t ms);
+    void start();
+    void stop() { running_ = false; }
+    void setRunning(bool on) { on ? start() : stop(); }
+
+    void setHandler(std::function<void()> handler) { handler_ = std::move(handler); }
+
+private:
+    friend class EventLoop;
+    std::string name_;
+    uint32_t interval_;
+    bool running_ = false;
+    int64_t due_ = 0;
+    std::function<void()> handler_;
+    const platform::Clock* clock_ = nullptr;
+};
+
+// The core's own thread of work: posted tasks and timers, nothing else. All logic runs here.
+class EventLoop {
+public:
+    explicit EventLoop(const platform::Clock& clock) : clock_(clock) {}
+
+    void addTimer(CoreTimer& timer);
+    // Thread-safe: queues a task for the loop's thread.
+    void post(std::function<void()> task);
+    // Runs until quit() is called. Tasks run before due timers.
+    void run();
+    // Thread-safe.
+    void quit();
+
+    // Runs what is due now without waiting; for tests and single-threaded drivers.
+    void runPending();
+    // Milliseconds until the next timer is due (0 when one is due, -1 when none runs).
+    int64_t msUntilNextTimer() const;
+
+private:
+    bool runOneTimer();
+
+    const platform::Clock& clock_;
+    std::vector<CoreTimer*> timers_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::function<void()>> tasks_;
+    bool quit_ = false;
+};
+
+} // namespace qcx::app

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace qcx::app {
+
+// Options of this program beyond the device options that start with "/".
+struct ProgramOptions {
+    bool headless = false;
+    bool simulate = false;       // start the bundled simulated device and connect to it
+    bool debugToStderr = false;
+    bool showHelp = false;
+    bool showVersion = false;
+    std::string remoteBind = "127.0.0.1";
+    std::vector<std::string> deviceArgs; // program path first, then every other argument
+    std::string error;                   // set when an argument is not understood
+};
+
+ProgramOptions parseProgramOptions(const std::vector<std::string>& args);
+std::string programHelpText();
+
+} // namespace qcx::app

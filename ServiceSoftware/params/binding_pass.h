@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+
+namespace qcx::app {
+class ServiceCore;
+}
+
+namespace qcx::params {
+
+// The pass over the binding table, one job per mode (0 read all, 1 write entries, 2 and 3 no
+// row work, 4 refresh monitor values, 5 import, 6 export, 7 log, 8 validate, 9 limits, 10 dump).
+class BindingPass {
+public:
+    explicit BindingPass(app::ServiceCore& core) : core_(core) {}
+    void PAR_Config(int32_t iMode);
+
+private:
+    app::ServiceCore& core_;
+};
+
+} // namespace qcx::params

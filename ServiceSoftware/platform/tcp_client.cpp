@@ -1,0 +1,198 @@
+#include "platform/tcp_client.h"
+
+#include <cerrno>
+#include <cstring>
+#include <charconv>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace qcx::platform {
+
+bool splitHostPort(const std::string& address, uint16_t defaultPort, std::string& host,
+                   uint16_t& port) {
+    std::string portText;
+    if (!address.empty() && address.front() == '[') {
+        auto close = address.find(']');
+        if (close == std::string::npos) {
+            return false;
+        }
+        host = address.substr(1, close - 1);
+        if (close + 1 < address.size()) {
+            if (address[close + 1] != ':') {
+                return false;
+            }
+            portText = address.substr(close + 2);
+            if (portText.empty()) {
+                return false;
+            }
+        }
+    } else {
+        auto first = address.find(':');
+        if (first != std::string::npos && address.find(':', first + 1) == std::string::npos) {
+            host = address.substr(0, first);
+            portText = address.substr(first + 1);
+            if (portText.empty()) {
+                return false;
+            }
+        } else {
+            host = address; // a name, an IPv4 address or a bare IPv6 address
+        }
+    }
+    if (host.empty()) {
+        return false;
+    }
+    port = defaultPort;
+    if (!portText.empty()) {
+        unsigned value = 0;
+        auto [ptr, ec] = std::from_chars(portText.data(), portText.data() + portText.size(), value);
+        if (ec != std::errc() || ptr != portText.data() + portText.size() || value == 0 ||
+            value > 65535) {
+            return false;
+        }
+        port = static_cast<uint16_t>(value);
+    }
+    return true;
+}
+
+bool TcpClient::startConnect(const std::string& address, uint16_t defaultPort,
+                             std::string& error) {
+    close();
+    failed_ = false;
+    std::string host;
+    uint16_t port = 0;
+    if (!splitHostPort(address, defaultPort, host, port)) {
+        error = "invalid address: " + address;
+        return false;
+    }
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* result = nullptr;
+    const std::string service = std::to_string(port);
+    int rc = getaddrinfo(host.c_str(), service.c_str(), &hints, &result);
+    if (rc != 0 || result == nullptr) {
+        error = std::string("cannot resolve ") + host + ": " + gai_strerror(rc);
+        return false;
+    }
+    for (addrinfo* ai = result; ai != nullptr; ai = ai->ai_next) {
+        int fd = ::socket(ai->ai_family, ai->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
+                          ai->ai_protocol);
+        if (fd < 0) {
+            continue;
+        }
+        int one = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        rc = ::connect(fd, ai->ai_addr, ai->ai_addrlen);
+        if (rc == 0 || errno == EINPROGRESS) {
+            fd_ = fd;
+            connected_ = rc == 0;
+            break;
+        }
+        error = std::string("cannot connect: ") + strerror(errno);
+        ::close(fd);
+    }
+    freeaddrinfo(result);
+    return fd_ >= 0;
+}
+
+bool TcpClient::connected() {
+    if (connected_) {
+        return true;
+    }
+    if (fd_ < 0 || failed_) {
+        return false;
+    }
+    pollfd p{fd_, POLLOUT, 0};
+    if (::poll(&p, 1, 0) <= 0) {
+        return false;
+    }
+    int err = 0;
+    socklen_t len = sizeof err;
+    if (::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &err, &len) != 0 || err != 0) {
+        failed_ = true;
+        return false;
+    }
+    connected_ = true;
+    return true;
+}
+
+int TcpClient::available() const {
+    if (fd_ < 0) {
+        return -1;
+    }
+    int count = 0;
+    if (::ioctl(fd_, FIONREAD, &count) != 0) {
+        return -1;
+    }
+    return count;
+}
+
+bool TcpClient::waitReadable(int timeoutMs) const {
+    if (fd_ < 0) {
+        return false;
+    }
+    pollfd p{fd_, POLLIN, 0};
+    int rc;
+    do {
+        rc = ::poll(&p, 1, timeoutMs);
+    } while (rc < 0 && errno == EINTR);
+    return rc > 0;
+}
+
+ssize_t TcpClient::read(uint8_t* buffer, size_t size, int timeoutMs) {
+    if (fd_ < 0 || !connected_) {
+        return -1;
+    }
+    if (!waitReadable(timeoutMs)) {
+        return -1;
+    }
+    ssize_t n;
+    do {
+        n = ::recv(fd_, buffer, size, 0);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        return -1;
+    }
+    return n;
+}
+
+bool TcpClient::writeAll(const uint8_t* data, size_t size) {
+    if (fd_ < 0 || !connected_) {
+        return false;
+    }
+    size_t done = 0;
+    while (done < size) {
+        ssize_t n = ::send(fd_, data + done, size - done, MSG_NOSIGNAL);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                pollfd p{fd_, POLLOUT, 0};
+                if (::poll(&p, 1, 3000) <= 0) {
+                    return false;
+                }
+                continue;
+            }
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+void TcpClient::close() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+    }
+    fd_ = -1;
+    connected_ = false;
+}
+
+} // namespace qcx::platform

@@ -1,0 +1,7 @@
+#include "tools/control_tools.h"
+
+namespace qcx::tools {
+
+void ControlTools::ControlEvents() { (void)core_; }
+
+} // namespace qcx::tools

@@ -1,0 +1,182 @@
+#include "ui/fields/field_model.h"
+
+#include "ui/fields/field_layout.h"
+
+#include <stdexcept>
+
+namespace qcx::ui {
+
+namespace {
+
+std::vector<std::string> splitItems(std::string_view items) {
+    std::vector<std::string> out;
+    if (items.empty()) {
+        return out;
+    }
+    size_t start = 0;
+    while (true) {
+        size_t end = items.find('\n', start);
+        out.emplace_back(items.substr(start, end == std::string_view::npos ? end : end - start));
+        if (end == std::string_view::npos) {
+            break;
+        }
+        start = end + 1;
+    }
+    return out;
+}
+
+Color startColor(FieldKind kind) {
+    switch (kind) {
+    case FieldKind::TextBox:
+    case FieldKind::ComboBox:
+    case FieldKind::ListBox:
+        return colors::Window;
+    case FieldKind::Panel:
+        return colors::Red;
+    default:
+        return colors::Control;
+    }
+}
+
+} // namespace
+
+FieldModel::FieldModel() {
+    auto layout = fieldLayout();
+    fields_.reserve(layout.size());
+    for (const FieldSpec& spec : layout) {
+        Field f;
+        f.name = std::string(spec.name);
+        f.kind = spec.kind;
+        f.parent = std::string(spec.parent);
+        f.text = std::string(spec.text);
+        f.enabled = spec.enabled;
+        f.visible = spec.visible;
+        f.checked = spec.checked;
+        f.backColor = startColor(spec.kind);
+        f.items = splitItems(spec.items);
+        f.selectedIndex = spec.selectedIndex;
+        auto [it, inserted] = index_.emplace(f.name, static_cast<FieldId>(fields_.size()));
+        if (!inserted) {
+            throw std::logic_error("field declared twice: " + f.name);
+        }
+        fields_.push_back(std::move(f));
+    }
+    // Tab controls list the pages they hold, in declaration order.
+    for (const Field& f : fields_) {
+        if (f.kind == FieldKind::TabPage && !f.parent.empty()) {
+            auto it = index_.find(f.parent);
+            if (it != index_.end() && fields_[it->second].kind == FieldKind::TabControl) {
+                fields_[it->second].items.push_back(f.name);
+            }
+        }
+    }
+}
+
+FieldId FieldModel::id(std::string_view name) const {
+    auto it = index_.find(name);
+    if (it == index_.end()) {
+        throw std::out_of_range("unknown window field: " + std::string(name));
+    }
+    return it->second;
+}
+
+bool FieldModel::contains(std::string_view name) const {
+    return index_.find(name) != index_.end();
+}
+
+void FieldModel::changed(FieldId id) {
+    if (observer_ != nullptr) {
+        observer_->fieldChanged(id, fields_[id]);
+    }
+}
+
+void FieldModel::setText(FieldId id, std::string_view text) {
+    Field& f = fields_.at(id);
+    if (f.text != text) {
+        f.text.assign(text);
+        changed(id);
+    }
+}
+
+void FieldModel::setTag(FieldId id, std::string_view tag) {
+    Field& f = fields_.at(id);
+    if (f.tag != tag) {
+        f.tag.assign(tag);
+        changed(id);
+    }
+}
+
+void FieldModel::setEnabled(FieldId id, bool on) {
+    Field& f = fields_.at(id);
+    if (f.enabled != on) {
+        f.enabled = on;
+        changed(id);
+    }
+}
+
+void FieldModel::setVisible(FieldId id, bool on) {
+    Field& f = fields_.at(id);
+    if (f.visible != on) {
+        f.visible = on;
+        changed(id);
+    }
+}
+
+void FieldModel::setChecked(FieldId id, bool on) {
+    Field& f = fields_.at(id);
+    if (f.checked != on) {
+        f.checked = on;
+        changed(id);
+    }
+}
+
+void FieldModel::setBackColor(FieldId id, Color c) {
+    Field& f = fields_.at(id);
+    if (f.backColor != c) {
+        f.backColor = c;
+        changed(id);
+    }
+}
+
+void FieldModel::setItems(FieldId id, std::vector<std::string> items) {
+    Field& f = fields_.at(id);
+    if (f.items != items) {
+        f.items = std::move(items);
+        if (f.selectedIndex >= static_cast<int>(f.items.size())) {
+            f.selectedIndex = -1;
+        }
+        changed(id);
+    }
+}
+
+void FieldModel::setSelectedIndex(FieldId id, int index) {
+    Field& f = fields_.at(id);
+    if (index < -1 || index >= static_cast<int>(f.items.size())) {
+        index = -1;
+    }
+    if (f.selectedIndex != index) {
+        f.selectedIndex = index;
+        if (f.kind == FieldKind::ComboBox) {
+            f.text = index >= 0 ? f.items[static_cast<size_t>(index)] : std::string();
+        }
+        changed(id);
+    }
+}
+
+void FieldModel::setProgress(FieldId id, int value) {
+    Field& f = fields_.at(id);
+    if (f.progress != value) {
+        f.progress = value;
+        changed(id);
+    }
+}
+
+void FieldModel::appendText(FieldId id, std::string_view text) {
+    if (text.empty()) {
+        return;
+    }
+    fields_.at(id).text.append(text);
+    changed(id);
+}
+
+} // namespace qcx::ui

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace qcx::ui {
+
+enum class MessageIcon { Error, Information, Warning };
+
+struct FileDialogRequest {
+    std::string_view dialog;    // name of the dialog, e.g. "saveFileDialog_Ini"
+    std::string_view filter;    // "description|pattern"
+    std::string_view fileName;  // proposed file name
+    std::string_view defaultExtension;
+    std::string_view folder;    // start folder; empty for the front end's choice
+};
+
+// Requests from the core to whatever front end runs: the window shows them, headless mode
+// prints message boxes and has no dialogs. Called on the core thread; a message box holds the
+// core until it is answered.
+class OperatorInterface {
+public:
+    virtual ~OperatorInterface() = default;
+    virtual void messageBox(std::string_view caption, std::string_view text, MessageIcon icon) = 0;
+    // The chosen path, or nothing when the operator cancels or no dialog can be shown.
+    virtual std::optional<std::string> openFileDialog(const FileDialogRequest& request) = 0;
+    virtual std::optional<std::string> saveFileDialog(const FileDialogRequest& request) = 0;
+};
+
+} // namespace qcx::ui

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace qcx::sim {
+
+class SimDevice;
+
+// The simulated device on a real TCP server socket.
+class SimulatorServer {
+public:
+    SimulatorServer();
+    ~SimulatorServer();
+    // Listens on host:port (port 0 picks a free one) and serves in a thread of its own.
+    bool start(const std::string& host, uint16_t port, std::string& error);
+    uint16_t port() const;
+    void stop();
+    SimDevice& device();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace qcx::sim
