@@ -61,16 +61,10 @@ void EthLink::connect() {
 }
 
 void EthLink::waitForConnection() {
-    if (ETHCom.failed() || !ETHCom.isOpen()) {
-        stateConnection = 0;
-        core_.fields.setText("label_status", "Device DataLink Error");
-        return;
-    }
+    // A refused or failed attempt counts as "not connected yet": a new attempt follows after
+    // the connection timeout, without a message.
     if (!ETHCom.connected()) {
-        if (ETHCom.failed()) {
-            stateConnection = 0;
-            core_.fields.setText("label_status", "Device DataLink Error");
-        } else if (ConnectTimeout == 0) {
+        if (ConnectTimeout == 0) {
             stateConnection = 0;
         } else {
             --ConnectTimeout;
