@@ -1,5 +1,7 @@
 #pragma once
 
+#include "params/row_receivers.h"
+
 #include <cstdint>
 
 namespace qcx::app {
@@ -15,8 +17,16 @@ public:
     explicit BindingPass(app::ServiceCore& core) : core_(core) {}
     void PAR_Config(int32_t iMode);
 
+    // Receivers of the file modes; a mode whose receiver is not set does no row work.
+    void setIniRowHandler(IniRowHandler* handler) { ini_ = handler; }
+    void setMonitorLogSink(MonitorLogSink* sink) { log_ = sink; }
+    void setSettingsDumpSink(SettingsDumpSink* sink) { dump_ = sink; }
+
 private:
     app::ServiceCore& core_;
+    IniRowHandler* ini_ = nullptr;
+    MonitorLogSink* log_ = nullptr;
+    SettingsDumpSink* dump_ = nullptr;
 };
 
 } // namespace qcx::params
