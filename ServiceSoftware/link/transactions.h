@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace qcx::link {
 
@@ -34,6 +35,8 @@ public:
 
     // Advances the sequence number for a frame sent outside a transaction (address broadcast).
     uint16_t nextSequenceNumber() { return ++communicationSequenceNumber; }
+    // Pauses the core thread (the retry pause of the text-parameter write).
+    void sleepMs(int64_t ms) { sleepMs_(ms); }
 
     uint16_t communicationSequenceNumber = 0;
     uint32_t FTDI_NrOfTries = 3;
@@ -47,6 +50,12 @@ private:
     uint8_t FTDI_Set(int8_t type, uint8_t adress, uint32_t ucLength, const uint8_t* ucTx_Buffer);
     bool ETH_Query(int8_t type, uint8_t adress, uint32_t Length, const uint8_t* ucTx_Data);
     uint8_t ETH_Set(int8_t type, uint8_t adress, uint32_t ucLength, const uint8_t* ucTx_Buffer);
+    // Checks a waiting acknowledge, then a waiting data answer, against the set request;
+    // returns the set result when one of them ends the transaction.
+    std::optional<uint8_t> evaluateSetAnswer(uint8_t adress, uint16_t sequence, uint16_t crc);
+    bool isErrorAnswer() const;
+    uint8_t answerErrorCode() const;
+    void reportErrorCode();
 
     ConnectionState& state_;
     ReceiveState& rx_;

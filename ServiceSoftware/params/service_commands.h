@@ -6,6 +6,7 @@
 #include "link/receive_state.h"
 #include "link/transactions.h"
 #include "params/par_limits.h"
+#include "platform/number_format.h"
 #include "ui/fields/field_model.h"
 
 #include <cstdint>
@@ -18,6 +19,11 @@ class ServiceCommands {
 public:
     ServiceCommands(link::Transactions& tx, link::ReceiveState& rx, link::ConnectionState& state,
                     link::LinkHost& host, ui::FieldModel& fields, link::LinkChannel& usb);
+    // As above, parsing the address-setting entries with `numberFormat` (the operator's
+    // format, which must outlive this object) instead of the process locale's.
+    ServiceCommands(link::Transactions& tx, link::ReceiveState& rx, link::ConnectionState& state,
+                    link::LinkHost& host, ui::FieldModel& fields, link::LinkChannel& usb,
+                    const platform::NumberFormat* numberFormat);
 
     bool PAR_Get(uint32_t ParID, uint32_t Inst, int32_t& value);
     bool PAR_Set(uint32_t ParID, uint32_t Inst, int32_t value);
@@ -35,12 +41,21 @@ public:
     bool gbButton_SetAddressAction = false;
 
 private:
+    // True when the last data answer holds at least `characters` payload characters.
+    bool answerHolds(uint32_t characters) const;
+    // A service-channel query whose answer must hold `answerCharacters`; a failed or short
+    // answer runs the communication-error handler. True on failure.
+    bool serviceQuery(const uint8_t* payload, uint32_t length, uint32_t answerCharacters);
+    bool serviceSet(const uint8_t* payload, uint32_t length);
+
     link::Transactions& tx_;
     link::ReceiveState& rx_;
     link::ConnectionState& state_;
     link::LinkHost& host_;
     ui::FieldModel& fields_;
     link::LinkChannel& usb_;
+    platform::NumberFormat ownFormat_;
+    const platform::NumberFormat& numberFormat_;
 };
 
 } // namespace qcx::params

@@ -1,0 +1,253 @@
+#include "params/service_commands.h"
+
+#include "link/frame_builder.h"
+#include "link/hex.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace qcx::params {
+
+namespace {
+
+using link::AddSlHex;
+using link::AddUcHex;
+using link::AddUiHex;
+using link::AddUlHex;
+
+constexpr uint32_t kTextBufferSize = 232;
+constexpr uint32_t kMaxBigParSetAttempts = 501;
+constexpr const char* kSetAddressError = "Set Address Error";
+
+// Appends payload fields one after the other, without a terminator.
+class Payload {
+public:
+    Payload& text(const char* s) {
+        const size_t n = std::strlen(s);
+        std::memcpy(bytes_ + length_, s, n);
+        length_ += static_cast<uint32_t>(n);
+        return *this;
+    }
+    Payload& hex2(uint32_t v) {
+        AddUcHex(bytes_ + length_, static_cast<uint8_t>(v));
+        length_ += 2;
+        return *this;
+    }
+    Payload& hex4(uint32_t v) {
+        AddUiHex(bytes_ + length_, v);
+        length_ += 4;
+        return *this;
+    }
+    Payload& hex8(uint32_t v) {
+        AddUlHex(bytes_ + length_, v);
+        length_ += 8;
+        return *this;
+    }
+    Payload& hex8s(int32_t v) {
+        AddSlHex(bytes_ + length_, v);
+        length_ += 8;
+        return *this;
+    }
+    const uint8_t* data() const { return bytes_; }
+    uint32_t length() const { return length_; }
+
+private:
+    uint8_t bytes_[32] = {};
+    uint32_t length_ = 0;
+};
+
+} // namespace
+
+ServiceCommands::ServiceCommands(link::Transactions& tx, link::ReceiveState& rx,
+                                 link::ConnectionState& state, link::LinkHost& host,
+                                 ui::FieldModel& fields, link::LinkChannel& usb)
+    : ServiceCommands(tx, rx, state, host, fields, usb, nullptr) {}
+
+ServiceCommands::ServiceCommands(link::Transactions& tx, link::ReceiveState& rx,
+                                 link::ConnectionState& state, link::LinkHost& host,
+                                 ui::FieldModel& fields, link::LinkChannel& usb,
+                                 const platform::NumberFormat* numberFormat)
+    : tx_(tx), rx_(rx), state_(state), host_(host), fields_(fields), usb_(usb),
+      ownFormat_(platform::NumberFormat::fromLocale()),
+      numberFormat_(numberFormat != nullptr ? *numberFormat : ownFormat_) {
+    (void)state_; // the connection flags are the transactions' business
+}
+
+bool ServiceCommands::answerHolds(uint32_t characters) const {
+    return rx_.USB_FrameLength >= characters;
+}
+
+bool ServiceCommands::serviceQuery(const uint8_t* payload, uint32_t length,
+                                   uint32_t answerCharacters) {
+    if (tx_.Service_Query(0, length, payload) || !answerHolds(answerCharacters)) {
+        host_.CommError();
+        return true;
+    }
+    return false;
+}
+
+bool ServiceCommands::serviceSet(const uint8_t* payload, uint32_t length) {
+    if (tx_.Service_Set(0, length, payload) != 0) {
+        host_.CommError();
+        return true;
+    }
+    return false;
+}
+
+bool ServiceCommands::PAR_Get(uint32_t ParID, uint32_t Inst, int32_t& value) {
+    Payload p;
+    p.text("?PR").hex8(ParID).hex2(Inst);
+    if (serviceQuery(p.data(), p.length(), 8)) {
+        return true;
+    }
+    value = static_cast<int32_t>(link::HexToUl(rx_.USB_FrameData));
+    return false;
+}
+
+bool ServiceCommands::PAR_Set(uint32_t ParID, uint32_t Inst, int32_t value) {
+    Payload p;
+    p.text("PS").hex8(ParID).hex2(Inst).hex8s(value);
+    return serviceSet(p.data(), p.length());
+}
+
+sParLimits ServiceCommands::PAR_GetLimit(uint32_t ParID, uint32_t Inst) {
+    Payload p;
+    p.text("?PL").hex8(ParID).hex2(Inst);
+    sParLimits limits;
+    if (serviceQuery(p.data(), p.length(), 18)) {
+        limits.type = kLimitTypeNone;
+        return limits;
+    }
+    limits.type = link::HexToUc(rx_.USB_FrameData);
+    limits.min = link::HexToUl(rx_.USB_FrameData + 2);
+    limits.max = link::HexToUl(rx_.USB_FrameData + 10);
+    return limits;
+}
+
+bool ServiceCommands::BIG_PAR_Get(uint32_t ParID, uint32_t Inst, uint8_t* buffer) {
+    Payload p;
+    p.text("?VB").hex4(ParID).hex2(Inst).text("00000000").hex4(kTextBufferSize);
+    bool failed = tx_.Control_Query(0, p.length(), p.data()) || !answerHolds(6);
+    uint32_t length = 0;
+    if (!failed) {
+        length = link::HexToUi(rx_.USB_FrameData);
+        if (length > kTextBufferSize) {
+            length = kTextBufferSize;
+        }
+        failed = !answerHolds(6 + 2 * length);
+    }
+    if (failed) {
+        host_.DebugMsg("BIG_PAR_Get Error");
+        return true;
+    }
+    link::HexToUcArray(reinterpret_cast<int8_t*>(buffer),
+                       reinterpret_cast<const uint8_t*>(rx_.USB_FrameData + 6), length);
+    return false;
+}
+
+bool ServiceCommands::Big_PAR_Set(uint32_t ParID, uint32_t Inst, const uint8_t* buffer,
+                                  uint32_t length) {
+    if (length > kTextBufferSize) {
+        length = kTextBufferSize; // keeps the payload within one request frame
+    }
+    uint8_t payload[22 + 2 * kTextBufferSize];
+    Payload head;
+    head.text("VB").hex4(ParID).hex2(Inst).text("00000000").hex4(length).text("01");
+    std::memcpy(payload, head.data(), head.length());
+    link::AddScArrayHex(payload + head.length(), reinterpret_cast<const int8_t*>(buffer), length);
+    const uint32_t payloadLength = head.length() + 2 * length;
+
+    for (uint32_t attempt = 1;; ++attempt) {
+        const uint8_t result = tx_.Control_Set(0, payloadLength, payload);
+        tx_.sleepMs(1);
+        if (result == 0) {
+            return false;
+        }
+        // An error answer means the device is busy: try again. No answer at all is a lost
+        // write, and so is a device that stays busy.
+        if (result != 2 || attempt >= kMaxBigParSetAttempts) {
+            host_.CommError();
+            return true;
+        }
+    }
+}
+
+int32_t ServiceCommands::GetDeviceStatus(int32_t& Status) {
+    static constexpr uint8_t kPayload[] = {'?', 'D', 'S'};
+    const bool failed = fields_.checked("checkBox_DisableSericeCom")
+                            ? tx_.Control_Query(0, sizeof kPayload, kPayload)
+                            : tx_.Service_Query(0, sizeof kPayload, kPayload);
+    if (failed || !answerHolds(2)) {
+        host_.CommError();
+        return 1;
+    }
+    Status = link::HexToUc(rx_.USB_FrameData);
+    return 0;
+}
+
+bool ServiceCommands::ResetTheDevice() {
+    static constexpr uint8_t kPayload[] = {'R', 'S'};
+    return serviceSet(kPayload, sizeof kPayload);
+}
+
+bool ServiceCommands::JumpToInternalSTM32BootLoader() {
+    static constexpr uint8_t kPayload[] = {'J', 'B'};
+    return serviceSet(kPayload, sizeof kPayload);
+}
+
+void ServiceCommands::UpdateUniqueId() {
+    static constexpr uint8_t kPayload[] = {'?', 'I', 'D'};
+    if (serviceQuery(kPayload, sizeof kPayload, 24)) {
+        return;
+    }
+    uint32_t group[6];
+    for (int i = 0; i < 6; ++i) {
+        group[i] = link::HexToUi(rx_.USB_FrameData + 4 * i);
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%04X-%04X-%04X-%04X-%04X-%04X", group[0], group[1],
+                  group[2], group[3], group[4], group[5]);
+    fields_.setText("label_UniqueId", text);
+    fields_.setTag("label_UniqueId", text);
+}
+
+void ServiceCommands::SetAddressFeature() {
+    for (const char* name : {"textBox_SetAddress_DevType", "textBox_SetAddress_SN",
+                             "textBox_SetAddress_Option", "textBox_SetAddress_NewAddress",
+                             "button_SetAddress_Set"}) {
+        fields_.setEnabled(name, true);
+    }
+    if (!gbButton_SetAddressAction) {
+        return;
+    }
+    gbButton_SetAddressAction = false;
+
+    const auto devType = numberFormat_.parseInt32(fields_.text("textBox_SetAddress_DevType"));
+    const auto serial = numberFormat_.parseInt32(fields_.text("textBox_SetAddress_SN"));
+    const auto option = numberFormat_.parseUInt32(fields_.text("textBox_SetAddress_Option"));
+    const auto address =
+        numberFormat_.parseUInt32(fields_.text("textBox_SetAddress_NewAddress"));
+    if (!devType || !serial || !option || !address) {
+        host_.messageBox(kSetAddressError, "Please write a decimal number to the fields!",
+                         ui::MessageIcon::Error);
+        return;
+    }
+    const char* problem = *devType < 0     ? "Device type is <0"
+                          : *serial < 0    ? "Serial Number is <0"
+                          : *option > 255  ? "Option Field is >255"
+                          : *address > 255 ? "New Address Field is >255"
+                                           : nullptr;
+    if (problem != nullptr) {
+        host_.messageBox(kSetAddressError, problem, ui::MessageIcon::Error);
+        return;
+    }
+
+    Payload p;
+    p.text("SA").hex8s(*devType).hex8s(*serial).hex2(*option).hex2(*address);
+    // Every device on the bus hears the broadcast; none answers it.
+    usb_.SendFrame(link::kControlChannel, 255, p.length(), p.data(), tx_.nextSequenceNumber());
+    host_.messageBox("Set Address", "Package sent!", ui::MessageIcon::Information);
+}
+
+} // namespace qcx::params
