@@ -8,8 +8,8 @@ ServiceCore::ServiceCore(platform::Clock& clock_, ui::OperatorInterface& operato
       numberFormat(platform::NumberFormat::fromLocale()), loop(clock_), eth(*this), usb(*this),
       tx(conn, rx, usb, eth, *this, [this] { return fields.checked("checkBox_DisableSericeCom"); },
          [this](int64_t ms) { clock.sleepMs(ms); }),
-      commands(tx, rx, conn, *this, fields, usb, &numberFormat), binding(*this), deviceStatus(*this),
-      controlTools(*this), remoteServer(*this), bootloader(*this) {
+      commands(tx, rx, conn, *this, fields, usb, &numberFormat), binding(*this),
+      deviceStatus(*this), controlTools(*this), remoteServer(*this), bootloader(*this) {
     // The first transaction number is the generator's first value, drawn before any seed.
     tx.communicationSequenceNumber = static_cast<uint16_t>(random.next());
     timer_com.setHandler([this] { CommunicationManagement(); });
