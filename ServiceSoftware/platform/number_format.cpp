@@ -1,7 +1,9 @@
 #include "platform/number_format.h"
 
 #include <cctype>
+#include <charconv>
 #include <clocale>
+#include <cmath>
 #include <limits>
 
 namespace qcx::platform {
@@ -28,7 +30,9 @@ NumberFormat NumberFormat::fromLocale() {
         dec = lc->decimal_point[0];
     }
     if (lc != nullptr && lc->thousands_sep != nullptr && lc->thousands_sep[0] != '\0') {
-        grp = lc->thousands_sep[0];
+        // A multi-byte separator (a narrow no-break space) is typed as a plain blank.
+        const auto first = static_cast<unsigned char>(lc->thousands_sep[0]);
+        grp = first < 0x80 ? lc->thousands_sep[0] : ' ';
     } else {
         grp = dec == ',' ? '.' : ',';
     }
@@ -69,7 +73,8 @@ std::optional<int64_t> NumberFormat::parseInt64(std::string_view text) const {
 
 std::optional<int32_t> NumberFormat::parseInt32(std::string_view text) const {
     auto v = parseInt64(text);
-    if (!v || *v < std::numeric_limits<int32_t>::min() || *v > std::numeric_limits<int32_t>::max()) {
+    if (!v || *v < std::numeric_limits<int32_t>::min() ||
+        *v > std::numeric_limits<int32_t>::max()) {
         return std::nullopt;
     }
     return static_cast<int32_t>(*v);
@@ -81,6 +86,147 @@ std::optional<uint32_t> NumberFormat::parseUInt32(std::string_view text) const {
         return std::nullopt;
     }
     return static_cast<uint32_t>(*v);
+}
+
+std::optional<double> NumberFormat::parseDouble(std::string_view text) const {
+    const std::string_view s = trim(text);
+    auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    // Rewritten into the invariant form that std::from_chars reads, whatever the C locale.
+    std::string norm;
+    norm.reserve(s.size() + 1);
+    size_t i = 0;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+        if (s[i] == '-') {
+            norm += '-';
+        }
+        ++i;
+    }
+    size_t mantissaDigits = 0;
+    for (; i < s.size(); ++i) {
+        if (isDigit(s[i])) {
+            norm += s[i];
+            ++mantissaDigits;
+        } else if (s[i] != group_ || group_ == decimal_ || mantissaDigits == 0) {
+            break;
+        }
+    }
+    if (i < s.size() && s[i] == decimal_) {
+        norm += '.';
+        for (++i; i < s.size() && isDigit(s[i]); ++i) {
+            norm += s[i];
+            ++mantissaDigits;
+        }
+    }
+    if (mantissaDigits == 0) {
+        return std::nullopt;
+    }
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        norm += 'e';
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+            norm += s[i];
+            ++i;
+        }
+        size_t exponentDigits = 0;
+        for (; i < s.size() && isDigit(s[i]); ++i) {
+            norm += s[i];
+            ++exponentDigits;
+        }
+        if (exponentDigits == 0) {
+            return std::nullopt;
+        }
+    }
+    if (i != s.size()) {
+        return std::nullopt;
+    }
+    double value = 0;
+    const auto [end, ec] = std::from_chars(norm.data(), norm.data() + norm.size(), value);
+    if (ec != std::errc() || end != norm.data() + norm.size() || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<float> NumberFormat::parseFloat(std::string_view text) const {
+    const auto value = parseDouble(text);
+    if (!value) {
+        return std::nullopt;
+    }
+    const auto narrowed = static_cast<float>(*value);
+    if (!std::isfinite(narrowed)) {
+        return std::nullopt;
+    }
+    return narrowed;
+}
+
+namespace {
+
+// Texts of values that have no digits.
+std::optional<std::string> nonFinite(double value) {
+    if (std::isnan(value)) {
+        return std::string("NaN");
+    }
+    if (std::isinf(value)) {
+        return std::string(value < 0 ? "-Infinity" : "Infinity");
+    }
+    return std::nullopt;
+}
+
+// Applies the decimal separator; a negative zero ("-0", "-0.00") loses its sign.
+std::string localise(std::string_view invariantText, char decimal) {
+    std::string out(invariantText);
+    bool anyNonZero = false;
+    for (char& c : out) {
+        if (c == '.') {
+            c = decimal;
+        } else if (c == 'e') {
+            c = 'E';
+        }
+        if (c >= '1' && c <= '9') {
+            anyNonZero = true;
+        }
+    }
+    if (!anyNonZero && !out.empty() && out.front() == '-') {
+        out.erase(0, 1);
+    }
+    return out;
+}
+
+} // namespace
+
+std::string NumberFormat::formatFixed(double value, int decimals) const {
+    if (auto text = nonFinite(value)) {
+        return *text;
+    }
+    decimals = decimals < 0 ? 0 : (decimals > 60 ? 60 : decimals);
+    char buffer[400]; // 309 integer digits, a sign, a separator and 60 decimals
+    const auto [end, ec] =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    if (ec != std::errc()) {
+        return {};
+    }
+    return localise(std::string_view(buffer, static_cast<size_t>(end - buffer)), decimal_);
+}
+
+std::string NumberFormat::general(double value, int precision) const {
+    if (auto text = nonFinite(value)) {
+        return *text;
+    }
+    char buffer[64];
+    const auto [end, ec] =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, precision);
+    if (ec != std::errc()) {
+        return {};
+    }
+    return localise(std::string_view(buffer, static_cast<size_t>(end - buffer)), decimal_);
+}
+
+std::string NumberFormat::formatGeneral(double value) const {
+    return general(value, 15);
+}
+
+std::string NumberFormat::formatGeneral(float value) const {
+    return general(static_cast<double>(value), 7);
 }
 
 } // namespace qcx::platform

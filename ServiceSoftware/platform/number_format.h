@@ -9,6 +9,7 @@ namespace qcx::platform {
 
 // The operator's regional number format: decimal and group separators from the process
 // locale (LC_NUMERIC). Window texts are parsed and written with it; INI files use invariant().
+// Independent of the C library's current locale: the separators are the object's own.
 class NumberFormat {
 public:
     NumberFormat(char decimalSeparator, char groupSeparator)
@@ -24,7 +25,22 @@ public:
     std::optional<uint32_t> parseUInt32(std::string_view text) const;
     std::optional<int64_t> parseInt64(std::string_view text) const;
 
+    // Real numbers: surrounding blanks, a leading sign, group separators in the integer part,
+    // the decimal separator and an exponent ("1.5E-3") are accepted. Infinite results, NaN and
+    // anything else give nothing. parseFloat also refuses values beyond the float range.
+    std::optional<double> parseDouble(std::string_view text) const;
+    std::optional<float> parseFloat(std::string_view text) const;
+
+    // Fixed-point with exactly `decimals` digits after the separator, rounded; no grouping.
+    std::string formatFixed(double value, int decimals) const;
+    // General notation: the shortest text of up to 15 significant digits (7 for a float);
+    // exponent form ("1.5E-05", "1E+15") only below 1E-04 or at the precision and above.
+    std::string formatGeneral(double value) const;
+    std::string formatGeneral(float value) const;
+
 private:
+    std::string general(double value, int precision) const;
+
     char decimal_;
     char group_;
 };
