@@ -1,0 +1,297 @@
+#include "link/transactions.h"
+
+#include "unit/link/scripted_channel.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace qcx::link {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using qcx::testing::ackAnswer;
+using qcx::testing::dataAnswer;
+using qcx::testing::RecordingHost;
+using qcx::testing::ScriptedChannel;
+using qcx::testing::SentFrame;
+using Answers = std::vector<ScriptedChannel::Answer>;
+
+const uint8_t* bytes(const char* s) { return reinterpret_cast<const uint8_t*>(s); }
+
+// Transactions on both scripted channels, the link open on USB to device address 3.
+class TransactionsTest : public ::testing::Test {
+protected:
+    TransactionsTest() {
+        state.FTDI_Connected = true;
+        state.ServiceSWAddress = 3;
+        tx.communicationSequenceNumber = 100;
+    }
+
+    // The device answers every request with `payload`.
+    void answerWith(ScriptedChannel& channel, std::string payload) {
+        channel.respond = [payload](const SentFrame& s) {
+            return Answers{{dataAnswer(s.adress, s.sequence, payload)}};
+        };
+    }
+    void acknowledge(ScriptedChannel& channel) {
+        channel.respond = [](const SentFrame& s) {
+            return Answers{{ackAnswer(s.adress, s.sequence, s.crc)}};
+        };
+    }
+
+    platform::ManualClock clock;
+    ConnectionState state;
+    ReceiveState rx;
+    ScriptedChannel usb{rx, clock, false};
+    ScriptedChannel eth{rx, clock, true};
+    RecordingHost host;
+    bool serviceComDisabled = false;
+    Transactions tx{state, rx, usb, eth, host, [this] { return serviceComDisabled; },
+                    [this](int64_t ms) { clock.sleepMs(ms); }};
+};
+
+TEST_F(TransactionsTest, EveryEntryPointIsGatedByTheOpenLink) {
+    state.FTDI_Connected = false;
+    const uint8_t* p = bytes("?DS");
+    EXPECT_TRUE(tx.BL_Query(0, 3, p));
+    EXPECT_TRUE(tx.ZR_Query(0, 3, p));
+    EXPECT_EQ(tx.ZR_Set(0, 3, p), 1);
+    EXPECT_TRUE(tx.Service_Query(0, 3, p));
+    EXPECT_EQ(tx.Service_Set(0, 3, p), 1);
+    EXPECT_EQ(tx.Service_Set(255, 3, p), 1);
+    EXPECT_TRUE(tx.Control_Query(0, 3, p));
+    EXPECT_EQ(tx.Control_Set(0, 3, p), 1);
+    state.ConETH = true;
+    EXPECT_TRUE(tx.Service_Query(0, 3, p));
+    EXPECT_EQ(tx.Service_Set(0, 3, p), 1);
+    EXPECT_THAT(usb.sent, IsEmpty());
+    EXPECT_THAT(eth.sent, IsEmpty());
+    EXPECT_EQ(tx.communicationSequenceNumber, 100);
+    EXPECT_THAT(host.debug, IsEmpty());
+}
+
+TEST_F(TransactionsTest, QueryGoesToTheConfiguredAddressAndLeavesTheAnswerInTheReceiveState) {
+    answerWith(usb, "0000002A");
+    EXPECT_FALSE(tx.Service_Query(7, 3, bytes("?PR")));
+    ASSERT_EQ(usb.sent.size(), 1u);
+    EXPECT_EQ(usb.sent[0].frame.substr(0, 7), "%030065");
+    EXPECT_EQ(usb.sent[0].payload, "?PR");
+    EXPECT_STREQ(rx.USB_FrameData, "0000002A");
+    EXPECT_FALSE(rx.USB_FrameReceived) << "the transaction consumes the answer";
+    EXPECT_THAT(host.debug, IsEmpty());
+}
+
+TEST_F(TransactionsTest, SetAddressRulesOnlyBroadcastPassesThrough) {
+    acknowledge(usb);
+    EXPECT_EQ(tx.Service_Set(7, 2, bytes("RS")), 0);
+    EXPECT_EQ(tx.Service_Set(255, 2, bytes("RS")), 0);
+    ASSERT_EQ(usb.sent.size(), 2u);
+    EXPECT_EQ(usb.sent[0].adress, 3);
+    EXPECT_EQ(usb.sent[1].adress, 255);
+}
+
+TEST_F(TransactionsTest, UsbAnswerInTheSecondAttemptIsAcceptedUnderTheSameSequenceNumber) {
+    int requests = 0;
+    usb.respond = [&](const SentFrame& s) {
+        // The device answers the first request too late, within the second attempt.
+        return ++requests == 1 ? Answers{{dataAnswer(s.adress, s.sequence, "42"), 350}}
+                               : Answers{};
+    };
+    EXPECT_FALSE(tx.Service_Query(0, 3, bytes("?DS")));
+    ASSERT_EQ(usb.sent.size(), 2u);
+    EXPECT_EQ(usb.sent[0].sequence, 101);
+    EXPECT_EQ(usb.sent[1].sequence, 101);
+    EXPECT_EQ(usb.sent[1].frame, usb.sent[0].frame);
+    EXPECT_EQ(usb.sent[1].sentAt, 300) << "an attempt is FTDI_QueryTimeout polls of 1 ms";
+    EXPECT_THAT(host.debug, ElementsAre("Query Timeout!"));
+    EXPECT_STREQ(rx.USB_FrameData, "42");
+}
+
+TEST_F(TransactionsTest, UsbSilentDeviceUsesEveryAttempt) {
+    EXPECT_TRUE(tx.Service_Query(0, 3, bytes("?DS")));
+    EXPECT_EQ(usb.sent.size(), 3u);
+    EXPECT_EQ(clock.steadyMs(), 900);
+    EXPECT_EQ(usb.receiveCalls, 900);
+    EXPECT_THAT(host.debug, ElementsAre("Query Timeout!", "Query Timeout!", "Query Timeout!"));
+
+    host.debug.clear();
+    EXPECT_EQ(tx.Service_Set(0, 2, bytes("RS")), 1);
+    EXPECT_EQ(usb.sent.size(), 6u);
+    EXPECT_EQ(usb.sent[3].sequence, 102);
+    EXPECT_EQ(usb.sent[5].sequence, 102);
+    EXPECT_THAT(host.debug, ElementsAre("Set Timeout!", "Set Timeout!", "Set Timeout!"));
+}
+
+TEST_F(TransactionsTest, UsbResetPendingEndsAfterTheFirstTimedOutAttempt) {
+    state.SeSoTCP_ResetIsPending = true;
+    EXPECT_TRUE(tx.Service_Query(0, 3, bytes("?IF")));
+    EXPECT_EQ(tx.Service_Set(0, 2, bytes("RS")), 1);
+    EXPECT_EQ(usb.sent.size(), 2u);
+    EXPECT_THAT(host.debug, ElementsAre("Query Timeout!", "Reset Requested exit!",
+                                        "Set Timeout!", "Reset Requested exit!"));
+}
+
+TEST_F(TransactionsTest, UsbQueryIgnoresForeignAnswersAndTakesTheMatchingOne) {
+    usb.respond = [](const SentFrame& s) {
+        return Answers{{dataAnswer(s.adress, static_cast<uint16_t>(s.sequence - 1), "OLD")},
+                       {dataAnswer(9, s.sequence, "OTHER")},
+                       {ackAnswer(s.adress, s.sequence, s.crc)},
+                       {dataAnswer(s.adress, s.sequence, "MINE")}};
+    };
+    EXPECT_FALSE(tx.Service_Query(0, 3, bytes("?DS")));
+    EXPECT_STREQ(rx.USB_FrameData, "MINE");
+    EXPECT_THAT(host.debug, ElementsAre("Wrong Sequence Nr", "Wrong Address Nr"));
+    EXPECT_TRUE(rx.USB_AckReceived) << "a query leaves acknowledges alone";
+}
+
+TEST_F(TransactionsTest, UsbSetChecksAcknowledgesAgainstTheRequest) {
+    usb.respond = [](const SentFrame& s) {
+        return Answers{{ackAnswer(9, s.sequence, s.crc)},
+                       {ackAnswer(s.adress, static_cast<uint16_t>(s.sequence + 1), s.crc)},
+                       {ackAnswer(s.adress, s.sequence, static_cast<uint16_t>(s.crc ^ 1))},
+                       {dataAnswer(s.adress, s.sequence, "00")}, // not an error: ignored
+                       {ackAnswer(s.adress, s.sequence, s.crc)}};
+    };
+    EXPECT_EQ(tx.Service_Set(0, 2, bytes("RS")), 0);
+    EXPECT_EQ(usb.sent.size(), 1u);
+    EXPECT_THAT(host.debug, ElementsAre("Wrong Address", "Wrong Sequence Nr", "Wrong CRC"));
+}
+
+TEST_F(TransactionsTest, ErrorAnswerFailsQueryAndSetOnBothLinks) {
+    for (bool ethernet : {false, true}) {
+        state.ConETH = ethernet;
+        ScriptedChannel& channel = ethernet ? eth : usb;
+        answerWith(channel, "+05 trailing text");
+        host.debug.clear();
+        EXPECT_TRUE(tx.Service_Query(0, 3, bytes("?DS"))) << ethernet;
+        EXPECT_EQ(tx.Service_Set(0, 2, bytes("RS")), 2) << ethernet;
+        EXPECT_THAT(host.debug, ElementsAre("Error Code: 5", "Error Code: 5")) << ethernet;
+        EXPECT_EQ(channel.sent.size(), 2u) << "an error answer is not retried";
+    }
+}
+
+TEST_F(TransactionsTest, ErrorAnswerWithoutItsDigitsReadsOnlyWhatArrived) {
+    answerWith(usb, "+5E"); // fills the stale bytes after a shorter answer
+    tx.Service_Query(0, 3, bytes("?DS"));
+    answerWith(usb, "+");
+    EXPECT_TRUE(tx.Service_Query(0, 3, bytes("?DS")));
+    EXPECT_EQ(host.debug.back(), "Error Code: 0");
+}
+
+TEST_F(TransactionsTest, UsbBroadcastSetWaitsForTheBusAndReadsNothing) {
+    acknowledge(usb);
+    EXPECT_EQ(tx.Service_Set(255, 10, bytes("CS000F4240")), 0);
+    EXPECT_EQ(clock.steadyMs(), 60);
+    EXPECT_EQ(usb.receiveCalls, 0);
+    EXPECT_EQ(usb.sent.size(), 1u);
+    EXPECT_THAT(host.debug, IsEmpty());
+}
+
+TEST_F(TransactionsTest, EthernetMakesOneAttemptWithTheReceiveTimeoutSetFirst) {
+    state.ConETH = true;
+    tx.CommSetTimeout(2);
+    EXPECT_EQ(tx.Service_Set(255, 10, bytes("CS000F4240")), 1);
+    EXPECT_EQ(clock.steadyMs(), 32000);
+    EXPECT_THAT(eth.calls, ElementsAre("timeout 32000", "send"));
+    ASSERT_EQ(eth.sent.size(), 1u);
+    EXPECT_EQ(eth.sent[0].adress, 255);
+    EXPECT_THAT(host.debug, ElementsAre("Set Timeout!"));
+
+    host.debug.clear();
+    state.SeSoTCP_ResetIsPending = true; // not consulted on Ethernet
+    EXPECT_TRUE(tx.Service_Query(0, 3, bytes("?DS")));
+    EXPECT_EQ(eth.sent.size(), 2u);
+    EXPECT_THAT(host.debug, ElementsAre("Query Timeout!"));
+    EXPECT_THAT(usb.sent, IsEmpty());
+}
+
+TEST_F(TransactionsTest, EthernetForeignAnswersFailTheOneAttempt) {
+    state.ConETH = true;
+    eth.respond = [](const SentFrame& s) {
+        return Answers{{dataAnswer(s.adress, static_cast<uint16_t>(s.sequence + 1), "00")}};
+    };
+    EXPECT_TRUE(tx.Service_Query(0, 3, bytes("?DS")));
+    eth.respond = [](const SentFrame& s) { return Answers{{dataAnswer(8, s.sequence, "00")}}; };
+    EXPECT_TRUE(tx.Service_Query(0, 3, bytes("?DS")));
+    eth.respond = [](const SentFrame& s) {
+        return Answers{{ackAnswer(s.adress, s.sequence, static_cast<uint16_t>(s.crc + 1))}};
+    };
+    EXPECT_EQ(tx.Service_Set(0, 2, bytes("RS")), 1);
+    EXPECT_THAT(host.debug, ElementsAre("Wrong Sequence Nr", "Query Timeout!", "Wrong Address Nr",
+                                        "Query Timeout!", "Wrong CRC", "Set Timeout!"));
+    acknowledge(eth);
+    EXPECT_EQ(tx.Service_Set(0, 2, bytes("RS")), 0);
+    answerWith(eth, "0070");
+    EXPECT_FALSE(tx.Service_Query(0, 3, bytes("?VI")));
+    EXPECT_STREQ(rx.USB_FrameData, "0070");
+}
+
+TEST_F(TransactionsTest, SequenceNumberAdvancesOncePerTransactionAndWraps) {
+    tx.communicationSequenceNumber = 65534;
+    answerWith(usb, "00");
+    tx.Service_Query(0, 3, bytes("?DS"));
+    tx.Service_Query(0, 3, bytes("?DS"));
+    EXPECT_EQ(tx.nextSequenceNumber(), 1);
+    ASSERT_EQ(usb.sent.size(), 2u);
+    EXPECT_EQ(usb.sent[0].sequence, 65535);
+    EXPECT_EQ(usb.sent[1].sequence, 0);
+    EXPECT_EQ(usb.sent[1].frame.substr(3, 4), "0000");
+}
+
+TEST_F(TransactionsTest, DisabledServiceCommunicationUsesTheControlChannel) {
+    serviceComDisabled = true;
+    answerWith(usb, "00");
+    EXPECT_FALSE(tx.BL_Query(9, 3, bytes("?BC")));
+    acknowledge(usb);
+    EXPECT_EQ(tx.ZR_Set(255, 2, bytes("JB")), 0) << "a control set goes to the device, not 255";
+    serviceComDisabled = false;
+    EXPECT_EQ(tx.ZR_Set(0, 2, bytes("JB")), 0);
+    ASSERT_EQ(usb.sent.size(), 3u);
+    EXPECT_EQ(usb.sent[0].typ, '#');
+    EXPECT_EQ(usb.sent[0].adress, 3);
+    EXPECT_EQ(usb.sent[1].typ, '#');
+    EXPECT_EQ(usb.sent[1].adress, 3);
+    EXPECT_EQ(usb.sent[2].typ, '%');
+}
+
+TEST_F(TransactionsTest, TimeoutClasses) {
+    struct Case {
+        STimeout timeout;
+        uint32_t polls;
+        uint32_t ethMs;
+    };
+    for (const Case& c : {Case{2, 10000, 32000}, Case{1, 100, 3000}, Case{0, 300, 3000}}) {
+        tx.CommSetTimeout(c.timeout);
+        EXPECT_EQ(tx.FTDI_QueryTimeout, c.polls) << c.timeout;
+        EXPECT_EQ(tx.ETH_QueryTimeout, c.ethMs) << c.timeout;
+    }
+    EXPECT_THAT(host.boxes, IsEmpty());
+
+    tx.CommSetTimeout(1);
+    for (STimeout bad : {3, -1}) {
+        tx.CommSetTimeout(bad);
+        EXPECT_EQ(tx.FTDI_QueryTimeout, 100u);
+        EXPECT_EQ(tx.ETH_QueryTimeout, 3000u);
+    }
+    ASSERT_EQ(host.boxes.size(), 2u);
+    EXPECT_EQ(host.boxes[0].caption, "QCX Service Software");
+    EXPECT_EQ(host.boxes[0].text, "CommSetTimeout: unexpected case!");
+    EXPECT_EQ(host.boxes[0].icon, ui::MessageIcon::Error);
+}
+
+TEST_F(TransactionsTest, UsbPollsWaitForInputBetweenPollsNotBlindly) {
+    usb.respond = [](const SentFrame& s) {
+        return Answers{{dataAnswer(s.adress, s.sequence, "00"), 5}};
+    };
+    EXPECT_FALSE(tx.Service_Query(0, 3, bytes("?DS")));
+    EXPECT_EQ(usb.waits, 5);
+    EXPECT_EQ(usb.receiveCalls, 6);
+    EXPECT_EQ(clock.steadyMs(), 5);
+}
+
+} // namespace
+} // namespace qcx::link
