@@ -7,20 +7,20 @@
 namespace qcx::ui {
 
 enum class FieldKind : uint8_t {
-    Label,       // display field or caption
-    TextBox,     // entry field
-    ComboBox,    // choice field (drop-down list)
-    CheckBox,    // switch
+    Label,    // display field or caption
+    TextBox,  // entry field
+    ComboBox, // choice field (drop-down list)
+    CheckBox, // switch
     Button,
     GroupBox,
-    TabControl,  // its items are the names of the pages it currently shows, in order
+    TabControl, // its items are the names of the pages it currently shows, in order
     TabPage,
-    Panel,       // the connection lamp
+    Panel, // the connection lamp
     ListBox,
     ProgressBar,
     Picture,
     LinkLabel,
-    Window,      // the main window itself; its text is the title
+    Window, // the main window itself; its text is the title
 };
 
 struct Color {
@@ -38,17 +38,28 @@ inline constexpr Color Orange{255, 165, 0};
 inline constexpr Color Black{0, 0, 0};
 inline constexpr Color Yellow{255, 255, 0};
 inline constexpr Color Green{0, 128, 0};
+inline constexpr Color Gray{128, 128, 128}; // device state field while no device is connected
 } // namespace colors
 
 using FieldId = uint32_t;
+
+// Presentation hints a window needs but the logic never changes.
+namespace flags {
+inline constexpr uint8_t MultiLine = 1; // text box or label spanning several lines
+inline constexpr uint8_t ReadOnly = 2;  // text box the operator cannot edit
+inline constexpr uint8_t Password = 4;  // text box that shows every character as '*'
+inline constexpr uint8_t ActualNewColumns =
+    8;                                // group or sub-heading with "Actual" and "New" columns
+inline constexpr uint8_t Static = 16; // caption or note: its text never changes
+} // namespace flags
 
 // One field of the main window, as far as the program's logic sees it.
 struct Field {
     std::string name;
     FieldKind kind = FieldKind::Label;
-    std::string parent;  // group box, tab page or tab control that holds it; empty at top level
+    std::string parent; // group box, tab page or tab control that holds it; empty at top level
     std::string text;
-    std::string tag;     // stored text: the last value as plain text
+    std::string tag; // stored text: the last value as plain text
     bool enabled = true;
     bool visible = true;
     bool checked = false;
@@ -56,6 +67,8 @@ struct Field {
     std::vector<std::string> items;
     int selectedIndex = -1;
     int progress = 0;
+    std::string caption; // row caption a window shows beside the field; empty when none
+    uint8_t flags = 0;   // flags::...
 };
 
 } // namespace qcx::ui

@@ -2,6 +2,7 @@
 
 #include "ui/fields/field.h"
 
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -11,8 +12,8 @@ namespace qcx::ui {
 struct FieldSpec {
     std::string_view name;
     FieldKind kind;
-    std::string_view parent;   // holder (group box, tab page, tab control); empty at top level
-    std::string_view text;     // caption or start text
+    std::string_view parent; // holder (group box, tab page, tab control); empty at top level
+    std::string_view text;   // caption or start text
     bool enabled = true;
     bool visible = true;
     bool checked = false;
@@ -20,9 +21,15 @@ struct FieldSpec {
     // starts with '\n' has a blank first item.
     std::string_view items = {};
     int selectedIndex = -1;
+    // Row caption shown beside the field (for example "PID Kp [%/A]"); a field with a caption
+    // opens a row, the fields after it without one continue that row.
+    std::string_view caption = {};
+    uint8_t flags = 0;                   // flags::...
+    std::optional<Color> backColor = {}; // start background; empty: the kind's standard colour
 };
 
 // Every field of the main window, holders before what they hold, pages in their start order.
+// Groups and pages hold fields in reading order: columns left to right, each top to bottom.
 std::span<const FieldSpec> fieldLayout();
 
 } // namespace qcx::ui

@@ -52,9 +52,11 @@ FieldModel::FieldModel() {
         f.enabled = spec.enabled;
         f.visible = spec.visible;
         f.checked = spec.checked;
-        f.backColor = startColor(spec.kind);
+        f.backColor = spec.backColor.value_or(startColor(spec.kind));
         f.items = splitItems(spec.items);
         f.selectedIndex = spec.selectedIndex;
+        f.caption = std::string(spec.caption);
+        f.flags = spec.flags;
         auto [it, inserted] = index_.emplace(f.name, static_cast<FieldId>(fields_.size()));
         if (!inserted) {
             throw std::logic_error("field declared twice: " + f.name);

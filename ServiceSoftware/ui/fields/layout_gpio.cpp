@@ -1,0 +1,123 @@
+// Page "GPIO General": one grid row per pin with function, input state, channel, level
+// assignment and hardware configuration, each value column split into "Actual" and "New".
+
+#include "ui/fields/choice_lists.h"
+#include "ui/fields/layout_rows.h"
+
+namespace qcx::ui::layout {
+
+namespace {
+
+constexpr Name kGrid = "groupBox_GpioConfiguration";
+
+constexpr FieldSpec kGpio[] = {
+    pairGroup(kGrid, "tabPage_GPIOGeneral", "GPIO Configuration (GPIO1 ... GPIO10)"),
+    note("caption_GpioColumnPin", kGrid, "Pin"),
+    note("caption_GpioColumnFunction", kGrid, "Function"),
+    note("label24", kGrid, "IN"),
+    note("caption_GpioColumnChannel", kGrid, "Channel"),
+    note("caption_GpioColumnLogic", kGrid, "Level Assignment"),
+    note("caption_GpioColumnHardware", kGrid, "Hardware Configuration"),
+    actual("label_PAR_PBC_GPIO_FUNC1", kGrid, "GPIO1"),
+    choice("comboBox_PAR_PBC_GPIO_FUNC1", kGrid, choices::kGpioFunction),
+    actual("label_PAR_PBC_GPIO1_InputState", kGrid),
+    actual("label_PAR_GPIO_CHANNEL1", kGrid),
+    choice("comboBox_PAR_GPIO_CHANNEL1", kGrid, choices::kGpioChannel),
+    actual("label_PAR_PBC_GPIO_LOGIC1", kGrid),
+    choice("comboBox_PAR_PBC_GPIO_LOGIC1", kGrid, choices::kGpioLogic),
+    actual("label_PAR_PBC_GPIO_HWCONF1", kGrid),
+    choice("comboBox_PAR_PBC_GPIO_HWCONF1", kGrid, choices::kGpioHardwareConfig),
+    actual("label_PAR_PBC_GPIO_FUNC2", kGrid, "GPIO2"),
+    choice("comboBox_PAR_PBC_GPIO_FUNC2", kGrid, choices::kGpioFunction),
+    actual("label_PAR_PBC_GPIO2_InputState", kGrid),
+    actual("label_PAR_GPIO_CHANNEL2", kGrid),
+    choice("comboBox_PAR_GPIO_CHANNEL2", kGrid, choices::kGpioChannel),
+    actual("label_PAR_PBC_GPIO_LOGIC2", kGrid),
+    choice("comboBox_PAR_PBC_GPIO_LOGIC2", kGrid, choices::kGpioLogic),
+    actual("label_PAR_PBC_GPIO_HWCONF2", kGrid),
+    choice("comboBox_PAR_PBC_GPIO_HWCONF2", kGrid, choices::kGpioHardwareConfig),
+    actual("label_PAR_PBC_GPIO_FUNC3", kGrid, "GPIO3"),
+    choice("comboBox_PAR_PBC_GPIO_FUNC3", kGrid, choices::kGpioFunction),
+    actual("label_PAR_PBC_GPIO3_InputState", kGrid),
+    actual("label_PAR_GPIO_CHANNEL3", kGrid),
+    choice("comboBox_PAR_GPIO_CHANNEL3", kGrid, choices::kGpioChannel),
+    actual("label_PAR_PBC_GPIO_LOGIC3", kGrid),
+    choice("comboBox_PAR_PBC_GPIO_LOGIC3", kGrid, choices::kGpioLogic),
+    actual("label_PAR_PBC_GPIO_HWCONF3", kGrid),
+    choice("comboBox_PAR_PBC_GPIO_HWCONF3", kGrid, choices::kGpioHardwareConfig),
+    actual("label_PAR_PBC_GPIO_FUNC4", kGrid, "GPIO4"),
+    choice("comboBox_PAR_PBC_GPIO_FUNC4", kGrid, choices::kGpioFunction),
+    actual("label_PAR_PBC_GPIO4_InputState", kGrid),
+    actual("label_PAR_GPIO_CHANNEL4", kGrid),
+    choice("comboBox_PAR_GPIO_CHANNEL4", kGrid, choices::kGpioChannel),
+    actual("label_PAR_PBC_GPIO_LOGIC4", kGrid),
+    choice("comboBox_PAR_PBC_GPIO_LOGIC4", kGrid, choices::kGpioLogic),
+    actual("label_PAR_PBC_GPIO_HWCONF4", kGrid),
+    choice("comboBox_PAR_PBC_GPIO_HWCONF4", kGrid, choices::kGpioHardwareConfig),
+    actual("label_PAR_PBC_GPIO_FUNC5", kGrid, "GPIO5"),
+    choice("comboBox_PAR_PBC_GPIO_FUNC5", kGrid, choices::kGpioFunction),
+    actual("label_PAR_PBC_GPIO5_InputState", kGrid),
+    actual("label_PAR_GPIO_CHANNEL5", kGrid),
+    choice("comboBox_PAR_GPIO_CHANNEL5", kGrid, choices::kGpioChannel),
+    actual("label_PAR_PBC_GPIO_LOGIC5", kGrid),
+    choice("comboBox_PAR_PBC_GPIO_LOGIC5", kGrid, choices::kGpioLogic),
+    actual("label_PAR_PBC_GPIO_HWCONF5", kGrid),
+    choice("comboBox_PAR_PBC_GPIO_HWCONF5", kGrid, choices::kGpioHardwareConfig),
+    actual("label_PAR_PBC_GPIO_FUNC6", kGrid, "GPIO6"),
+    choice("comboBox_PAR_PBC_GPIO_FUNC6", kGrid, choices::kGpioFunction),
+    actual("label_PAR_PBC_GPIO6_InputState", kGrid),
+    actual("label_PAR_GPIO_CHANNEL6", kGrid),
+    choice("comboBox_PAR_GPIO_CHANNEL6", kGrid, choices::kGpioChannel),
+    actual("label_PAR_PBC_GPIO_LOGIC6", kGrid),
+    choice("comboBox_PAR_PBC_GPIO_LOGIC6", kGrid, choices::kGpioLogic),
+    actual("label_PAR_PBC_GPIO_HWCONF6", kGrid),
+    choice("comboBox_PAR_PBC_GPIO_HWCONF6", kGrid, choices::kGpioHardwareConfig),
+    actual("label_PAR_PBC_GPIO_FUNC7", kGrid, "GPIO7"),
+    choice("comboBox_PAR_PBC_GPIO_FUNC7", kGrid, choices::kGpioFunction),
+    actual("label_PAR_PBC_GPIO7_InputState", kGrid),
+    actual("label_PAR_GPIO_CHANNEL7", kGrid),
+    choice("comboBox_PAR_GPIO_CHANNEL7", kGrid, choices::kGpioChannel),
+    actual("label_PAR_PBC_GPIO_LOGIC7", kGrid),
+    choice("comboBox_PAR_PBC_GPIO_LOGIC7", kGrid, choices::kGpioLogic),
+    actual("label_PAR_PBC_GPIO_HWCONF7", kGrid),
+    choice("comboBox_PAR_PBC_GPIO_HWCONF7", kGrid, choices::kGpioHardwareConfig),
+    actual("label_PAR_PBC_GPIO_FUNC8", kGrid, "GPIO8"),
+    choice("comboBox_PAR_PBC_GPIO_FUNC8", kGrid, choices::kGpioFunction),
+    actual("label_PAR_PBC_GPIO8_InputState", kGrid),
+    actual("label_PAR_GPIO_CHANNEL8", kGrid),
+    choice("comboBox_PAR_GPIO_CHANNEL8", kGrid, choices::kGpioChannel),
+    actual("label_PAR_PBC_GPIO_LOGIC8", kGrid),
+    choice("comboBox_PAR_PBC_GPIO_LOGIC8", kGrid, choices::kGpioLogic),
+    actual("label_PAR_PBC_GPIO_HWCONF8", kGrid),
+    choice("comboBox_PAR_PBC_GPIO_HWCONF8", kGrid, choices::kGpioHardwareConfig),
+    actual("label_PAR_PBC_GPIO_FUNC9", kGrid, "GPIO9"),
+    choice("comboBox_PAR_PBC_GPIO_FUNC9", kGrid, choices::kGpioFunction),
+    actual("label_PAR_PBC_GPIO9_InputState", kGrid),
+    actual("label_PAR_GPIO_CHANNEL9", kGrid),
+    choice("comboBox_PAR_GPIO_CHANNEL9", kGrid, choices::kGpioChannel),
+    actual("label_PAR_PBC_GPIO_LOGIC9", kGrid),
+    choice("comboBox_PAR_PBC_GPIO_LOGIC9", kGrid, choices::kGpioLogic),
+    actual("label_PAR_PBC_GPIO_HWCONF9", kGrid),
+    choice("comboBox_PAR_PBC_GPIO_HWCONF9", kGrid, choices::kGpioHardwareConfig),
+    actual("label_PAR_PBC_GPIO_FUNC10", kGrid, "GPIO10"),
+    choice("comboBox_PAR_PBC_GPIO_FUNC10", kGrid, choices::kGpioFunction),
+    actual("label_PAR_PBC_GPIO10_InputState", kGrid),
+    actual("label_PAR_GPIO_CHANNEL10", kGrid),
+    choice("comboBox_PAR_GPIO_CHANNEL10", kGrid, choices::kGpioChannel),
+    actual("label_PAR_PBC_GPIO_LOGIC10", kGrid),
+    choice("comboBox_PAR_PBC_GPIO_LOGIC10", kGrid, choices::kGpioLogic),
+    actual("label_PAR_PBC_GPIO_HWCONF10", kGrid),
+    choice("comboBox_PAR_PBC_GPIO_HWCONF10", kGrid, choices::kGpioHardwareConfig),
+    // The input bits of all pins as one number; the row above shows them pin by pin.
+    actual("label_PAR_PBC_RES_InputState", kGrid, "Read Input States"),
+    note("caption_GpioInputArrow", kGrid, "↑"),
+    note("label415", kGrid, "(Par ID 52103)   →  →"),
+};
+
+} // namespace
+
+std::span<const FieldSpec> gpioLayout() {
+    return kGpio;
+}
+
+} // namespace qcx::ui::layout
