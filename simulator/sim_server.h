@@ -13,6 +13,9 @@ class SimulatorServer {
 public:
     SimulatorServer();
     ~SimulatorServer();
+    SimulatorServer(const SimulatorServer&) = delete;
+    SimulatorServer& operator=(const SimulatorServer&) = delete;
+
     // Listens on host:port (port 0 picks a free one) and serves in a thread of its own.
     bool start(const std::string& host, uint16_t port, std::string& error);
     uint16_t port() const;

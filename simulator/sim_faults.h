@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+
+namespace qcx::sim {
+
+// Failure modes of the simulated device, switchable while it runs. Counting for "every n-th"
+// starts again whenever the faults are set.
+struct SimFaults {
+    uint32_t dropEvery = 0;       // drop every n-th answer (0: off)
+    double dropProbability = 0.0; // drop each answer with this probability (0 to 1)
+    uint32_t dropSeed = 1;        // seed of the drop decisions, so runs repeat
+    uint32_t corruptEvery = 0;    // change one byte of every n-th answer (0: off)
+    uint32_t delayMs = 0;         // hold every answer back this long
+    int forcedErrorCode = -1;     // answer every addressed request with this code (-1: off)
+    bool silent = false;          // answer nothing at all
+};
+
+// What the device saw and did, for tests.
+struct SimStats {
+    static constexpr size_t kPayloadHistory = 32;
+
+    uint64_t requestsSeen = 0;        // valid frames for this device or the broadcast address
+    uint64_t answersSent = 0;         // answers and acknowledges handed to the transport
+    uint64_t framesRejected = 0;      // bad CRC, malformed header, too short or too long
+    uint64_t framesForOthers = 0;     // valid frames for another address
+    uint64_t requestsIgnored = 0;     // seen while silent (fault or reset)
+    uint64_t answersDropped = 0;
+    uint64_t answersCorrupted = 0;
+    uint64_t resets = 0;              // resets performed ("RS", "JB")
+    std::deque<std::string> lastPayloads; // newest last, at most kPayloadHistory
+};
+
+} // namespace qcx::sim

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "simulator/sim_config.h"
+#include "simulator/sim_faults.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qcx::sim {
+
+// The command line of qcx-sim.
+struct SimOptions {
+    std::string host = "127.0.0.1";
+    uint16_t port = 50000;
+    SimConfig config;
+    SimFaults faults;
+    bool help = false;
+};
+
+// Parses the arguments after the program name; on failure returns false with a message.
+bool parseSimOptions(const std::vector<std::string>& args, SimOptions& options, std::string& error);
+
+const char* simUsage();
+
+} // namespace qcx::sim

@@ -1,0 +1,99 @@
+#include "simulator/sim_stream_pump.h"
+
+#include "simulator/sim_device.h"
+
+#include <cerrno>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace qcx::sim {
+
+SimStreamPump::SimStreamPump(SimDevice& device, bool socket) : device_(device), socket_(socket) {}
+SimStreamPump::~SimStreamPump() = default;
+
+bool SimStreamPump::service(int fd, short revents) {
+    if ((revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+        for (;;) {
+            const ssize_t n = read(fd, input_.data(), input_.size());
+            if (n > 0) {
+                device_.receive(std::string_view(input_.data(), static_cast<size_t>(n)),
+                                answers_);
+                schedule(answers_);
+                if (static_cast<size_t>(n) < input_.size()) {
+                    break;
+                }
+                continue;
+            }
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                break;
+            }
+            return false; // end of stream or a failed read
+        }
+    }
+    moveDue();
+    return flush(fd);
+}
+
+int SimStreamPump::pollTimeoutMs() const {
+    if (delayed_.empty()) {
+        return -1;
+    }
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(
+        delayed_.front().due - std::chrono::steady_clock::now());
+    return wait.count() < 0 ? 0 : static_cast<int>(wait.count());
+}
+
+void SimStreamPump::reset() {
+    answers_.clear();
+    delayed_.clear();
+    output_.clear();
+}
+
+// Answers keep their order: an undelayed answer waits behind delayed ones.
+void SimStreamPump::schedule(std::vector<SimOutgoing>& answers) {
+    const auto now = std::chrono::steady_clock::now();
+    for (SimOutgoing& answer : answers) {
+        if (answer.delay.count() == 0 && delayed_.empty()) {
+            output_ += answer.bytes;
+        } else {
+            delayed_.push_back(Delayed{now + answer.delay, std::move(answer.bytes)});
+        }
+    }
+    answers.clear();
+}
+
+void SimStreamPump::moveDue() {
+    const auto now = std::chrono::steady_clock::now();
+    while (!delayed_.empty() && delayed_.front().due <= now) {
+        output_ += delayed_.front().bytes;
+        delayed_.pop_front();
+    }
+}
+
+bool SimStreamPump::flush(int fd) {
+    while (!output_.empty()) {
+        // send() with MSG_NOSIGNAL keeps a vanished peer from raising SIGPIPE; a terminal has
+        // no peer to vanish.
+        const ssize_t n = socket_ ? send(fd, output_.data(), output_.size(), MSG_NOSIGNAL)
+                                  : write(fd, output_.data(), output_.size());
+        if (n > 0) {
+            output_.erase(0, static_cast<size_t>(n));
+            continue;
+        }
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            return true;
+        }
+        return false;
+    }
+    return true;
+}
+
+} // namespace qcx::sim

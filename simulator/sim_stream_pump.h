@@ -1,0 +1,48 @@
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace qcx::sim {
+
+class SimDevice;
+struct SimOutgoing;
+
+// Moves bytes between one non-blocking stream descriptor and the device: reads what arrived,
+// holds delayed answers until they are due and writes answers in as few calls as possible.
+class SimStreamPump {
+public:
+    // `socket`: fd is a socket (else a terminal or pipe).
+    SimStreamPump(SimDevice& device, bool socket);
+    ~SimStreamPump();
+
+    // Handles the poll events of fd; false when the stream has ended or failed.
+    bool service(int fd, short revents);
+    bool wantsWrite() const { return !output_.empty(); }
+    // Milliseconds until the next delayed answer is due; -1 when none waits.
+    int pollTimeoutMs() const;
+    // Forgets unsent answers (a new client, a closed stream).
+    void reset();
+
+private:
+    struct Delayed {
+        std::chrono::steady_clock::time_point due;
+        std::string bytes;
+    };
+
+    void schedule(std::vector<SimOutgoing>& answers);
+    void moveDue();
+    bool flush(int fd);
+
+    SimDevice& device_;
+    bool socket_;
+    std::array<char, 16384> input_{};
+    std::vector<SimOutgoing> answers_;
+    std::deque<Delayed> delayed_;
+    std::string output_;
+};
+
+} // namespace qcx::sim
