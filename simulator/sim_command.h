@@ -72,5 +72,6 @@ struct SimCommand {
 // Command tables, one per file; the catalogue joins them.
 std::span<const SimCommand> simServiceCommands();
 std::span<const SimCommand> simTextCommands();
+std::span<const SimCommand> simControlCommands();
 
 } // namespace qcx::sim

@@ -4,7 +4,8 @@ namespace qcx::sim {
 
 std::vector<SimCommand> simCommandCatalog() {
     std::vector<SimCommand> all;
-    for (std::span<const SimCommand> table : {simServiceCommands(), simTextCommands()}) {
+    for (std::span<const SimCommand> table :
+         {simServiceCommands(), simTextCommands(), simControlCommands()}) {
         all.insert(all.end(), table.begin(), table.end());
     }
     return all;
