@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -90,6 +91,19 @@ inline Answer parseAnswer(const std::string& frame) {
         static_cast<uint16_t>(std::stoul(frame.substr(body - 4, 4), nullptr, 16));
     return answer;
 }
+
+// A clock for the device that moves only when the test moves it.
+class ManualTime {
+public:
+    SimDevice::Clock clock() {
+        return [this] { return std::chrono::steady_clock::time_point{} + now(); };
+    }
+    void advance(std::chrono::milliseconds step) { ms_ += step.count(); }
+
+private:
+    std::chrono::milliseconds now() const { return std::chrono::milliseconds(ms_.load()); }
+    std::atomic<int64_t> ms_{0};
+};
 
 // A loopback TCP client of the simulator.
 class Client {
@@ -186,6 +200,13 @@ protected:
         EXPECT_EQ(parseAnswer(*frame).sequence, probe) << "unexpected answer: " << *frame;
     }
 
+    // Switches the device to the test's manual clock.
+    ManualTime& manualTime() {
+        device().setClock(time_.clock());
+        return time_;
+    }
+
+    ManualTime time_; // declared first: the device may read it until the server stops
     SimulatorServer server_;
     std::unique_ptr<Client> client_;
 };
