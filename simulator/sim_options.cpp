@@ -58,9 +58,12 @@ bool parseSimOptions(const std::vector<std::string>& args, SimOptions& options,
             options.help = true;
             continue;
         }
+        if (!name.starts_with("--")) {
+            error = "unknown argument: " + name;
+            return false;
+        }
         if (i + 1 >= args.size()) {
-            error = name.starts_with("--") ? "missing value for " + name
-                                           : "unknown argument: " + name;
+            error = "missing value for " + name;
             return false;
         }
         const std::string& value = args[++i];
