@@ -25,9 +25,13 @@ uint8_t HEXtoChar(uint8_t uchigh, uint8_t uclow) {
     return static_cast<uint8_t>(HEXtoNr(uchigh) * 16 + HEXtoNr(uclow));
 }
 
-uint8_t HexToDigit(const uint8_t* uc) { return HEXtoNr(uc[0]); }
+uint8_t HexToDigit(const uint8_t* uc) {
+    return HEXtoNr(uc[0]);
+}
 
-uint8_t HexToUc(const uint8_t* uc) { return HEXtoChar(uc[0], uc[1]); }
+uint8_t HexToUc(const uint8_t* uc) {
+    return HEXtoChar(uc[0], uc[1]);
+}
 
 uint32_t HexToUi(const uint8_t* uc) {
     uint32_t value = 0;
@@ -45,7 +49,9 @@ uint32_t HexToUl(const uint8_t* in) {
     return value;
 }
 
-float HexToFloat(const uint8_t* in) { return std::bit_cast<float>(HexToUl(in)); }
+float HexToFloat(const uint8_t* in) {
+    return std::bit_cast<float>(HexToUl(in));
+}
 
 void HexToUcArray(int8_t* array, const uint8_t* InputArray, uint32_t Length) {
     for (uint32_t i = 0; i < Length; ++i) {
@@ -74,9 +80,13 @@ void AddUlHex(uint8_t* array, uint32_t value) {
     }
 }
 
-void AddSlHex(uint8_t* array, int32_t value) { AddUlHex(array, static_cast<uint32_t>(value)); }
+void AddSlHex(uint8_t* array, int32_t value) {
+    AddUlHex(array, static_cast<uint32_t>(value));
+}
 
-void AddFloatHex(uint8_t* array, float fvalue) { AddUlHex(array, std::bit_cast<uint32_t>(fvalue)); }
+void AddFloatHex(uint8_t* array, float fvalue) {
+    AddUlHex(array, std::bit_cast<uint32_t>(fvalue));
+}
 
 void AddScArrayHex(uint8_t* array, const int8_t* InputArray, uint32_t Length) {
     for (uint32_t i = 0; i < Length; ++i) {

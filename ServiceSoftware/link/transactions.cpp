@@ -80,16 +80,14 @@ bool Transactions::Control_Query(uint8_t adress, uint32_t Length, const uint8_t*
     return _Query(kControlChannel, adress, Length, ucTx_Data);
 }
 
-uint8_t Transactions::Control_Set(uint8_t adress, uint32_t ucLength,
-                                  const uint8_t* ucTx_Buffer) {
+uint8_t Transactions::Control_Set(uint8_t adress, uint32_t ucLength, const uint8_t* ucTx_Buffer) {
     if (!state_.FTDI_Connected) {
         return 1;
     }
     return _Set(kControlChannel, adress, ucLength, ucTx_Buffer);
 }
 
-bool Transactions::_Query(int8_t type, uint8_t adress, uint32_t Length,
-                          const uint8_t* ucTx_Data) {
+bool Transactions::_Query(int8_t type, uint8_t adress, uint32_t Length, const uint8_t* ucTx_Data) {
     if (!state_.FTDI_Connected) {
         return true;
     }

@@ -206,16 +206,16 @@ void ServiceCommands::UpdateUniqueId() {
         group[i] = link::HexToUi(rx_.USB_FrameData + 4 * i);
     }
     char text[32];
-    std::snprintf(text, sizeof text, "%04X-%04X-%04X-%04X-%04X-%04X", group[0], group[1],
-                  group[2], group[3], group[4], group[5]);
+    std::snprintf(text, sizeof text, "%04X-%04X-%04X-%04X-%04X-%04X", group[0], group[1], group[2],
+                  group[3], group[4], group[5]);
     fields_.setText("label_UniqueId", text);
     fields_.setTag("label_UniqueId", text);
 }
 
 void ServiceCommands::SetAddressFeature() {
-    for (const char* name : {"textBox_SetAddress_DevType", "textBox_SetAddress_SN",
-                             "textBox_SetAddress_Option", "textBox_SetAddress_NewAddress",
-                             "button_SetAddress_Set"}) {
+    for (const char* name :
+         {"textBox_SetAddress_DevType", "textBox_SetAddress_SN", "textBox_SetAddress_Option",
+          "textBox_SetAddress_NewAddress", "button_SetAddress_Set"}) {
         fields_.setEnabled(name, true);
     }
     if (!gbButton_SetAddressAction) {
@@ -226,8 +226,7 @@ void ServiceCommands::SetAddressFeature() {
     const auto devType = numberFormat_.parseInt32(fields_.text("textBox_SetAddress_DevType"));
     const auto serial = numberFormat_.parseInt32(fields_.text("textBox_SetAddress_SN"));
     const auto option = numberFormat_.parseUInt32(fields_.text("textBox_SetAddress_Option"));
-    const auto address =
-        numberFormat_.parseUInt32(fields_.text("textBox_SetAddress_NewAddress"));
+    const auto address = numberFormat_.parseUInt32(fields_.text("textBox_SetAddress_NewAddress"));
     if (!devType || !serial || !option || !address) {
         host_.messageBox(kSetAddressError, "Please write a decimal number to the fields!",
                          ui::MessageIcon::Error);

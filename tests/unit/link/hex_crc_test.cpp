@@ -9,7 +9,9 @@
 namespace qcx::link {
 namespace {
 
-const uint8_t* bytes(const char* s) { return reinterpret_cast<const uint8_t*>(s); }
+const uint8_t* bytes(const char* s) {
+    return reinterpret_cast<const uint8_t*>(s);
+}
 
 uint16_t bitwiseCrc(const std::string& s) {
     uint16_t crc = 0;
@@ -44,7 +46,7 @@ TEST(Crc, ContinuesFromAGivenStart) {
 }
 
 TEST(HexReaders, ReadDigitsOfEitherCaseMostSignificantFirst) {
-    EXPECT_EQ(HexToUc("G1"), 1);   // an invalid digit reads as 0
+    EXPECT_EQ(HexToUc("G1"), 1); // an invalid digit reads as 0
     EXPECT_EQ(HexToUi("00ff"), 255);
     EXPECT_EQ(HexToUi("ABCD"), 0xABCD);
     EXPECT_EQ(HexToUl("DeadBeef"), 0xDEADBEEFu);
@@ -58,8 +60,8 @@ TEST(HexReaders, ReadDigitsOfEitherCaseMostSignificantFirst) {
 
 TEST(HexReaders, EveryNonDigitReadsAsZero) {
     for (int c = 0; c < 256; ++c) {
-        const bool digit = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') ||
-                           (c >= 'a' && c <= 'f');
+        const bool digit =
+            (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
         if (!digit) {
             ASSERT_EQ(HEXtoNr(static_cast<uint8_t>(c)), 0) << c;
         }

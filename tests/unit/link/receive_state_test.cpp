@@ -34,7 +34,8 @@ bool completesAtLastByte(const std::vector<uint32_t>& results) {
 
 TEST(Decoder, WorkedDataAnswer) {
     ReceiveState rx;
-    EXPECT_TRUE(completesAtLastByte(feed(rx, "!00000200700005" "1418\r")));
+    EXPECT_TRUE(completesAtLastByte(feed(rx, "!00000200700005"
+                                             "1418\r")));
     EXPECT_TRUE(rx.USB_FrameReceived);
     EXPECT_FALSE(rx.USB_AckReceived);
     EXPECT_EQ(rx.USB_FrameSource, '!');
@@ -85,10 +86,12 @@ TEST(Decoder, DroppedFramesSetNothing) {
         std::string bytes;
     };
     const Case cases[] = {
-        {"payload changed, CRC no longer matching", "!00000200700006" "1418\r"},
+        {"payload changed, CRC no longer matching", "!00000200700006"
+                                                    "1418\r"},
         {"CRC digit not hexadecimal", "!000002007000051Z18\r"},
         {"ten characters", "!0000035E5\r"},
-        {"bytes before the first start", "00000200700005" "1418\r"},
+        {"bytes before the first start", "00000200700005"
+                                         "1418\r"},
         {"carriage return with nothing assembled", "\r\r\r"},
     };
     for (const Case& c : cases) {

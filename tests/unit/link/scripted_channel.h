@@ -21,8 +21,7 @@ namespace qcx::testing {
 
 // Answer frames as the device writes them.
 inline std::string withCrc(std::string head) {
-    const uint16_t crc =
-        link::crc16(reinterpret_cast<const uint8_t*>(head.data()), head.size());
+    const uint16_t crc = link::crc16(reinterpret_cast<const uint8_t*>(head.data()), head.size());
     char digits[5];
     std::snprintf(digits, sizeof digits, "%04X", crc);
     return head + digits + "\r";

@@ -11,16 +11,18 @@
 namespace qcx::link {
 namespace {
 
-using ::testing::ElementsAre;
-using ::testing::IsEmpty;
 using qcx::testing::ackAnswer;
 using qcx::testing::dataAnswer;
 using qcx::testing::RecordingHost;
 using qcx::testing::ScriptedChannel;
 using qcx::testing::SentFrame;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
 using Answers = std::vector<ScriptedChannel::Answer>;
 
-const uint8_t* bytes(const char* s) { return reinterpret_cast<const uint8_t*>(s); }
+const uint8_t* bytes(const char* s) {
+    return reinterpret_cast<const uint8_t*>(s);
+}
 
 // Transactions on both scripted channels, the link open on USB to device address 3.
 class TransactionsTest : public ::testing::Test {
@@ -50,7 +52,12 @@ protected:
     ScriptedChannel eth{rx, clock, true};
     RecordingHost host;
     bool serviceComDisabled = false;
-    Transactions tx{state, rx, usb, eth, host, [this] { return serviceComDisabled; },
+    Transactions tx{state,
+                    rx,
+                    usb,
+                    eth,
+                    host,
+                    [this] { return serviceComDisabled; },
                     [this](int64_t ms) { clock.sleepMs(ms); }};
 };
 
@@ -98,8 +105,7 @@ TEST_F(TransactionsTest, UsbAnswerInTheSecondAttemptIsAcceptedUnderTheSameSequen
     int requests = 0;
     usb.respond = [&](const SentFrame& s) {
         // The device answers the first request too late, within the second attempt.
-        return ++requests == 1 ? Answers{{dataAnswer(s.adress, s.sequence, "42"), 350}}
-                               : Answers{};
+        return ++requests == 1 ? Answers{{dataAnswer(s.adress, s.sequence, "42"), 350}} : Answers{};
     };
     EXPECT_FALSE(tx.Service_Query(0, 3, bytes("?DS")));
     ASSERT_EQ(usb.sent.size(), 2u);
@@ -131,8 +137,8 @@ TEST_F(TransactionsTest, UsbResetPendingEndsAfterTheFirstTimedOutAttempt) {
     EXPECT_TRUE(tx.Service_Query(0, 3, bytes("?IF")));
     EXPECT_EQ(tx.Service_Set(0, 2, bytes("RS")), 1);
     EXPECT_EQ(usb.sent.size(), 2u);
-    EXPECT_THAT(host.debug, ElementsAre("Query Timeout!", "Reset Requested exit!",
-                                        "Set Timeout!", "Reset Requested exit!"));
+    EXPECT_THAT(host.debug, ElementsAre("Query Timeout!", "Reset Requested exit!", "Set Timeout!",
+                                        "Reset Requested exit!"));
 }
 
 TEST_F(TransactionsTest, UsbQueryIgnoresForeignAnswersAndTakesTheMatchingOne) {

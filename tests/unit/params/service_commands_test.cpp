@@ -15,13 +15,13 @@
 namespace qcx::params {
 namespace {
 
-using ::testing::ElementsAre;
-using ::testing::IsEmpty;
 using qcx::testing::ackAnswer;
 using qcx::testing::dataAnswer;
 using qcx::testing::RecordingHost;
 using qcx::testing::ScriptedChannel;
 using qcx::testing::SentFrame;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
 using Answers = std::vector<ScriptedChannel::Answer>;
 
 constexpr const char* kLongAnswer = "0123456789ABCDEF0123456789ABCDEF0123456789ABCDEF";
@@ -57,7 +57,11 @@ protected:
     ScriptedChannel eth{rx, clock, true};
     RecordingHost host;
     ui::FieldModel fields;
-    link::Transactions tx{state, rx, usb, eth, host,
+    link::Transactions tx{state,
+                          rx,
+                          usb,
+                          eth,
+                          host,
                           [this] { return fields.checked("checkBox_DisableSericeCom"); },
                           [this](int64_t ms) { clock.sleepMs(ms); }};
     platform::NumberFormat format{'.', ','};
@@ -74,20 +78,36 @@ TEST_F(ServiceCommandsTest, RequestPayloadsAndChannels) {
         const char* payload;
     };
     const Case cases[] = {
-        {"read parameter", [](auto& c) { int32_t v; c.PAR_Get(0x010100A6, 1, v); }, '%',
-         "?PR010100A601"},
+        {"read parameter",
+         [](auto& c) {
+             int32_t v;
+             c.PAR_Get(0x010100A6, 1, v);
+         },
+         '%', "?PR010100A601"},
         {"instance above 255 sends its low byte",
-         [](auto& c) { int32_t v; c.PAR_Get(0xDEADBEEF, 257, v); }, '%', "?PRDEADBEEF01"},
-        {"write parameter, negative value",
-         [](auto& c) { c.PAR_Set(0x12345678, 2, -1); }, '%', "PS1234567802FFFFFFFF"},
+         [](auto& c) {
+             int32_t v;
+             c.PAR_Get(0xDEADBEEF, 257, v);
+         },
+         '%', "?PRDEADBEEF01"},
+        {"write parameter, negative value", [](auto& c) { c.PAR_Set(0x12345678, 2, -1); }, '%',
+         "PS1234567802FFFFFFFF"},
         {"read limits", [](auto& c) { c.PAR_GetLimit(0xABCDEF01, 3); }, '%', "?PLABCDEF0103"},
-        {"device status", [](auto& c) { int32_t s; c.GetDeviceStatus(s); }, '%', "?DS"},
+        {"device status",
+         [](auto& c) {
+             int32_t s;
+             c.GetDeviceStatus(s);
+         },
+         '%', "?DS"},
         {"reset", [](auto& c) { c.ResetTheDevice(); }, '%', "RS"},
         {"built-in bootloader", [](auto& c) { c.JumpToInternalSTM32BootLoader(); }, '%', "JB"},
         {"unique id", [](auto& c) { c.UpdateUniqueId(); }, '%', "?ID"},
         {"read text, id cut to 16 bits",
-         [](auto& c) { uint8_t b[232]; c.BIG_PAR_Get(0x12345678, 1, b); }, '#',
-         "?VB5678010000000000E8"},
+         [](auto& c) {
+             uint8_t b[232];
+             c.BIG_PAR_Get(0x12345678, 1, b);
+         },
+         '#', "?VB5678010000000000E8"},
         {"write text",
          [](auto& c) { c.Big_PAR_Set(0x1ABCD, 2, reinterpret_cast<const uint8_t*>("Hi\xFF"), 3); },
          '#', "VBABCD02000000000003014869FF"},
@@ -194,11 +214,17 @@ TEST_F(ServiceCommandsTest, ShortAnswersFailInsteadOfReadingStaleBytes) {
     };
     const Case cases[] = {
         {"?PR, 7 characters", "0000002",
-         [](auto& c) { int32_t v = 77; return c.PAR_Get(1, 1, v) && v == 77; }},
+         [](auto& c) {
+             int32_t v = 77;
+             return c.PAR_Get(1, 1, v) && v == 77;
+         }},
         {"?PL, 17 characters", "01FFFFFF9C0000006",
          [](auto& c) { return c.PAR_GetLimit(1, 1).type == kLimitTypeNone; }},
         {"?DS, 1 character", "3",
-         [](auto& c) { int32_t s = 77; return c.GetDeviceStatus(s) == 1 && s == 77; }},
+         [](auto& c) {
+             int32_t s = 77;
+             return c.GetDeviceStatus(s) == 1 && s == 77;
+         }},
         {"?ID, 23 characters", "0012ABCD0034EF560078AB9",
          [this](auto& c) {
              fields.setText("label_UniqueId", "kept");
@@ -284,9 +310,9 @@ protected:
 
 TEST_F(SetAddressTest, EnablesItsFieldsAndWaitsForTheButton) {
     commands.SetAddressFeature();
-    for (const char* name : {"textBox_SetAddress_DevType", "textBox_SetAddress_SN",
-                             "textBox_SetAddress_Option", "textBox_SetAddress_NewAddress",
-                             "button_SetAddress_Set"}) {
+    for (const char* name :
+         {"textBox_SetAddress_DevType", "textBox_SetAddress_SN", "textBox_SetAddress_Option",
+          "textBox_SetAddress_NewAddress", "button_SetAddress_Set"}) {
         EXPECT_TRUE(fields.enabled(name)) << name;
     }
     EXPECT_THAT(usb.sent, IsEmpty());
