@@ -10,6 +10,7 @@ ServiceCore::ServiceCore(platform::Clock& clock_, ui::OperatorInterface& operato
          [this](int64_t ms) { clock.sleepMs(ms); }),
       commands(tx, rx, conn, *this, fields, usb, &numberFormat), binding(*this),
       deviceStatus(*this), controlTools(*this), remoteServer(*this), bootloader(*this) {
+    binding.setIniRowHandler(&iniConfig);
     // The first transaction number is the generator's first value, drawn before any seed.
     tx.communicationSequenceNumber = static_cast<uint16_t>(random.next());
     timer_com.setHandler([this] { CommunicationManagement(); });

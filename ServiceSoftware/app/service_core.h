@@ -3,6 +3,7 @@
 #include "app/event_loop.h"
 #include "app/request_flags.h"
 #include "app/start_options.h"
+#include "files/ini_config.h"
 #include "firmware/bootloader.h"
 #include "link/connection_state.h"
 #include "link/eth/eth_link.h"
@@ -93,6 +94,7 @@ public:
     link::Transactions tx;
     params::ServiceCommands commands;
     params::BindingPass binding;
+    files::IniConfig iniConfig{*this}; // INI import and export; holds ini_path
     params::DeviceStatus deviceStatus;
     tools::ControlTools controlTools;
     remote::RemoteServer remoteServer;

@@ -1,0 +1,290 @@
+#include "files/ini_config.h"
+
+#include "app/service_core.h"
+#include "files/ini_text.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace qcx::files {
+
+namespace {
+
+constexpr std::string_view kIniFilter = "config file (*.ini)|*.ini";
+constexpr std::string_view kIniFileName = "Configuration file";
+constexpr std::string_view kTextSection = "BIG_PAR";
+constexpr std::string_view kSerialKey = "labelM_PAR_VER_HW_SERNR";
+
+// Numbers in the file: "." and no digit grouping (a group separator equal to the decimal
+// separator never applies).
+platform::NumberFormat fileNumbers() {
+    return platform::NumberFormat('.', '.');
+}
+
+// A whole number as the file holds it: blanks around it and a leading sign, digits only.
+std::optional<int32_t> parseFileInt32(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
+        text.remove_suffix(1);
+    }
+    bool negative = false;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    if (text.empty()) {
+        return std::nullopt;
+    }
+    int64_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+        value = value * 10 + (c - '0');
+        if (value > int64_t{1} << 31) {
+            return std::nullopt;
+        }
+    }
+    value = negative ? -value : value;
+    if (value > INT32_MAX) {
+        return std::nullopt;
+    }
+    return static_cast<int32_t>(value);
+}
+
+std::string absolutePath(std::string_view path) {
+    if (!path.empty() && path.front() == '/') {
+        return std::string(path);
+    }
+    std::string cwd;
+    if (char* dir = ::getcwd(nullptr, 0)) {
+        cwd = dir;
+        ::free(dir);
+    }
+    if (cwd.empty() || cwd.back() != '/') {
+        cwd += '/';
+    }
+    return cwd + std::string(path);
+}
+
+bool isRegularFile(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool folderExists(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    std::string folder = slash == 0 ? "/" : path.substr(0, slash);
+    struct stat st {};
+    return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Ends the pass's hold on the file however the pass ends.
+struct PassFileReset {
+    std::optional<PrivateProfile>& file;
+    ~PassFileReset() { file.reset(); }
+};
+
+} // namespace
+
+std::optional<std::string> IniConfig::setIniPath(std::string_view path) {
+    if (auto refusal = iniPathRefusal(path)) {
+        return refusal;
+    }
+    ini_path.assign(path);
+    return std::nullopt;
+}
+
+void IniConfig::ImportIniConfig() {
+    auto chosen =
+        core_.operatorUi.openFileDialog({"openFileDialog_Ini", kIniFilter, kIniFileName, {}, {}});
+    if (!chosen || chosen->size() < 2) {
+        return;
+    }
+    if (auto refusal = setIniPath(*chosen)) {
+        core_.operatorUi.messageBox("Error", *refusal, ui::MessageIcon::Error);
+        return;
+    }
+    runImport(); // a missing or unreadable file imports nothing, without a message
+}
+
+void IniConfig::ExportIniConfig() {
+    auto chosen = core_.operatorUi.saveFileDialog(
+        {"saveFileDialog_Ini", kIniFilter, kIniFileName, "ini", {}});
+    if (!chosen || chosen->size() < 2) {
+        return;
+    }
+    if (auto refusal = setIniPath(*chosen)) {
+        core_.operatorUi.messageBox("Error", *refusal, ui::MessageIcon::Error);
+        return;
+    }
+    // The operator must learn that the configuration was not saved.
+    IniResult result = runExport();
+    if (!result.ok()) {
+        core_.operatorUi.messageBox("Error", result.message, ui::MessageIcon::Error);
+    }
+}
+
+IniResult IniConfig::importConfigFile(std::string_view path) {
+    if (path.empty()) {
+        return {IniOutcome::PathRefused, "No file path given."};
+    }
+    std::string full = absolutePath(path);
+    if (auto refusal = iniPathRefusal(full)) {
+        return {IniOutcome::PathRefused, *refusal};
+    }
+    if (!isRegularFile(full)) {
+        return {IniOutcome::FileDoesNotExist, "file does not exist"};
+    }
+    setIniPath(full);
+    return runImport();
+}
+
+IniResult IniConfig::exportConfigFile(std::string_view path) {
+    if (path.empty()) {
+        return {IniOutcome::PathRefused, "No file path given."};
+    }
+    std::string full = absolutePath(path);
+    if (auto refusal = iniPathRefusal(full)) {
+        return {IniOutcome::PathRefused, *refusal};
+    }
+    if (!folderExists(full)) {
+        return {IniOutcome::DirectoryDoesNotExist, "Directory does not exist"};
+    }
+    setIniPath(full);
+    return runExport();
+}
+
+IniResult IniConfig::runImport() {
+    FileRead read = readWholeFile(ini_path);
+    passFile_.emplace(read.error.empty() ? PrivateProfile(read.content) : PrivateProfile());
+    PassFileReset reset{passFile_};
+    core_.binding.PAR_Config(5);
+    if (!read.error.empty()) {
+        return {IniOutcome::ReadFailed, read.error};
+    }
+    return {};
+}
+
+IniResult IniConfig::runExport() {
+    FileRead read = readWholeFile(ini_path);
+    if (!read.error.empty()) {
+        // Writing without the old content would lose the lines of other programs.
+        return {IniOutcome::WriteFailed, "The configuration was not written: " + read.error};
+    }
+    passFile_.emplace(read.content);
+    PassFileReset reset{passFile_};
+    core_.binding.PAR_Config(6);
+    FileWrite written = replaceFile(ini_path, passFile_->content(), replaceHook_);
+    if (!written.ok) {
+        return {IniOutcome::WriteFailed, "The configuration was not written: " + written.error};
+    }
+    return {};
+}
+
+std::optional<std::string> IniConfig::fileValue(std::string_view Group, std::string_view KeyName) {
+    std::optional<std::string_view> value;
+    std::optional<PrivateProfile> single;
+    if (passFile_) {
+        value = passFile_->value(Group, KeyName);
+    } else {
+        FileRead read = readWholeFile(ini_path);
+        if (!read.error.empty()) {
+            return std::nullopt;
+        }
+        single.emplace(read.content);
+        value = single->value(Group, KeyName);
+    }
+    if (!value) {
+        return std::nullopt;
+    }
+    return std::string(value->substr(0, kIniValueMax));
+}
+
+std::string IniConfig::ReadIniFile(std::string_view Group, std::string_view KeyName,
+                                   std::string_view Default) {
+    std::string text =
+        fileValue(Group, KeyName).value_or(std::string(Default.substr(0, kIniValueMax)));
+    if (text.empty()) {
+        return "ERROR";
+    }
+    return fromFileText(text);
+}
+
+bool IniConfig::IsSerialNumberEqual() {
+    if (!core_.fields.contains(kSerialKey)) {
+        return false;
+    }
+    auto device = core_.numberFormat.parseInt32(core_.fields.text(kSerialKey));
+    auto file = parseFileInt32(ReadIniFile("SRV_PAR", kSerialKey, "---"));
+    return device && file && *device == *file;
+}
+
+void IniConfig::IniFile(int32_t Mode, std::string_view Group, std::string_view KeyName,
+                        std::string_view Default, ui::FieldId ValRead,
+                        std::optional<ui::FieldId> ValSave) {
+    if (Mode == 5 && ValSave) {
+        importEntry(Group, KeyName, Default, *ValSave);
+    } else if (Mode == 6) {
+        exportEntry(Group, KeyName, ValRead, ValSave);
+    }
+}
+
+void IniConfig::importEntry(std::string_view Group, std::string_view KeyName,
+                            std::string_view Default, ui::FieldId ValSave) {
+    std::string value =
+        fileValue(Group, KeyName).value_or(std::string(Default.substr(0, kIniValueMax)));
+    if (value.empty()) {
+        return;
+    }
+    ui::FieldModel& fields = core_.fields;
+    const ui::Field& target = fields.get(ValSave);
+    if (profileNamesEqual(Group, kTextSection)) {
+        fields.setText(ValSave, fromFileText(value));
+    } else if (target.kind == ui::FieldKind::ComboBox) {
+        const std::string item = fromFileText(value);
+        for (size_t i = 0; i < target.items.size(); ++i) {
+            if (target.items[i] == item) {
+                fields.setSelectedIndex(ValSave, static_cast<int>(i));
+                break;
+            }
+        }
+    } else if (auto number = fileNumbers().parseDouble(value)) {
+        fields.setText(ValSave, core_.numberFormat.formatGeneral(*number));
+    }
+}
+
+void IniConfig::exportEntry(std::string_view Group, std::string_view KeyName, ui::FieldId ValRead,
+                            std::optional<ui::FieldId> ValSave) {
+    const ui::FieldModel& fields = core_.fields;
+    const std::string& shown = fields.get(ValRead).text;
+    std::string value = shown;
+    // Choice items and display texts are texts: written as shown, so that an import gives back
+    // exactly what was exported.
+    bool isChoice = ValSave && fields.get(*ValSave).kind == ui::FieldKind::ComboBox;
+    if (!isChoice && !profileNamesEqual(Group, kTextSection)) {
+        if (auto number = core_.numberFormat.parseDouble(shown)) {
+            value = fileNumbers().formatGeneral(*number);
+        }
+    }
+    value = toFileText(value);
+    if (passFile_) {
+        passFile_->setValue(Group, KeyName, value);
+        return;
+    }
+    // A single entry outside a pass: the file is read and replaced for it alone.
+    FileRead read = readWholeFile(ini_path);
+    if (!read.error.empty()) {
+        return;
+    }
+    PrivateProfile file(read.content);
+    if (file.setValue(Group, KeyName, value)) {
+        replaceFile(ini_path, file.content(), replaceHook_);
+    }
+}
+
+} // namespace qcx::files

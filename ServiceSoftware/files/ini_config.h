@@ -1,0 +1,82 @@
+#pragma once
+
+#include "files/private_profile.h"
+#include "files/profile_file.h"
+#include "params/row_receivers.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace qcx::app {
+class ServiceCore;
+}
+
+namespace qcx::files {
+
+enum class IniOutcome {
+    Done,
+    PathRefused,           // the path does not fit the INI path
+    FileDoesNotExist,      // import: no file at the path
+    DirectoryDoesNotExist, // export: the folder of the path is missing
+    ReadFailed,            // the file exists but cannot be read
+    WriteFailed,           // the export could not be stored; the old file is unchanged
+};
+
+struct IniResult {
+    IniOutcome outcome = IniOutcome::Done;
+    std::string message; // what went wrong, for the operator or a remote client
+    bool ok() const { return outcome == IniOutcome::Done; }
+};
+
+// Configuration files: export of the display fields into an INI file and import of such a file
+// into the entry and choice fields, as two passes over the binding table. A pass reads the file
+// once and an export replaces it once, as a whole, when the pass has ended.
+class IniConfig final : public params::IniRowHandler {
+public:
+    explicit IniConfig(app::ServiceCore& core) : core_(core) {}
+
+    // The operator's actions: a file dialog, then the pass.
+    void ImportIniConfig();
+    void ExportIniConfig();
+
+    // The same passes for a path without a dialog (the remote interface). A relative path is
+    // taken from the working directory. Nothing changes unless the outcome is Done, except that
+    // an import of an unreadable file has run with no values (ReadFailed).
+    IniResult importConfigFile(std::string_view path);
+    IniResult exportConfigFile(std::string_view path);
+
+    // Rows of the binding pass (modes 5 and 6).
+    void IniFile(int32_t Mode, std::string_view Group, std::string_view KeyName,
+                 std::string_view Default, ui::FieldId ValRead,
+                 std::optional<ui::FieldId> ValSave) override;
+    bool IsSerialNumberEqual() override;
+    // One value of the file at the INI path: the value, the default for a missing key or file,
+    // "ERROR" when that is empty.
+    std::string ReadIniFile(std::string_view Group, std::string_view KeyName,
+                            std::string_view Default);
+
+    // The file of the next pass. A path that does not fit is refused with the reason.
+    const std::string& iniPath() const { return ini_path; }
+    std::optional<std::string> setIniPath(std::string_view path);
+
+    // Lets tests make the replacement of the file fail or stop at a chosen step.
+    void setReplaceHook(ReplaceHook hook) { replaceHook_ = std::move(hook); }
+
+private:
+    IniResult runImport();
+    IniResult runExport();
+    std::optional<std::string> fileValue(std::string_view Group, std::string_view KeyName);
+    void importEntry(std::string_view Group, std::string_view KeyName, std::string_view Default,
+                     ui::FieldId ValSave);
+    void exportEntry(std::string_view Group, std::string_view KeyName, ui::FieldId ValRead,
+                     std::optional<ui::FieldId> ValSave);
+
+    app::ServiceCore& core_;
+    std::string ini_path;
+    // The file as read at the start of a pass; an export pass changes it and stores it at the end.
+    std::optional<PrivateProfile> passFile_;
+    ReplaceHook replaceHook_;
+};
+
+} // namespace qcx::files

@@ -1,0 +1,102 @@
+#include "files/ini_text.h"
+
+#include <cstdio>
+
+namespace qcx::files {
+
+namespace {
+
+// Decodes one UTF-8 character at `s[i]`; gives its code and length, or nothing for bytes that
+// do not form a valid character (overlong forms and surrogates included).
+std::optional<std::pair<char32_t, size_t>> decodeUtf8(std::string_view s, size_t i) {
+    const auto b0 = static_cast<unsigned char>(s[i]);
+    if (b0 < 0x80) {
+        return std::pair<char32_t, size_t>{b0, 1};
+    }
+    size_t len = 0;
+    char32_t cp = 0;
+    char32_t min = 0;
+    if ((b0 & 0xE0) == 0xC0) {
+        len = 2, cp = b0 & 0x1F, min = 0x80;
+    } else if ((b0 & 0xF0) == 0xE0) {
+        len = 3, cp = b0 & 0x0F, min = 0x800;
+    } else if ((b0 & 0xF8) == 0xF0) {
+        len = 4, cp = b0 & 0x07, min = 0x10000;
+    } else {
+        return std::nullopt;
+    }
+    if (i + len > s.size()) {
+        return std::nullopt;
+    }
+    for (size_t k = 1; k < len; ++k) {
+        const auto b = static_cast<unsigned char>(s[i + k]);
+        if ((b & 0xC0) != 0x80) {
+            return std::nullopt;
+        }
+        cp = (cp << 6) | (b & 0x3F);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        return std::nullopt;
+    }
+    return std::pair<char32_t, size_t>{cp, len};
+}
+
+} // namespace
+
+std::string toFileText(std::string_view windowText) {
+    std::string out;
+    out.reserve(windowText.size());
+    for (size_t i = 0; i < windowText.size();) {
+        auto ch = decodeUtf8(windowText, i);
+        if (!ch) {
+            out += windowText[i];
+            ++i;
+            continue;
+        }
+        out += ch->first <= 0xFF ? static_cast<char>(ch->first) : '?';
+        i += ch->second;
+    }
+    return out;
+}
+
+std::string fromFileText(std::string_view fileText) {
+    std::string out;
+    out.reserve(fileText.size());
+    for (char c : fileText) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x80) {
+            out += c;
+        } else {
+            out += static_cast<char>(0xC0 | (b >> 6));
+            out += static_cast<char>(0x80 | (b & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::optional<std::string> iniPathRefusal(std::string_view path) {
+    if (path.size() >= kIniPathCapacity) {
+        return "The file path is too long: " + std::to_string(path.size()) + " bytes, at most " +
+               std::to_string(kIniPathCapacity - 1) + " are possible.";
+    }
+    if (path.find('\0') != std::string_view::npos) {
+        return std::string("The file path holds a zero byte.");
+    }
+    for (size_t i = 0; i < path.size();) {
+        auto ch = decodeUtf8(path, i);
+        if (!ch) {
+            ++i; // a byte of a non-UTF-8 name is an 8-bit character itself
+            continue;
+        }
+        if (ch->first > 0xFF) {
+            char code[16];
+            std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(ch->first));
+            return "The file path holds a character beyond the 8-bit range (" + std::string(code) +
+                   "); choose a path of 8-bit characters.";
+        }
+        i += ch->second;
+    }
+    return std::nullopt;
+}
+
+} // namespace qcx::files

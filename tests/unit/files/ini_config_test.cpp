@@ -1,0 +1,310 @@
+#include "app/service_core.h"
+#include "files/ini_config.h"
+#include "files/private_profile.h"
+#include "platform/clock.h"
+#include "unit/files/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace qcx::files {
+namespace {
+
+using test::TempFolder;
+
+// Answers the file dialogs as told and records what the core asked for.
+class DialogOperator final : public ui::OperatorInterface {
+public:
+    void messageBox(std::string_view caption, std::string_view text, ui::MessageIcon) override {
+        boxes.push_back(std::string(caption) + ": " + std::string(text));
+    }
+    std::optional<std::string> openFileDialog(const ui::FileDialogRequest& r) override {
+        requests.push_back(describe(r));
+        return answer;
+    }
+    std::optional<std::string> saveFileDialog(const ui::FileDialogRequest& r) override {
+        requests.push_back(describe(r));
+        return answer;
+    }
+    static std::string describe(const ui::FileDialogRequest& r) {
+        return std::string(r.dialog) + "|" + std::string(r.filter) + "|" + std::string(r.fileName) +
+               "|" + std::string(r.defaultExtension);
+    }
+
+    std::optional<std::string> answer;
+    std::vector<std::string> requests;
+    std::vector<std::string> boxes;
+};
+
+const platform::NumberFormat kPoint('.', ',');
+const platform::NumberFormat kComma(',', '.');
+
+class IniRows : public testing::Test {
+protected:
+    ui::FieldId id(std::string_view name) { return core.fields.id(name); }
+    const std::string& text(std::string_view name) { return core.fields.text(name); }
+
+    // One row of the export, as the binding pass hands it over.
+    void exportRow(std::string_view section, std::string_view display,
+                   std::optional<std::string_view> entry) {
+        std::optional<ui::FieldId> save;
+        if (entry) {
+            save = id(*entry);
+        }
+        core.iniConfig.IniFile(6, section, display, "", id(display), save);
+    }
+    void importRow(std::string_view section, std::string_view display, std::string_view entry) {
+        core.iniConfig.IniFile(5, section, display, "", id(display), id(entry));
+    }
+    std::optional<std::string> fileValue(std::string_view section, std::string_view key) {
+        PrivateProfile file(TempFolder::read(path));
+        auto v = file.value(section, key);
+        return v ? std::optional<std::string>(std::string(*v)) : std::nullopt;
+    }
+
+    platform::ManualClock clock;
+    DialogOperator op;
+    app::ServiceCore core{clock, op, "/opt/qcx/bin/qcx-service"};
+    TempFolder dir;
+    std::string path = dir.file("config.ini");
+    void SetUp() override { ASSERT_FALSE(core.iniConfig.setIniPath(path)); }
+};
+
+TEST_F(IniRows, ExportWritesNumbersInvariantAndTextsAsShown) {
+    struct Case {
+        const platform::NumberFormat* format;
+        std::string_view section, display;
+        std::optional<std::string_view> entry;
+        std::string shown, written;
+    } cases[] = {
+        // Numbers read in the operator's format, written with "." and no grouping.
+        {&kPoint, "SRV_PAR", "label_PAR_QCX_PID_KP", "textBox_PAR_QCX_PID_KP", "0.850", "0.85"},
+        {&kComma, "SRV_PAR", "label_PAR_QCX_PID_KP", "textBox_PAR_QCX_PID_KP", "1,50", "1.5"},
+        {&kComma, "SRV_PAR", "label_PAR_QCX_PID_KP", "textBox_PAR_QCX_PID_KP", "1.234,5", "1234.5"},
+        {&kPoint, "SRV_PAR", "label_PAR_QCX_PID_KP", "textBox_PAR_QCX_PID_KP", "1,234.5", "1234.5"},
+        {&kPoint, "SRV_PAR", "label_PAR_QCX_CURRENT_ACT_AVG", std::nullopt, "-0.000012",
+         "-1.2E-05"},
+        {&kPoint, "SRV_PAR", "label_PAR_QCX_CURRENT_ACT_AVG", std::nullopt, "1234567890123456",
+         "1.23456789012346E+15"},
+        {&kComma, "SRV_PAR", "label_PAR_QCX_CURRENT_ACT_AVG", std::nullopt, "-7", "-7"},
+        // Texts that are not numbers are written unchanged.
+        {&kPoint, "SRV_PAR", "label_PAR_EXTT_MIN_R1", std::nullopt, "?", "?"},
+        {&kComma, "SRV_PAR", "label_PAR_QCX_PID_KP", "textBox_PAR_QCX_PID_KP", "NA", "NA"},
+        {&kPoint, "SRV_PAR", "label_PAR_QCX_PID_KP", "textBox_PAR_QCX_PID_KP", "1,5", "15"},
+        // Choice items and display texts are texts, even where they look like numbers.
+        {&kPoint, "SRV_PAR", "label_PAR_QCX_ENABLE_SOURCE", "comboBox_PAR_QCX_ENABLE_SOURCE",
+         "Static ON", "Static ON"},
+        {&kPoint, "BIG_PAR", "label_PAR_DISP_DEF_TEXT1", "textBox_PAR_DISP_DEF_TEXT1", "007",
+         "007"},
+        {&kComma, "BIG_PAR", "label_PAR_DISP_DEF_TEXT1", "textBox_PAR_DISP_DEF_TEXT1", "1,5",
+         "1,5"},
+        {&kPoint, "BIG_PAR", "label_PAR_DISP_DEF_TEXT1", "textBox_PAR_DISP_DEF_TEXT1",
+         "{1000;1;3;6}\u00B0C",
+         "{1000;1;3;6}\xB0"
+         "C"},
+        {&kPoint, "BIG_PAR", "label_PAR_DISP_DEF_TEXT1", "textBox_PAR_DISP_DEF_TEXT1", "\u4E2D",
+         "?"},
+    };
+    for (const Case& c : cases) {
+        core.numberFormat = *c.format;
+        core.fields.setText(c.display, c.shown);
+        exportRow(c.section, c.display, c.entry);
+        EXPECT_EQ(fileValue(c.section, c.display), c.written)
+            << c.display << " showing " << c.shown << " with decimal "
+            << c.format->decimalSeparator();
+    }
+}
+
+TEST_F(IniRows, ExportOfSingleRowsBuildsTheFileInWriteOrderWithCrLf) {
+    core.fields.setText("label_PAR_QCX_CURRENT_ACT_AVG", "1.25");
+    core.fields.setText("label_PAR_DISP_DEF_TEXT1", "Ready");
+    core.fields.setText("label_PAR_QCX_PID_KP", "0.85");
+    exportRow("SRV_PAR", "label_PAR_QCX_CURRENT_ACT_AVG", std::nullopt);
+    exportRow("BIG_PAR", "label_PAR_DISP_DEF_TEXT1", "textBox_PAR_DISP_DEF_TEXT1");
+    exportRow("SRV_PAR", "label_PAR_QCX_PID_KP", "textBox_PAR_QCX_PID_KP");
+    EXPECT_EQ(TempFolder::read(path), "[SRV_PAR]\r\n"
+                                      "label_PAR_QCX_CURRENT_ACT_AVG=1.25\r\n"
+                                      "label_PAR_QCX_PID_KP=0.85\r\n"
+                                      "[BIG_PAR]\r\n"
+                                      "label_PAR_DISP_DEF_TEXT1=Ready\r\n");
+}
+
+TEST_F(IniRows, ImportFillsEntryFieldsInTheOperatorsFormatAndLeavesWhatItCannotRead) {
+    const std::string longText(150, 'x');
+    TempFolder::write(path, "[SRV_PAR]\r\n"
+                            "label_PAR_QCX_PID_KP = 1.5 \r\n"
+                            "label_PAR_QCX_PID_TI=-2.5e3\r\n"
+                            "label_PAR_QCX_PID_TD=1,5\r\n"
+                            "label_PAR_QCX_NOM_SLOPE_LIMIT=?\r\n"
+                            "label_PAR_QCX_CURRENT_LIMIT_MAX=\r\n"
+                            "label_PAR_QCX_CURRENT_ERROR_THRESH=1E400\r\n"
+                            "label_PAR_QCX_ENABLE_SOURCE=Static ON\r\n"
+                            "label_PAR_QCX_NOM_CURRENT_SOURCE=volatile\r\n"
+                            "[BIG_PAR]\r\n"
+                            "label_PAR_DISP_DEF_TEXT1=  Hello  \r\n"
+                            "label_PAR_DISP_ALT_TEXT1=\xB0"
+                            "C\r\n"
+                            "label_PAR_DISP_STARTUP_TEXT1=" +
+                                longText + "\r\n");
+    struct Case {
+        const platform::NumberFormat* format;
+        std::string_view section, display, entry;
+        std::string expected; // entry text after the import; "old" = unchanged
+    } cases[] = {
+        {&kPoint, "SRV_PAR", "label_PAR_QCX_PID_KP", "textBox_PAR_QCX_PID_KP", "1.5"},
+        {&kComma, "SRV_PAR", "label_PAR_QCX_PID_KP", "textBox_PAR_QCX_PID_KP", "1,5"},
+        {&kComma, "SRV_PAR", "label_PAR_QCX_PID_TI", "textBox_PAR_QCX_PID_TI", "-2500"},
+        {&kPoint, "SRV_PAR", "label_PAR_QCX_PID_TD", "textBox_PAR_QCX_PID_TD", "old"},
+        {&kPoint, "SRV_PAR", "label_PAR_QCX_NOM_SLOPE_LIMIT", "textBox_PAR_QCX_NOM_SLOPE_LIMIT",
+         "old"},
+        {&kPoint, "SRV_PAR", "label_PAR_QCX_CURRENT_LIMIT_MAX", "textBox_PAR_QCX_CURRENT_LIMIT_MAX",
+         "old"},
+        {&kPoint, "SRV_PAR", "label_PAR_QCX_CURRENT_ERROR_THRESH",
+         "textBox_PAR_QCX_CURRENT_ERROR_THRESH", "old"},
+        {&kPoint, "SRV_PAR", "label_PAR_QCX_CURRENT_LIMIT_MIN", "textBox_PAR_QCX_CURRENT_LIMIT_MIN",
+         "old"}, // key missing
+        {&kPoint, "BIG_PAR", "label_PAR_DISP_DEF_TEXT1", "textBox_PAR_DISP_DEF_TEXT1", "Hello"},
+        {&kPoint, "BIG_PAR", "label_PAR_DISP_ALT_TEXT1", "textBox_PAR_DISP_ALT_TEXT1", "\u00B0C"},
+        {&kPoint, "BIG_PAR", "label_PAR_DISP_STARTUP_TEXT1", "textBox_PAR_DISP_STARTUP_TEXT1",
+         longText.substr(0, 119)},
+    };
+    for (const Case& c : cases) {
+        core.numberFormat = *c.format;
+        core.fields.setText(c.entry, "old");
+        core.fields.setText(c.display, "shown");
+        importRow(c.section, c.display, c.entry);
+        EXPECT_EQ(text(c.entry), c.expected) << c.display;
+        EXPECT_EQ(text(c.display), "shown") << c.display;
+    }
+
+    // A choice field selects the item with exactly the text of the file, or keeps its selection.
+    core.fields.setSelectedIndex("comboBox_PAR_QCX_ENABLE_SOURCE", 0);
+    core.fields.setSelectedIndex("comboBox_PAR_QCX_NOM_CURRENT_SOURCE", 0);
+    importRow("SRV_PAR", "label_PAR_QCX_ENABLE_SOURCE", "comboBox_PAR_QCX_ENABLE_SOURCE");
+    importRow("SRV_PAR", "label_PAR_QCX_NOM_CURRENT_SOURCE", "comboBox_PAR_QCX_NOM_CURRENT_SOURCE");
+    EXPECT_EQ(text("comboBox_PAR_QCX_ENABLE_SOURCE"), "Static ON");
+    EXPECT_EQ(core.fields.get("comboBox_PAR_QCX_NOM_CURRENT_SOURCE").selectedIndex, 0);
+}
+
+TEST_F(IniRows, AnImportOfAMissingFileChangesNothing) {
+    core.fields.setText("textBox_PAR_QCX_PID_KP", "old");
+    importRow("SRV_PAR", "label_PAR_QCX_PID_KP", "textBox_PAR_QCX_PID_KP");
+    EXPECT_EQ(text("textBox_PAR_QCX_PID_KP"), "old");
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST_F(IniRows, SerialNumbersMustBothReadAsTheSameWholeNumber) {
+    struct Case {
+        std::string device;
+        std::optional<std::string> file; // the file's line for the key; nothing = no line
+        bool equal;
+    } cases[] = {
+        {"305", "labelM_PAR_VER_HW_SERNR=305", true},
+        {"-5", "labelm_par_ver_hw_sernr= -5 ", true},
+        {"305", "labelM_PAR_VER_HW_SERNR=306", false},
+        {"NA", "labelM_PAR_VER_HW_SERNR=305", false},         // device never read
+        {"305", std::nullopt, false},                         // key missing
+        {"305", "labelM_PAR_VER_HW_SERNR=", false},           // empty value
+        {"305", "labelM_PAR_VER_HW_SERNR=305.0", false},      // not a whole number
+        {"305", "labelM_PAR_VER_HW_SERNR=3,05", false},       // no grouping in the file
+        {"4294967601", "labelM_PAR_VER_HW_SERNR=305", false}, // beyond 32 bits
+        {"305", "labelM_PAR_VER_HW_SERNR=4294967601", false},
+    };
+    for (const Case& c : cases) {
+        core.fields.setText("labelM_PAR_VER_HW_SERNR", c.device);
+        TempFolder::write(path, "[SRV_PAR]\r\n" + (c.file ? *c.file + "\r\n" : std::string()));
+        EXPECT_EQ(core.iniConfig.IsSerialNumberEqual(), c.equal)
+            << c.device << " / " << c.file.value_or("(none)");
+    }
+    std::filesystem::remove(path);
+    core.fields.setText("labelM_PAR_VER_HW_SERNR", "305");
+    EXPECT_FALSE(core.iniConfig.IsSerialNumberEqual()); // no file
+}
+
+TEST_F(IniRows, ReadIniFileGivesTheDefaultForAMissingKeyAndErrorForNothing) {
+    TempFolder::write(path, "[S]\r\nk=v\r\nempty=\r\n");
+    EXPECT_EQ(core.iniConfig.ReadIniFile("s", "K", "---"), "v");
+    EXPECT_EQ(core.iniConfig.ReadIniFile("S", "missing", "---"), "---");
+    EXPECT_EQ(core.iniConfig.ReadIniFile("S", "missing", ""), "ERROR");
+    EXPECT_EQ(core.iniConfig.ReadIniFile("S", "empty", "---"), "ERROR");
+}
+
+class IniPaths : public IniRows {};
+
+TEST_F(IniPaths, PathsThatDoNotFitAreRefusedAndChangeNothing) {
+    const std::string before = core.iniConfig.iniPath();
+    struct Case {
+        std::string path;
+        bool fits;
+    } cases[] = {
+        {"/" + std::string(1022, 'a'), true},
+        {"/" + std::string(1023, 'a'), false},
+        {"/tmp/caf\xC3\xA9.ini", true},   // U+00E9 is an 8-bit character
+        {"/tmp/caf\xE9.ini", true},       // a name that is not UTF-8: 8-bit bytes
+        {"/tmp/\xE4\xB8\xAD.ini", false}, // U+4E2D
+        {std::string("/tmp/a\0b.ini", 12), false},
+    };
+    for (const Case& c : cases) {
+        auto refusal = core.iniConfig.setIniPath(c.path);
+        EXPECT_EQ(!refusal, c.fits) << c.path.size();
+        if (refusal) {
+            EXPECT_EQ(core.iniConfig.iniPath(), before);
+            EXPECT_FALSE(refusal->empty());
+        }
+        ASSERT_FALSE(core.iniConfig.setIniPath(before));
+    }
+}
+
+TEST_F(IniPaths, TheDialogsAskForIniFilesAndARefusedPathIsReported) {
+    core.iniConfig.ImportIniConfig();
+    core.iniConfig.ExportIniConfig();
+    EXPECT_EQ(op.requests,
+              (std::vector<std::string>{
+                  "openFileDialog_Ini|config file (*.ini)|*.ini|Configuration file|",
+                  "saveFileDialog_Ini|config file (*.ini)|*.ini|Configuration file|ini"}));
+    EXPECT_TRUE(op.boxes.empty());
+
+    op.answer = "x"; // too short: nothing happens
+    core.iniConfig.ExportIniConfig();
+    EXPECT_EQ(core.iniConfig.iniPath(), path);
+
+    op.answer = dir.path() + "/\xE4\xB8\xAD.ini";
+    core.iniConfig.ExportIniConfig();
+    core.iniConfig.ImportIniConfig();
+    ASSERT_EQ(op.boxes.size(), 2u);
+    EXPECT_NE(op.boxes[0].find("U+4E2D"), std::string::npos) << op.boxes[0];
+    EXPECT_EQ(core.iniConfig.iniPath(), path);
+    EXPECT_EQ(dir.entryCount(), 0u);
+}
+
+TEST_F(IniPaths, RemoteCallsTellAMissingFileOrFolderAndResolveRelativePaths) {
+    IniResult r = core.iniConfig.importConfigFile(dir.file("missing.ini"));
+    EXPECT_EQ(r.outcome, IniOutcome::FileDoesNotExist);
+    r = core.iniConfig.importConfigFile(dir.path());
+    EXPECT_EQ(r.outcome, IniOutcome::FileDoesNotExist);
+    r = core.iniConfig.exportConfigFile(dir.file("missing/a.ini"));
+    EXPECT_EQ(r.outcome, IniOutcome::DirectoryDoesNotExist);
+    r = core.iniConfig.exportConfigFile("");
+    EXPECT_EQ(r.outcome, IniOutcome::PathRefused);
+    r = core.iniConfig.exportConfigFile("/" + std::string(1100, 'a'));
+    EXPECT_EQ(r.outcome, IniOutcome::PathRefused);
+    EXPECT_NE(r.message.find("1101"), std::string::npos) << r.message;
+    EXPECT_EQ(core.iniConfig.iniPath(), path);
+
+    char* cwd = ::getcwd(nullptr, 0);
+    ASSERT_EQ(::chdir(dir.path().c_str()), 0);
+    TempFolder::write(dir.file("rel.ini"), "[SRV_PAR]\r\n");
+    r = core.iniConfig.importConfigFile("rel.ini");
+    EXPECT_TRUE(r.ok()) << r.message;
+    EXPECT_EQ(core.iniConfig.iniPath(), dir.path() + "/rel.ini");
+    r = core.iniConfig.exportConfigFile("out.ini");
+    EXPECT_TRUE(r.ok()) << r.message;
+    EXPECT_EQ(core.iniConfig.iniPath(), dir.path() + "/out.ini");
+    ASSERT_EQ(::chdir(cwd), 0);
+    ::free(cwd);
+    EXPECT_TRUE(std::filesystem::exists(dir.file("out.ini")));
+}
+
+} // namespace
+} // namespace qcx::files
