@@ -13,18 +13,26 @@ std::optional<std::pair<char32_t, size_t>> decodeUtf8(std::string_view s, size_t
     if (b0 < 0x80) {
         return std::pair<char32_t, size_t>{b0, 1};
     }
-    size_t len = 0;
-    char32_t cp = 0;
-    char32_t min = 0;
-    if ((b0 & 0xE0) == 0xC0) {
-        len = 2, cp = b0 & 0x1F, min = 0x80;
-    } else if ((b0 & 0xF0) == 0xE0) {
-        len = 3, cp = b0 & 0x0F, min = 0x800;
-    } else if ((b0 & 0xF8) == 0xF0) {
-        len = 4, cp = b0 & 0x07, min = 0x10000;
-    } else {
+    // Lead byte pattern, payload bits of the lead byte, length, smallest code of that length.
+    struct Form {
+        unsigned char mask, pattern, payload;
+        size_t len;
+        char32_t min;
+    };
+    static constexpr Form forms[] = {
+        {0xE0, 0xC0, 0x1F, 2, 0x80}, {0xF0, 0xE0, 0x0F, 3, 0x800}, {0xF8, 0xF0, 0x07, 4, 0x10000}};
+    const Form* form = nullptr;
+    for (const Form& f : forms) {
+        if ((b0 & f.mask) == f.pattern) {
+            form = &f;
+        }
+    }
+    if (form == nullptr) {
         return std::nullopt;
     }
+    const size_t len = form->len;
+    const char32_t min = form->min;
+    char32_t cp = b0 & form->payload;
     if (i + len > s.size()) {
         return std::nullopt;
     }

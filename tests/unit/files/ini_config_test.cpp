@@ -105,6 +105,8 @@ TEST_F(IniRows, ExportWritesNumbersInvariantAndTextsAsShown) {
          "C"},
         {&kPoint, "BIG_PAR", "label_PAR_DISP_DEF_TEXT1", "textBox_PAR_DISP_DEF_TEXT1", "\u4E2D",
          "?"},
+        {&kPoint, "BIG_PAR", "label_PAR_DISP_DEF_TEXT1", "textBox_PAR_DISP_DEF_TEXT1", "\xB0",
+         "\xB0"}, // not UTF-8: already 8-bit
     };
     for (const Case& c : cases) {
         core.numberFormat = *c.format;
