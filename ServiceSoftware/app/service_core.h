@@ -13,6 +13,7 @@
 #include "link/usb/usb_link.h"
 #include "params/binding_pass.h"
 #include "params/device_status.h"
+#include "params/limit_store.h"
 #include "params/service_commands.h"
 #include "platform/clock.h"
 #include "platform/number_format.h"
@@ -93,6 +94,7 @@ public:
     link::UsbLink usb;
     link::Transactions tx;
     params::ServiceCommands commands;
+    params::LimitStore limitStore{*this};
     params::BindingPass binding;
     files::IniConfig iniConfig{*this}; // INI import and export; holds ini_path
     params::DeviceStatus deviceStatus;

@@ -62,6 +62,7 @@ void ServiceCore::Form1_Load(const std::vector<std::string>& args) {
     if (fields.contains("tabControl_GPIO")) {
         removePage("tabControl_GPIO", "tabPage_GPIODetail");
     }
+    limitStore.PAR_LimitStoreInitialize();
 }
 
 void ServiceCore::Form1_FormClosing() {

@@ -1,10 +1,324 @@
 #include "params/binding_pass.h"
 
+#include "app/service_core.h"
+#include "params/display_text.h"
+#include "params/error_texts.h"
+#include "params/value_codec.h"
+
+#include <charconv>
+#include <cstring>
+
 namespace qcx::params {
 
+namespace {
+
+constexpr std::string_view kNumberSection = "SRV_PAR";
+constexpr std::string_view kTextSection = "BIG_PAR";
+constexpr size_t kTextBufferSize = kDisplayTextMaxLength + 1;
+
+// A decimal integer with optional blanks around it and a sign; nothing else.
+std::optional<int32_t> decimalInteger(std::string_view text) {
+    while (!text.empty() && text.front() == ' ') {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && text.back() == ' ') {
+        text.remove_suffix(1);
+    }
+    if (text.size() > 1 && text.front() == '+' && text[1] != '-') {
+        text.remove_prefix(1);
+    }
+    int32_t value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+} // namespace
+
+BindingPass::BindingPass(app::ServiceCore& core)
+    : core_(core), bulk_(
+                       core.fields, core.limitStore, core.numberFormat, core.rx,
+                       [&core](const uint8_t* payload, uint32_t length) {
+                           return core.tx.Service_Query(0, length, payload);
+                       },
+                       [&core] { core.CommError(); }),
+      status_(core.fields.id("label_status")),
+      errorNumber_(core.fields.id("label_CurrentErrorNumber")),
+      errorDescription_(core.fields.id("label_ErrorDescription")) {
+    const ui::FieldModel& fields = core.fields;
+    for (const BindingRow& row : bindingTable()) {
+        ResolvedRow r{&row, fields.id(row.display), std::nullopt};
+        if (!row.entry.empty()) {
+            r.entry = fields.id(row.entry);
+        }
+        rows_.push_back(r);
+    }
+    for (const CalibrationGroup& g : calibrationGroups()) {
+        importGroups_.push_back({g.first, g.first + g.count, fields.id(g.guardSwitch)});
+    }
+    groupSkipped_.assign(importGroups_.size(), false);
+}
+
 void BindingPass::PAR_Config(int32_t iMode) {
-    (void)iMode;
-    (void)core_;
+    ui::FieldModel& fields = core_.fields;
+    const std::string savedStatus = fields.get(status_).text;
+    if (iMode == 0) {
+        fields.setText(status_, "Reading Parameter");
+    } else if (iMode == 1) {
+        fields.setText(status_, "Writing Parameter");
+    }
+
+    bulk_.BulkParIndex = 0;
+    const size_t numberAndChoiceRows = bindingNumberAndChoiceRows().size();
+    for (size_t i = 0; i < numberAndChoiceRows; ++i) {
+        if (iMode == 5 && skippedOnImport(i)) {
+            continue;
+        }
+        if (runRow(iMode, rows_[i])) {
+            return; // the link-failure handler has already set the status text
+        }
+    }
+    bulk_.BulkParMultipleValues();
+    bulk_.BulkParIndex = 0;
+    for (size_t i = numberAndChoiceRows; i < rows_.size(); ++i) {
+        (void)runRow(iMode, rows_[i]);
+    }
+
+    if (iMode == 4) {
+        const int32_t number = decimalInteger(fields.get(errorNumber_).text).value_or(0);
+        fields.setText(errorDescription_, GetErrorText(number));
+    }
+    fields.setText(status_, savedStatus);
+    core_.deviceStatus.ServiceCom_UpdatePbcResxPins();
+}
+
+bool BindingPass::skippedOnImport(size_t index) {
+    if (index >= kFactoryFirstRow && index < kFactoryFirstRow + kFactoryRowCount) {
+        return true;
+    }
+    for (size_t g = 0; g < importGroups_.size(); ++g) {
+        const ImportGroup& group = importGroups_[g];
+        if (index == group.first) {
+            const bool equal = ini_ != nullptr && ini_->IsSerialNumberEqual();
+            groupSkipped_[g] = !equal && core_.fields.get(group.guardSwitch).checked;
+        }
+        if (index >= group.first && index < group.end) {
+            return groupSkipped_[g];
+        }
+    }
+    return false;
+}
+
+bool BindingPass::runRow(int32_t iMode, const ResolvedRow& r) {
+    const BindingRow& row = *r.row;
+    switch (row.kind) {
+    case RowKind::Number:
+        return PAR_TextB(iMode, row.inst, row.id, r.display, r.entry, row.factor,
+                         row.decimalsOrOffset);
+    case RowKind::Choice:
+        return PAR_Combo(iMode, row.inst, row.id, r.display, *r.entry, row.decimalsOrOffset);
+    case RowKind::Text:
+        return PAR_String(iMode, row.inst, row.id, r.display, *r.entry);
+    }
+    return false;
+}
+
+bool BindingPass::PAR_TextB(int32_t iMode, uint32_t Inst, uint32_t ParID, ui::FieldId labelValue,
+                            std::optional<ui::FieldId> textBoxVal, double Factor, int32_t NbDeci) {
+    ui::FieldModel& fields = core_.fields;
+    const platform::NumberFormat& nf = core_.numberFormat;
+    const sParLimits limits =
+        core_.limitStore.PAR_LimitStoreGetLimit(ParID, static_cast<uint8_t>(Inst));
+    switch (iMode) {
+    case 0:
+        bulk_.queueNumber(labelValue, Inst, ParID, Factor, NbDeci);
+        return false;
+    case 4:
+        if (!textBoxVal) {
+            bulk_.queueNumber(labelValue, Inst, ParID, Factor, NbDeci);
+        }
+        return false;
+    case 1: {
+        if (!textBoxVal) {
+            return false;
+        }
+        const EntryResult entry = entryToDevice(fields.get(*textBoxVal).text, Factor, limits, nf);
+        if (entry.error == EntryError::TypeError) {
+            fields.setText(*textBoxVal, "Typ Err");
+            return false;
+        }
+        if (!entry.value) {
+            return false;
+        }
+        if (core_.conn.gbServiceComOK &&
+            core_.commands.PAR_Set(ParID, Inst, static_cast<int32_t>(entry.value->bits))) {
+            return true;
+        }
+        if (limits.type == kLimitTypeInteger) {
+            fields.setText(labelValue, valueText(entry.value->shown, NbDeci, nf));
+            fields.setTag(labelValue, nf.formatGeneral(entry.value->shown));
+        } else {
+            fields.setText(labelValue, valueText(entry.value->shownFloat, NbDeci, nf));
+            fields.setTag(labelValue, nf.formatGeneral(entry.value->shownFloat));
+        }
+        fields.setText(*textBoxVal, "");
+        return false;
+    }
+    case 8: {
+        if (!textBoxVal) {
+            return false;
+        }
+        const std::string& text = fields.get(*textBoxVal).text;
+        if (text.empty()) {
+            fields.setBackColor(*textBoxVal, ui::colors::Window);
+            return false;
+        }
+        const Validity v = validateEntry(text, Factor, limits, nf);
+        if (v != Validity::Unknown) {
+            fields.setBackColor(*textBoxVal,
+                                v == Validity::Valid ? ui::colors::Window : ui::colors::Invalid);
+        }
+        return false;
+    }
+    case 9:
+        core_.limitStore.PAR_ReadLimitAndStore(core_.commands, ParID, static_cast<int32_t>(Inst));
+        return !core_.conn.gbServiceComOK;
+    case 5:
+        if (textBoxVal && ini_ != nullptr) {
+            ini_->IniFile(5, kNumberSection, fields.get(labelValue).name, "", labelValue,
+                          textBoxVal);
+        }
+        return false;
+    case 6:
+        if (ini_ != nullptr) {
+            ini_->IniFile(6, kNumberSection, fields.get(labelValue).name, "", labelValue,
+                          textBoxVal);
+        }
+        return false;
+    case 7:
+        if (!textBoxVal && log_ != nullptr) {
+            const ui::Field& label = fields.get(labelValue);
+            const std::string_view accessible = accessibleName(label.name);
+            const std::string column =
+                accessible.empty() ? "_" + label.name : std::string(accessible);
+            log_->CSV_SaveMonitorValueToMonitorTable(column, label.tag);
+        }
+        return false;
+    case 10: {
+        if (!textBoxVal || dump_ == nullptr) {
+            return false;
+        }
+        const EntryResult entry = entryToDevice(fields.get(*textBoxVal).text, Factor, limits, nf);
+        if (entry.error == EntryError::TypeError) {
+            fields.setText(*textBoxVal, "Typ Err");
+        } else if (entry.value) {
+            dump_->CreateFile_zrpar_AddPar(ParID, static_cast<uint8_t>(Inst), entry.value->bits);
+        }
+        return false;
+    }
+    default:
+        return false;
+    }
+}
+
+bool BindingPass::PAR_Combo(int32_t iMode, uint32_t Inst, uint32_t ParID, ui::FieldId labelValue,
+                            ui::FieldId comboBoxValue, int32_t offset) {
+    ui::FieldModel& fields = core_.fields;
+    switch (iMode) {
+    case 0:
+        bulk_.queueChoice(labelValue, comboBoxValue, Inst, ParID, offset);
+        return false;
+    case 1: {
+        const ui::Field& combo = fields.get(comboBoxValue);
+        const int k = combo.selectedIndex;
+        if (k <= 0 || static_cast<size_t>(k) >= combo.items.size()) {
+            return false;
+        }
+        if (core_.conn.gbServiceComOK && core_.commands.PAR_Set(ParID, Inst, offset + k - 1)) {
+            return true;
+        }
+        fields.setText(labelValue, combo.items[static_cast<size_t>(k)]);
+        fields.setSelectedIndex(comboBoxValue, 0);
+        return false;
+    }
+    case 5:
+    case 6:
+        if (ini_ != nullptr) {
+            ini_->IniFile(iMode, kNumberSection, fields.get(labelValue).name, "", labelValue,
+                          comboBoxValue);
+        }
+        return false;
+    case 10: {
+        const int k = fields.get(comboBoxValue).selectedIndex;
+        if (k >= 1 && dump_ != nullptr) {
+            dump_->CreateFile_zrpar_AddPar(ParID, static_cast<uint8_t>(Inst),
+                                           static_cast<uint32_t>(offset + k - 1));
+        }
+        return false;
+    }
+    default:
+        return false;
+    }
+}
+
+bool BindingPass::PAR_String(int32_t iMode, uint32_t Inst, uint32_t ParNR, ui::FieldId labelValue,
+                             ui::FieldId textBoxVal) {
+    ui::FieldModel& fields = core_.fields;
+    switch (iMode) {
+    case 0: {
+        uint8_t buffer[kTextBufferSize] = {};
+        if (core_.commands.BIG_PAR_Get(ParNR, Inst, buffer)) {
+            std::memset(buffer, 0, sizeof buffer); // a failed read shows an empty text
+        }
+        const auto* end = static_cast<const uint8_t*>(std::memchr(buffer, 0, sizeof buffer));
+        const size_t length = end != nullptr ? static_cast<size_t>(end - buffer) : sizeof buffer;
+        fields.setText(labelValue, latin1ToUtf8(std::span(buffer, length)));
+        return false;
+    }
+    case 1: {
+        const std::string text = fields.get(textBoxVal).text;
+        if (text.empty()) {
+            return false;
+        }
+        DeviceText bytes = utf8ToLatin1(text);
+        const size_t length = bytes.bytes.size();
+        // A text beyond the device's buffer is refused like a syntax error, never cut.
+        if (bytes.valid && length <= kDisplayTextMaxLength &&
+            !check_DisplayString(bytes.bytes, static_cast<int32_t>(length))) {
+            bytes.bytes.push_back(0);
+            if (!core_.commands.Big_PAR_Set(ParNR, Inst, bytes.bytes.data(),
+                                            static_cast<uint32_t>(length + 1))) {
+                fields.setText(labelValue, text);
+            }
+        }
+        fields.setText(textBoxVal, "");
+        return false;
+    }
+    case 5:
+    case 6:
+        if (ini_ != nullptr) {
+            ini_->IniFile(iMode, kTextSection, fields.get(labelValue).name, "", labelValue,
+                          textBoxVal);
+        }
+        return false;
+    case 8: {
+        const std::string& text = fields.get(textBoxVal).text;
+        if (text.empty()) {
+            fields.setBackColor(textBoxVal, ui::colors::Window);
+            return false;
+        }
+        const DeviceText bytes = utf8ToLatin1(text);
+        const bool invalid =
+            !bytes.valid || bytes.bytes.size() > kDisplayTextMaxLength ||
+            check_DisplayString(bytes.bytes, static_cast<int32_t>(bytes.bytes.size()));
+        fields.setBackColor(textBoxVal, invalid ? ui::colors::Invalid : ui::colors::Window);
+        return false;
+    }
+    default:
+        return false;
+    }
 }
 
 } // namespace qcx::params

@@ -1,0 +1,45 @@
+#include "params/limit_store.h"
+
+#include "params/service_commands.h"
+
+namespace qcx::params {
+
+void LimitStore::PAR_LimitStoreInitialize() {
+    for (sParLimitsStore& entry : ParLimitsStore) {
+        entry.ParID = 0;
+    }
+}
+
+void LimitStore::PAR_LimitStoreSaveNewLimit(uint32_t ParID, uint8_t Inst, sParLimits Limit) {
+    bool stored = false;
+    for (sParLimitsStore& entry : ParLimitsStore) {
+        if (entry.ParID == ParID && entry.Inst == Inst) {
+            entry.Limit = Limit;
+            stored = true;
+            break;
+        }
+    }
+    if (!stored && LimitStoreCtr < kCapacity) {
+        ParLimitsStore[LimitStoreCtr] = sParLimitsStore{ParID, Inst, Limit};
+        ++LimitStoreCtr;
+    }
+    if (LimitStoreCtr >= kCapacity) {
+        host_.messageBox("Error", "Read Configuration Error", ui::MessageIcon::Error);
+    }
+}
+
+sParLimits LimitStore::PAR_LimitStoreGetLimit(uint32_t ParID, uint8_t Inst) const {
+    for (const sParLimitsStore& entry : ParLimitsStore) {
+        if (entry.ParID == ParID && entry.Inst == Inst) {
+            return entry.Limit;
+        }
+    }
+    return sParLimits{};
+}
+
+void LimitStore::PAR_ReadLimitAndStore(ServiceCommands& commands, uint32_t ParID, int32_t Inst) {
+    const auto inst = static_cast<uint8_t>(Inst);
+    PAR_LimitStoreSaveNewLimit(ParID, inst, commands.PAR_GetLimit(ParID, inst));
+}
+
+} // namespace qcx::params
