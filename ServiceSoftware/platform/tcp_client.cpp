@@ -122,6 +122,40 @@ bool TcpClient::connected() {
     return true;
 }
 
+void TcpClient::setReceiveTimeout(uint32_t ms) {
+    if (fd_ < 0 || (blocking_ && ms == receiveTimeoutMs_)) {
+        return;
+    }
+    // Once connected the socket blocks with a receive timeout: one system call per read.
+    if (!blocking_) {
+        const int flags = ::fcntl(fd_, F_GETFL);
+        ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
+        timeval send{3, 0};
+        ::setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &send, sizeof send);
+        blocking_ = true;
+    }
+    timeval tv{static_cast<time_t>(ms / 1000), static_cast<suseconds_t>((ms % 1000) * 1000)};
+    if (ms == 0) {
+        tv.tv_usec = 1000; // zero would mean "wait for ever"
+    }
+    ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    receiveTimeoutMs_ = ms;
+}
+
+ssize_t TcpClient::receive(uint8_t* buffer, size_t size) {
+    if (fd_ < 0 || !connected_) {
+        return -1;
+    }
+    if (!blocking_) {
+        return read(buffer, size, static_cast<int>(receiveTimeoutMs_));
+    }
+    ssize_t n;
+    do {
+        n = ::recv(fd_, buffer, size, 0);
+    } while (n < 0 && errno == EINTR);
+    return n < 0 ? -1 : n;
+}
+
 int TcpClient::available() const {
     if (fd_ < 0) {
         return -1;
@@ -154,7 +188,7 @@ ssize_t TcpClient::read(uint8_t* buffer, size_t size, int timeoutMs) {
     }
     ssize_t n;
     do {
-        n = ::recv(fd_, buffer, size, 0);
+        n = ::recv(fd_, buffer, size, MSG_DONTWAIT);
     } while (n < 0 && errno == EINTR);
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
         return -1;
@@ -193,6 +227,8 @@ void TcpClient::close() {
     }
     fd_ = -1;
     connected_ = false;
+    blocking_ = false;
+    receiveTimeoutMs_ = 3000;
 }
 
 } // namespace qcx::platform

@@ -33,6 +33,10 @@ public:
     // Waits up to timeoutMs for data, then reads up to `size` bytes. Returns the count read,
     // 0 when the peer closed the connection, -1 on timeout or error.
     ssize_t read(uint8_t* buffer, size_t size, int timeoutMs);
+    // Reads up to `size` bytes, blocking up to the receive timeout. Same results as read().
+    ssize_t receive(uint8_t* buffer, size_t size);
+    // Receive timeout of receive(), in ms.
+    void setReceiveTimeout(uint32_t ms);
     // Waits up to timeoutMs for data to arrive; true when some is waiting.
     bool waitReadable(int timeoutMs) const;
     bool writeAll(const uint8_t* data, size_t size);
@@ -42,6 +46,8 @@ private:
     int fd_ = -1;
     bool connected_ = false;
     bool failed_ = false;
+    uint32_t receiveTimeoutMs_ = 3000;
+    bool blocking_ = false;
 };
 
 } // namespace qcx::platform

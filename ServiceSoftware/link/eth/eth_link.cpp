@@ -162,7 +162,7 @@ void EthLink::ReceiveFrame() {
     uint8_t buffer[kReadChunk];
     int rounds = kReceiveRounds;
     while (rounds > 0) {
-        const ssize_t n = ETHCom.read(buffer, sizeof buffer, static_cast<int>(receiveTimeoutMs_));
+        const ssize_t n = ETHCom.receive(buffer, sizeof buffer);
         if (n < 0) {
             break; // receive timeout or a failed read
         }

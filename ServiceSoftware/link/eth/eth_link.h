@@ -27,7 +27,7 @@ public:
                        uint16_t sequenceNumber) override;
     void ReceiveFrame() override;
     void waitForInput(int64_t ms) override;
-    void setReceiveTimeout(uint32_t ms) override { receiveTimeoutMs_ = ms; }
+    void setReceiveTimeout(uint32_t ms) override { ETHCom.setReceiveTimeout(ms); }
 
     uint32_t stateConnection = 0;
     uint32_t ConnectTimeout = 0;
@@ -40,7 +40,6 @@ private:
 
     app::ServiceCore& core_;
     platform::TcpClient ETHCom;
-    uint32_t receiveTimeoutMs_ = 3000;
 };
 
 } // namespace qcx::link
