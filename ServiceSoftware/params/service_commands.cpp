@@ -161,15 +161,19 @@ bool ServiceCommands::Big_PAR_Set(uint32_t ParID, uint32_t Inst, const uint8_t* 
     for (uint32_t attempt = 1;; ++attempt) {
         const uint8_t result = tx_.Control_Set(0, payloadLength, payload);
         tx_.sleepMs(1);
+        if (attempt >= kMaxBigParSetAttempts) {
+            host_.CommError(); // a device busy this long counts as lost, whatever it answered
+            return true;
+        }
+        if (result == 2) {
+            continue; // an error answer: the device is busy, try again
+        }
         if (result == 0) {
             return false;
         }
-        // An error answer means the device is busy: try again. No answer at all is a lost
-        // write, and so is a device that stays busy.
-        if (result != 2 || attempt >= kMaxBigParSetAttempts) {
-            host_.CommError();
-            return true;
-        }
+        // No acknowledge at all: the write is lost, like any other failed transaction.
+        host_.CommError();
+        return true;
     }
 }
 
