@@ -17,11 +17,35 @@ void check(bool condition) {
     }
 }
 
+// Random bytes seldom carry a matching check value, so for every other input the check value of
+// each frame-shaped segment ("!" ... CR, 12 to 600 characters) is written in before feeding.
+void sealFrames(uint8_t* bytes, size_t size) {
+    size_t start = size;
+    for (size_t i = 0; i < size; ++i) {
+        if (bytes[i] == '!') {
+            start = i;
+        } else if (bytes[i] == '\r' && start < i) {
+            const size_t count = i - start;
+            if (count >= 12 && count <= 600) {
+                const uint16_t crc = qcx::link::crc16(bytes + start, count - 4);
+                qcx::link::AddUiHex(bytes + i - 4, crc);
+            }
+            start = size;
+        }
+    }
+}
+
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t inputSize) {
     using qcx::link::ReceiveState;
     static ReceiveState rx; // persists between inputs, as the one shared state does
+    static uint8_t data[1 << 16];
+    const size_t size = inputSize < sizeof data ? inputSize : sizeof data;
+    std::memcpy(data, input, size);
+    if (size > 0 && (data[0] & 1) != 0) {
+        sealFrames(data, size);
+    }
     for (size_t i = 0; i < size; ++i) {
         const uint8_t in = data[i];
         const bool ackWasWaiting = rx.USB_AckReceived;
