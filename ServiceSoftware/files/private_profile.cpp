@@ -50,9 +50,11 @@ bool profileNamesEqual(std::string_view a, std::string_view b) {
 PrivateProfile::PrivateProfile(std::string_view content) {
     size_t start = 0;
     while (start < content.size()) {
+        // A byte-order mark that an editor put in front of the first line is not part of it.
+        const size_t skip = start == 0 && content.starts_with("\xEF\xBB\xBF") ? 3 : 0;
         size_t lf = content.find('\n', start);
         if (lf == std::string_view::npos) {
-            lines_.push_back(classify(std::string(content.substr(start)), ""));
+            lines_.push_back(classify(std::string(content.substr(start)), "", skip));
             break;
         }
         size_t end = lf;
@@ -61,15 +63,15 @@ PrivateProfile::PrivateProfile(std::string_view content) {
             --end;
             ending = "\r\n";
         }
-        lines_.push_back(classify(std::string(content.substr(start, end - start)), ending));
+        lines_.push_back(classify(std::string(content.substr(start, end - start)), ending, skip));
         start = lf + 1;
     }
 }
 
-PrivateProfile::Line PrivateProfile::classify(std::string text, std::string ending) {
+PrivateProfile::Line PrivateProfile::classify(std::string text, std::string ending, size_t from) {
     Line line{std::move(text), std::move(ending)};
     std::string_view s = line.text;
-    size_t first = skipBlanks(s, 0);
+    size_t first = skipBlanks(s, from);
     if (first == s.size() || s[first] == ';' || s[first] == '#') {
         return line;
     }

@@ -43,7 +43,7 @@ private:
         size_t nameBegin = 0, nameEnd = 0;
         size_t valueBegin = 0, valueEnd = 0; // Entry only
     };
-    static Line classify(std::string text, std::string ending);
+    static Line classify(std::string text, std::string ending, size_t from = 0);
     static std::string_view name(const Line& line) {
         return std::string_view(line.text).substr(line.nameBegin, line.nameEnd - line.nameBegin);
     }

@@ -38,6 +38,13 @@ TEST(PrivateProfileRead, CommentsLinesWithoutEqualsAndKeysBeforeAnySectionAreNot
     EXPECT_EQ(file.value("S", ""), std::nullopt);
 }
 
+TEST(PrivateProfileRead, AByteOrderMarkDoesNotHideTheFirstSection) {
+    PrivateProfile file("\xEF\xBB\xBF[SRV_PAR]\r\nk=1\r\n");
+    EXPECT_EQ(file.value("SRV_PAR", "k"), std::string_view("1"));
+    ASSERT_TRUE(file.setValue("SRV_PAR", "k", "2"));
+    EXPECT_EQ(file.content(), "\xEF\xBB\xBF[SRV_PAR]\r\nk=2\r\n");
+}
+
 TEST(PrivateProfileRead, DuplicateSectionsAndKeysGiveTheFirstEntry) {
     PrivateProfile file("[S]\r\na=1\r\na=2\r\n[T]\r\nb=x\r\n[s]\r\na=3\r\nc=4\r\n");
     EXPECT_EQ(file.value("S", "a"), std::string_view("1"));

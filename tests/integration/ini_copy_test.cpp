@@ -1,0 +1,132 @@
+// Copies a configuration from one simulated device to another through an INI file, as a
+// service technician does: read device A, export, connect device B, import, write.
+
+#include "app/application.h"
+#include "files/ini_config.h"
+#include "simulator/sim_device.h"
+#include "simulator/sim_parameter_table.h"
+#include "simulator/sim_server.h"
+#include "unit/files/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <chrono>
+#include <thread>
+
+namespace qcx::files {
+namespace {
+
+using test::TempFolder;
+
+constexpr uint32_t kKp = 0x00010107;           // float, shown x 100
+constexpr uint32_t kEnableSource = 0x00010106; // choice, offset 0
+constexpr uint32_t kExttAdcA01 = 0x0202000D;   // calibration, guarded by the serial number
+
+uint32_t floatBits(float f) {
+    return std::bit_cast<uint32_t>(f);
+}
+
+// One program connected over TCP to a simulated device of its own.
+class Station {
+public:
+    explicit Station(uint32_t serial) {
+        std::string error;
+        if (!sim.start("127.0.0.1", 0, error)) {
+            ADD_FAILURE() << error;
+            return;
+        }
+        sim.device().setParameter(sim::kParHardwareSerialNumber, 1, serial);
+        app::ProgramOptions options;
+        options.headless = true;
+        options.deviceArgs = {"qcx-service", "/IP", "127.0.0.1:" + std::to_string(sim.port())};
+        app = std::make_unique<app::Application>(clock, "/opt/qcx/bin/qcx-service", options,
+                                                 devNull, devNull);
+    }
+    ~Station() {
+        app.reset();
+        sim.stop();
+        std::fclose(devNull);
+    }
+
+    // Waits for a condition on the core, checked on the core thread, within a generous bound.
+    bool waitFor(const std::function<bool(app::ServiceCore&)>& done) {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < limit) {
+            bool ok = false;
+            app->runOnCore([&](app::ServiceCore& core) { ok = done(core); });
+            if (ok) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+    bool waitForDevice(const std::function<bool(sim::SimDevice&)>& done) {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < limit) {
+            if (done(sim.device())) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+    std::string text(std::string_view field) {
+        std::string t;
+        app->runOnCore([&](app::ServiceCore& core) { t = core.fields.text(field); });
+        return t;
+    }
+
+    platform::SystemClock clock;
+    sim::SimulatorServer sim;
+    std::FILE* devNull = std::fopen("/dev/null", "w");
+    std::unique_ptr<app::Application> app;
+};
+
+TEST(IniCopy, AConfigurationTravelsFromOneDeviceToAnotherWithoutItsCalibration) {
+    TempFolder dir;
+    const std::string path = dir.file("station.ini");
+
+    Station a(305);
+    a.sim.device().setParameter(kKp, 1, floatBits(0.5f));
+    a.sim.device().setParameter(kEnableSource, 1, 1);
+    a.sim.device().setParameter(kExttAdcA01, 1, floatBits(1.5f));
+    ASSERT_TRUE(a.app->start());
+    ASSERT_TRUE(a.waitFor([](app::ServiceCore& core) {
+        return core.conn.gbServiceComOK && core.fields.text("label_PAR_QCX_PID_KP") == "50";
+    }));
+    IniResult exported;
+    a.app->runOnCore(
+        [&](app::ServiceCore& core) { exported = core.iniConfig.exportConfigFile(path); });
+    ASSERT_TRUE(exported.ok()) << exported.message;
+    const std::string file = TempFolder::read(path);
+    EXPECT_NE(file.find("\r\nlabel_PAR_QCX_PID_KP=50\r\n"), std::string::npos);
+    EXPECT_NE(file.find("\r\nlabel_PAR_QCX_ENABLE_SOURCE=Static ON\r\n"), std::string::npos);
+    EXPECT_NE(file.find("\r\nlabelM_PAR_VER_HW_SERNR=305\r\n"), std::string::npos);
+
+    Station b(306);
+    ASSERT_TRUE(b.app->start());
+    ASSERT_TRUE(b.waitFor([](app::ServiceCore& core) {
+        return core.conn.gbServiceComOK && core.fields.text("labelM_PAR_VER_HW_SERNR") == "306";
+    }));
+    IniResult imported;
+    b.app->runOnCore(
+        [&](app::ServiceCore& core) { imported = core.iniConfig.importConfigFile(path); });
+    ASSERT_TRUE(imported.ok()) << imported.message;
+    EXPECT_EQ(b.text("textBox_PAR_QCX_PID_KP"), "50");
+    EXPECT_EQ(b.text("comboBox_PAR_QCX_ENABLE_SOURCE"), "Static ON");
+    EXPECT_EQ(b.text("textBox_PAR_EXTT_ADCADJ_A01"), ""); // another serial number
+    EXPECT_EQ(b.text("textBox_PAR_VER_HW_SERNR"), "");    // factory rows are never imported
+    EXPECT_EQ(b.text("label_PAR_QCX_PID_KP"), "25");      // nothing sent yet
+
+    b.app->runOnCore([](app::ServiceCore& core) { core.button_WriteConfig_Click(); });
+    ASSERT_TRUE(b.waitForDevice([](sim::SimDevice& d) {
+        return d.parameter(kKp, 1) == floatBits(0.5f) && d.parameter(kEnableSource, 1) == 1u;
+    }));
+    EXPECT_EQ(b.sim.device().parameter(kExttAdcA01, 1), floatBits(0.0f));
+    EXPECT_EQ(b.sim.device().parameter(sim::kParHardwareSerialNumber, 1), 306u);
+}
+
+} // namespace
+} // namespace qcx::files

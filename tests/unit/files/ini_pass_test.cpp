@@ -1,0 +1,212 @@
+#include "app/service_core.h"
+#include "files/ini_config.h"
+#include "params/binding_table.h"
+#include "platform/clock.h"
+#include "unit/files/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+namespace qcx::files {
+namespace {
+
+using test::TempFolder;
+
+class SaveDialog final : public ui::OperatorInterface {
+public:
+    void messageBox(std::string_view caption, std::string_view text, ui::MessageIcon) override {
+        boxes.push_back(std::string(caption) + ": " + std::string(text));
+    }
+    std::optional<std::string> openFileDialog(const ui::FileDialogRequest&) override {
+        return answer;
+    }
+    std::optional<std::string> saveFileDialog(const ui::FileDialogRequest&) override {
+        return answer;
+    }
+    std::optional<std::string> answer;
+    std::vector<std::string> boxes;
+};
+
+std::vector<std::string> splitCrLf(const std::string& content) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < content.size()) {
+        size_t end = content.find("\r\n", start);
+        if (end == std::string::npos) {
+            lines.push_back(content.substr(start) + "<no CR LF>");
+            break;
+        }
+        lines.push_back(content.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
+class IniPasses : public testing::Test {
+protected:
+    const std::string& text(std::string_view name) { return core.fields.text(name); }
+
+    platform::ManualClock clock;
+    SaveDialog op;
+    app::ServiceCore core{clock, op, "/opt/qcx/bin/qcx-service"};
+    TempFolder dir;
+    std::string path = dir.file("config.ini");
+};
+
+TEST_F(IniPasses, ExportIntoANewFileWritesEveryRowInTableOrderWithOneReplacement) {
+    int replacements = 0;
+    core.iniConfig.setReplaceHook([&](ReplaceStep s) {
+        replacements += s == ReplaceStep::TemporaryCreated ? 1 : 0;
+        return StepOutcome::Continue;
+    });
+    core.fields.setText("label_PAR_QCX_PID_KP", "0.85");
+    ASSERT_TRUE(core.iniConfig.exportConfigFile(path).ok());
+    EXPECT_EQ(replacements, 1);
+
+    std::vector<std::string> expected{"[SRV_PAR]"};
+    for (const params::BindingRow& row : params::bindingNumberAndChoiceRows()) {
+        expected.push_back(std::string(row.display) + "=" + core.fields.text(row.display));
+    }
+    expected.push_back("[BIG_PAR]");
+    for (const params::BindingRow& row : params::bindingTextRows()) {
+        expected.push_back(std::string(row.display) + "=" + core.fields.text(row.display));
+    }
+    ASSERT_EQ(expected.size(), 1 + 171 + 1 + 12u);
+    EXPECT_EQ(splitCrLf(TempFolder::read(path)), expected);
+}
+
+TEST_F(IniPasses, ExportOntoAnExistingFileReplacesOnlyItsOwnEntries) {
+    TempFolder::write(path, "; station 4\r\n"
+                            "[Other]\r\n"
+                            "label_PAR_QCX_PID_KP=not ours\r\n"
+                            "[srv_par]\r\n"
+                            "custom=1\r\n"
+                            "LABEL_PAR_QCX_PID_KP = 9\r\n"
+                            "\r\n");
+    core.fields.setText("label_PAR_QCX_PID_KP", "0.85");
+    ASSERT_TRUE(core.iniConfig.exportConfigFile(path).ok());
+    const std::vector<std::string> lines = splitCrLf(TempFolder::read(path));
+    ASSERT_GE(lines.size(), 7u);
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 6),
+              (std::vector<std::string>{"; station 4", "[Other]", "label_PAR_QCX_PID_KP=not ours",
+                                        "[srv_par]", "custom=1", "LABEL_PAR_QCX_PID_KP=0.85"}));
+    // The other entries follow the program's existing one, before the blank line.
+    EXPECT_EQ(lines[6], "label_PAR_QCX_CURRENT_ACT_AVG=" + text("label_PAR_QCX_CURRENT_ACT_AVG"));
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), ""), 1);
+    EXPECT_EQ(lines.size(), 6 + 170 + 1 + 1 + 12u);
+}
+
+TEST_F(IniPasses, AFailedExportKeepsTheOldFileAndTellsTheOperator) {
+    const std::string old = "[SRV_PAR]\r\nlabel_PAR_QCX_PID_KP=0.85\r\n";
+    for (ReplaceStep at : {ReplaceStep::TemporaryCreated, ReplaceStep::HalfWritten,
+                           ReplaceStep::Written, ReplaceStep::Flushed, ReplaceStep::Closed}) {
+        TempFolder::write(path, old);
+        op.boxes.clear();
+        core.iniConfig.setReplaceHook(
+            [at](ReplaceStep s) { return s == at ? StepOutcome::Fail : StepOutcome::Continue; });
+        op.answer = path;
+        core.iniConfig.ExportIniConfig();
+        EXPECT_EQ(TempFolder::read(path), old) << static_cast<int>(at);
+        EXPECT_EQ(dir.entryCount(), 1u);
+        ASSERT_EQ(op.boxes.size(), 1u);
+        EXPECT_EQ(op.boxes[0].rfind("Error: The configuration was not written", 0), 0u)
+            << op.boxes[0];
+    }
+    core.iniConfig.setReplaceHook({});
+    op.boxes.clear();
+    core.iniConfig.ExportIniConfig();
+    EXPECT_TRUE(op.boxes.empty());
+    EXPECT_EQ(splitCrLf(TempFolder::read(path)).size(), 1 + 171 + 1 + 12u);
+}
+
+TEST_F(IniPasses, AnExportNeverOverwritesAFileItCannotRead) {
+    ::mkdir(path.c_str(), 0755); // a folder where the file should be
+    IniResult r = core.iniConfig.exportConfigFile(path);
+    EXPECT_EQ(r.outcome, IniOutcome::WriteFailed);
+    EXPECT_NE(r.message, "");
+}
+
+// The file the import passes read; numbers in the file's invariant form.
+const std::string kImportFile = "[SRV_PAR]\r\n"
+                                "label_PAR_QCX_CURRENT_ACT_AVG=1.25\r\n"
+                                "labelM_PAR_VER_HW_SERNR=305\r\n"
+                                "label_PAR_QCX_ENABLE_SOURCE=Static ON\r\n"
+                                "label_PAR_QCX_PID_KP=0.85\r\n"
+                                "label_PAR_EXTT_ADCADJ_A01=1.5\r\n"
+                                "label_PAR_QCX_CURRENT_CAL_A0=2.5\r\n"
+                                "label_PAR_DAC_ADJ_A0=3.5\r\n"
+                                "label_PAR_VER_HW_SERNR=305\r\n"
+                                "label_PAR_HW_TEST_MODE=IO Test\r\n"
+                                "label_PAR_IGNORE_BRANCH_ID=Yes\r\n"
+                                "label_PAR_RS485_1_ADDRESS=7\r\n"
+                                "[BIG_PAR]\r\n"
+                                "label_PAR_DISP_DEF_TEXT1=Ready\r\n";
+
+TEST_F(IniPasses, ImportFillsEntriesButNeverFactoryRowsAndCalibrationOnlyWhenAllowed) {
+    struct Case {
+        std::string deviceSerial;
+        bool extt, qcxMeas, aio;               // the three switches
+        std::string exttA01, currentA0, dacA0; // entry texts after the import ("" = left)
+    } cases[] = {
+        {"999", true, true, true, "", "", ""},
+        {"NA", false, true, true, "1,5", "", ""},
+        {"305", true, true, true, "1,5", "2,5", "3,5"},
+        {"305", false, false, false, "1,5", "2,5", "3,5"},
+        {"1", true, false, false, "", "2,5", "3,5"},
+    };
+    TempFolder::write(path, kImportFile);
+    core.numberFormat = platform::NumberFormat(',', '.');
+    for (const Case& c : cases) {
+        for (const params::BindingRow& row : params::bindingTable()) {
+            if (!row.entry.empty() && !row.entry.starts_with("comboBox_")) {
+                core.fields.setText(row.entry, "");
+            } else if (!row.entry.empty()) {
+                core.fields.setSelectedIndex(row.entry, 0);
+            }
+        }
+        core.fields.setText("labelM_PAR_VER_HW_SERNR", c.deviceSerial);
+        core.fields.setText("label_PAR_QCX_CURRENT_ACT_AVG", "NA");
+        core.fields.setChecked("checkBox_ImportExpertSettings_EXTT", c.extt);
+        core.fields.setChecked("checkBox_ImportExpertSettings_QcxMeas", c.qcxMeas);
+        core.fields.setChecked("checkBox_ImportExpertSettings_AIO", c.aio);
+
+        IniResult r = core.iniConfig.importConfigFile(path);
+        ASSERT_TRUE(r.ok()) << r.message;
+        const std::string label = "device serial " + c.deviceSerial;
+        EXPECT_EQ(text("textBox_PAR_EXTT_ADCADJ_A01"), c.exttA01) << label;
+        EXPECT_EQ(text("textBox_PAR_QCX_CURRENT_CAL_A0"), c.currentA0) << label;
+        EXPECT_EQ(text("textBox_PAR_DAC_ADJ_A0"), c.dacA0) << label;
+        EXPECT_EQ(text("textBox_PAR_QCX_PID_KP"), "0,85") << label;
+        EXPECT_EQ(text("comboBox_PAR_QCX_ENABLE_SOURCE"), "Static ON") << label;
+        EXPECT_EQ(text("textBox_PAR_RS485_1_ADDRESS"), "7") << label;
+        EXPECT_EQ(text("textBox_PAR_DISP_DEF_TEXT1"), "Ready") << label;
+        // Factory rows and display fields stay as they were.
+        EXPECT_EQ(text("textBox_PAR_VER_HW_SERNR"), "") << label;
+        EXPECT_EQ(core.fields.get("comboBox_PAR_HW_TEST_MODE").selectedIndex, 0) << label;
+        EXPECT_EQ(core.fields.get("comboBox_PAR_IGNORE_BRANCH_ID").selectedIndex, 0) << label;
+        EXPECT_EQ(text("label_PAR_QCX_CURRENT_ACT_AVG"), "NA") << label;
+        EXPECT_EQ(text("labelM_PAR_VER_HW_SERNR"), c.deviceSerial) << label;
+    }
+}
+
+TEST_F(IniPasses, WhatOneDeviceExportsAnotherImportsUnderACommaFormat) {
+    core.numberFormat = platform::NumberFormat(',', '.');
+    core.fields.setText("label_PAR_QCX_PID_KP", "0,85");
+    core.fields.setText("label_PAR_QCX_PID_TI", "-1234,5");
+    core.fields.setText("label_PAR_QCX_NOM_CURRENT_SOURCE", "Volatile");
+    core.fields.setText("label_PAR_DISP_ALT_TEXT2", "{1000;1;3;6}\u00B0C");
+    ASSERT_TRUE(core.iniConfig.exportConfigFile(path).ok());
+    const std::string content = TempFolder::read(path);
+    EXPECT_NE(content.find("label_PAR_QCX_PID_TI=-1234.5\r\n"), std::string::npos);
+    EXPECT_NE(content.find("label_PAR_DISP_ALT_TEXT2={1000;1;3;6}\xB0"
+                           "C\r\n"),
+              std::string::npos);
+
+    ASSERT_TRUE(core.iniConfig.importConfigFile(path).ok());
+    EXPECT_EQ(text("textBox_PAR_QCX_PID_KP"), "0,85");
+    EXPECT_EQ(text("textBox_PAR_QCX_PID_TI"), "-1234,5");
+    EXPECT_EQ(text("comboBox_PAR_QCX_NOM_CURRENT_SOURCE"), "Volatile");
+    EXPECT_EQ(text("textBox_PAR_DISP_ALT_TEXT2"), "{1000;1;3;6}\u00B0C");
+}
+
+} // namespace
+} // namespace qcx::files
