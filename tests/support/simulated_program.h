@@ -1,0 +1,100 @@
+#pragma once
+
+#include "app/application.h"
+#include "platform/clock.h"
+#include "simulator/sim_device.h"
+#include "simulator/sim_server.h"
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace qcx::test {
+
+// The program's core on its own thread, headless, connected over loopback to a simulated
+// device of its own. Output of the headless front end goes to a temporary file.
+class SimulatedProgram {
+public:
+    explicit SimulatedProgram(sim::SimConfig config = {}) {
+        simulator.device().setConfig(config);
+        std::string error;
+        started_ = simulator.start("127.0.0.1", 0, error);
+        out_ = std::tmpfile();
+    }
+    ~SimulatedProgram() {
+        if (app) {
+            app->stop();
+        }
+        simulator.stop();
+        if (out_ != nullptr) {
+            std::fclose(out_);
+        }
+    }
+
+    // Starts the program with the device arguments given after the Ethernet address.
+    bool start(std::vector<std::string> extra = {"/NoUSBDelay"}) {
+        if (!started_) {
+            return false;
+        }
+        app::ProgramOptions options;
+        options.deviceArgs = {"qcx-service", "/IP",
+                              "127.0.0.1:" + std::to_string(simulator.port())};
+        options.deviceArgs.insert(options.deviceArgs.end(), extra.begin(), extra.end());
+        app = std::make_unique<app::Application>(clock, "/usr/bin/qcx-service", options, out_,
+                                                  out_);
+        return app->start();
+    }
+
+    // Waits until `condition` holds on the core thread; false after `limit`.
+    bool waitFor(const std::function<bool(app::ServiceCore&)>& condition,
+                 std::chrono::milliseconds limit = std::chrono::seconds(30)) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < deadline) {
+            bool done = false;
+            app->runOnCore([&](app::ServiceCore& core) { done = condition(core); });
+            if (done) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+
+    bool waitForStatus(const std::string& status,
+                       std::chrono::milliseconds limit = std::chrono::seconds(30)) {
+        return waitFor([&](app::ServiceCore& c) { return c.fields.text("label_status") == status; },
+                       limit);
+    }
+
+    // Reads something on the core thread.
+    template <typename F>
+    auto onCore(F&& read) {
+        decltype(read(std::declval<app::ServiceCore&>())) result{};
+        app->runOnCore([&](app::ServiceCore& core) { result = read(core); });
+        return result;
+    }
+
+    // Number of recent requests whose payload is `payload`.
+    size_t recentRequests(const std::string& payload) {
+        const auto stats = simulator.device().stats();
+        size_t n = 0;
+        for (const auto& p : stats.lastPayloads) {
+            n += p == payload ? 1 : 0;
+        }
+        return n;
+    }
+
+    platform::SystemClock clock;
+    sim::SimulatorServer simulator;
+    std::unique_ptr<app::Application> app;
+
+private:
+    bool started_ = false;
+    std::FILE* out_ = nullptr;
+};
+
+} // namespace qcx::test
