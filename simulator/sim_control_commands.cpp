@@ -130,6 +130,8 @@ constexpr std::array kCommands{
 
 } // namespace
 
-std::span<const SimCommand> simControlCommands() { return kCommands; }
+std::span<const SimCommand> simControlCommands() {
+    return kCommands;
+}
 
 } // namespace qcx::sim

@@ -1,19 +1,59 @@
 #pragma once
 
+#include "remote/request_framer.h"
+#include "remote/server_socket.h"
+#include "remote/tx_message.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
 namespace qcx::app {
 class ServiceCore;
 }
 
 namespace qcx::remote {
 
-// The remote control line server, advanced one step per service cycle.
+// The remote control line server, advanced one step per service cycle. It serves one client at
+// a time and never waits on the network: it accepts only a connection already waiting, reads
+// only bytes already there, and queues what a client cannot take at once.
 class RemoteServer {
 public:
-    explicit RemoteServer(app::ServiceCore& core) : core_(core) {}
+    enum State : int { NotListening = 0, Listening = 1, WaitingForRequest = 2, ReplyReady = 3 };
+
+    explicit RemoteServer(app::ServiceCore& core);
     void SeSoTCP_Run();
 
+    int state() const { return Status; }
+    // The port the listener is bound to (the chosen one when port 0 was asked for); 0 while
+    // not listening.
+    uint16_t listeningPort() const { return SeSoTCP_Listener.port(); }
+    // Where the report of a port that cannot be opened goes besides the status line.
+    void setErrorOutput(std::function<void(std::string_view)> output) {
+        errorOutput_ = std::move(output);
+    }
+
+    // Received text read per step at most, in pieces of kReadPiece bytes; bounded so that a
+    // flooding client cannot hold up the service cycle.
+    static constexpr size_t kReadPiece = 1024;
+    static constexpr size_t kReadBudget = 256 * 1024;
+
 private:
+    void startListening();
+    void acceptClient();
+    void receiveRequest();
+    void sendReply();
+    void dropClient();
+
     app::ServiceCore& core_;
+    int Status = NotListening;
+    ListenSocket SeSoTCP_Listener;
+    ClientConnection SeSoTCP_Client;
+    RequestFramer framer_;
+    TxMessage tx_;
+    bool listenFailureReported_ = false;
+    std::function<void(std::string_view)> errorOutput_;
 };
 
 } // namespace qcx::remote

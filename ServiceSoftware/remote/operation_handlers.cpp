@@ -1,0 +1,75 @@
+#include "remote/operation_handlers.h"
+
+#include "app/service_core.h"
+#include "remote/command_table.h"
+
+namespace qcx::remote {
+
+namespace {
+
+// The reply to an INI pass: its outcome, or the reason it did not run or failed.
+std::string iniReply(const files::IniResult& result) {
+    switch (result.outcome) {
+    case files::IniOutcome::Done:
+        return "OK";
+    case files::IniOutcome::FileDoesNotExist:
+        return "ERROR file does not exist";
+    case files::IniOutcome::DirectoryDoesNotExist:
+        return "ERROR Directory does not exist";
+    case files::IniOutcome::PathRefused:
+    case files::IniOutcome::ReadFailed:
+    case files::IniOutcome::WriteFailed:
+        break;
+    }
+    return std::string(kExceptionPrefix) + replyText(result.message);
+}
+
+} // namespace
+
+void TCPIF_ImportConfig(app::ServiceCore& core, const CommandFields& fields, TxMessage& tx) {
+    const auto path = commandField(fields, 1);
+    if (!path) {
+        tx.SeSoTCP_AddTxMessage(missingFieldReply(1, "path"));
+        return;
+    }
+    tx.SeSoTCP_AddTxMessage(iniReply(core.iniConfig.importConfigFile(*path)));
+}
+
+void TCPIF_ExportConfig(app::ServiceCore& core, const CommandFields& fields, TxMessage& tx) {
+    const auto path = commandField(fields, 1);
+    if (!path) {
+        tx.SeSoTCP_AddTxMessage(missingFieldReply(1, "path"));
+        return;
+    }
+    tx.SeSoTCP_AddTxMessage(iniReply(core.iniConfig.exportConfigFile(*path)));
+}
+
+void TCPIF_WriteConfig(app::ServiceCore& core, const CommandFields&, TxMessage& tx) {
+    core.requests.gbButton_WriteConfig_Clicked = true;
+    tx.SeSoTCP_AddTxMessage(kOkIfNoComError);
+}
+
+void TCPIF_ReadConfig(app::ServiceCore& core, const CommandFields&, TxMessage& tx) {
+    core.requests.gbButton_ReadConfig_Clicked = true;
+    tx.SeSoTCP_AddTxMessage(kOkIfNoComError);
+}
+
+void TCPIF_ResetQCX(app::ServiceCore& core, const CommandFields&, TxMessage& tx) {
+    core.requests.gbButton_Reset = true;
+    tx.SeSoTCP_AddTxMessage("OK");
+}
+
+void TCPIF_IsConnected(app::ServiceCore& core, const CommandFields&, TxMessage& tx) {
+    tx.SeSoTCP_AddTxMessage(core.conn.SeSoTCP_ResetIsPending ? std::string_view("Reset is pending")
+                                                             : kOkIfNoComError);
+}
+
+void TCPIF_IsFlashReady(app::ServiceCore& core, const CommandFields&, TxMessage& tx) {
+    tx.SeSoTCP_AddTxMessage(core.fields.enabled("button_Reset") ? "Yes" : "No");
+}
+
+void TCPIF_Bootloader(app::ServiceCore&, const CommandFields&, TxMessage& tx) {
+    tx.SeSoTCP_AddTxMessage(kCommandNotSupported);
+}
+
+} // namespace qcx::remote

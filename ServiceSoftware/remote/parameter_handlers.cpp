@@ -1,0 +1,216 @@
+#include "remote/parameter_handlers.h"
+
+#include "app/service_core.h"
+#include "link/hex.h"
+#include "remote/parameter_names.h"
+#include "tools/result_lines.h"
+
+#include <bit>
+#include <cctype>
+#include <limits>
+
+namespace qcx::remote {
+
+namespace {
+
+constexpr std::string_view kNotSupported = "Error Parameter not supported";
+
+std::string_view replaceEscapes(std::string_view value, std::string& storage) {
+    constexpr std::string_view kEscape = "$3E";
+    if (value.find(kEscape) == std::string_view::npos) {
+        return value;
+    }
+    storage.clear();
+    for (size_t pos = 0; pos < value.size();) {
+        if (value.compare(pos, kEscape.size(), kEscape) == 0) {
+            storage.push_back('>');
+            pos += kEscape.size();
+        } else {
+            storage.push_back(value[pos++]);
+        }
+    }
+    return storage;
+}
+
+std::string_view SeSoTCP_SetTextBox(app::ServiceCore& core, std::string_view textBoxVal,
+                                    std::string_view Value) {
+    const ui::FieldId field = core.fields.id(textBoxVal);
+    core.fields.setText(field, Value);
+    core.binding.PAR_Config(8);
+    return core.fields.get(field).backColor == ui::colors::Invalid ? "Error value out of Range"
+                                                                   : "OK";
+}
+
+std::string_view SeSoTCP_SetComboBox(app::ServiceCore& core, std::string_view comboBoxValue,
+                                     std::string_view Value) {
+    const ui::FieldId field = core.fields.id(comboBoxValue);
+    const std::vector<std::string>& items = core.fields.get(field).items;
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (items[i] == Value) {
+            core.fields.setSelectedIndex(field, static_cast<int>(i));
+            break;
+        }
+    }
+    const ui::Field& f = core.fields.get(field);
+    const bool selected =
+        f.selectedIndex >= 0 && f.items[static_cast<size_t>(f.selectedIndex)] == Value;
+    return selected ? "OK" : "Error value not available";
+}
+
+std::string notANumberReply(size_t index, std::string_view what, std::string_view text) {
+    std::string reply(kExceptionPrefix);
+    reply += "field " + std::to_string(index) + " (";
+    reply += what;
+    reply += ") is not an unsigned 32-bit decimal number: '";
+    reply += replyText(text);
+    reply += "'";
+    return reply;
+}
+
+std::string SeSoTCP_ReadZrComPar(app::ServiceCore& core, uint32_t ParamId, uint32_t ParamInst) {
+    char answer[39];
+    if (core.controlTools.Control_ReadMetaData(ParamId, ParamInst, answer, sizeof answer)) {
+        return "ERROR COM";
+    }
+    const uint8_t type = link::HexToUc(answer);
+    const uint32_t bits = link::HexToUl(answer + 30);
+    switch (type) {
+    case 0:
+        return tools::formatE(std::bit_cast<float>(bits));
+    case 1:
+        return std::to_string(static_cast<int32_t>(bits));
+    default:
+        return "Error Parameter Type not supported";
+    }
+}
+
+} // namespace
+
+std::optional<uint32_t> parseRemoteUInt32(std::string_view text) {
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) {
+        text.remove_suffix(1);
+    }
+    bool negative = false;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    if (text.empty()) {
+        return std::nullopt;
+    }
+    uint64_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+        value = value * 10 + static_cast<uint64_t>(c - '0');
+        if (value > std::numeric_limits<uint32_t>::max()) {
+            return std::nullopt;
+        }
+    }
+    if (negative && value != 0) {
+        return std::nullopt;
+    }
+    return static_cast<uint32_t>(value);
+}
+
+void TCPIF_SetParameter(app::ServiceCore& core, const CommandFields& fields, TxMessage& tx) {
+    const auto name = commandField(fields, 1);
+    if (!name) {
+        tx.SeSoTCP_AddTxMessage(missingFieldReply(1, "parameter name"));
+        return;
+    }
+    const auto rawValue = commandField(fields, 2);
+    if (!rawValue) {
+        tx.SeSoTCP_AddTxMessage(missingFieldReply(2, "value"));
+        return;
+    }
+    std::string storage;
+    const std::string_view value = replaceEscapes(*rawValue, storage);
+    for (const WriteName& entry : kWriteNames) {
+        if (entry.name != *name) {
+            continue;
+        }
+        switch (entry.target) {
+        case WriteTarget::Entry:
+            tx.SeSoTCP_AddTxMessage(SeSoTCP_SetTextBox(core, entry.field, value));
+            return;
+        case WriteTarget::Choice:
+            tx.SeSoTCP_AddTxMessage(SeSoTCP_SetComboBox(core, entry.field, value));
+            return;
+        case WriteTarget::Accepted:
+            tx.SeSoTCP_AddTxMessage("OK");
+            return;
+        }
+    }
+    tx.SeSoTCP_AddTxMessage(kNotSupported);
+}
+
+void TCPIF_GetParameter(app::ServiceCore& core, const CommandFields& fields, TxMessage& tx) {
+    const auto name = commandField(fields, 1);
+    if (!name) {
+        tx.SeSoTCP_AddTxMessage(missingFieldReply(1, "parameter name"));
+        return;
+    }
+    for (const ReadName& entry : kReadNames) {
+        if (entry.name == *name) {
+            tx.SeSoTCP_AddTxMessage(core.fields.get(entry.field).tag);
+            return;
+        }
+    }
+    tx.SeSoTCP_AddTxMessage(kNotSupported);
+}
+
+void TCPIF_ReadZrComParameter(app::ServiceCore& core, const CommandFields& fields, TxMessage& tx) {
+    const auto idText = commandField(fields, 1);
+    if (!idText) {
+        tx.SeSoTCP_AddTxMessage(missingFieldReply(1, "parameter id"));
+        return;
+    }
+    const auto instanceText = commandField(fields, 2);
+    if (!instanceText) {
+        tx.SeSoTCP_AddTxMessage(missingFieldReply(2, "instance"));
+        return;
+    }
+    const auto id = parseRemoteUInt32(*idText);
+    if (!id) {
+        tx.SeSoTCP_AddTxMessage(notANumberReply(1, "parameter id", *idText));
+        return;
+    }
+    const auto instance = parseRemoteUInt32(*instanceText);
+    if (!instance) {
+        tx.SeSoTCP_AddTxMessage(notANumberReply(2, "instance", *instanceText));
+        return;
+    }
+    tx.SeSoTCP_AddTxMessage(SeSoTCP_ReadZrComPar(core, *id, *instance));
+}
+
+void TCPIF_ImportCalibration(app::ServiceCore& core, const CommandFields& fields, TxMessage& tx) {
+    const auto group = commandField(fields, 1);
+    if (!group) {
+        tx.SeSoTCP_AddTxMessage(missingFieldReply(1, "calibration group"));
+        return;
+    }
+    for (const CalibrationSwitch& entry : kCalibrationSwitches) {
+        if (entry.group != *group) {
+            continue;
+        }
+        const auto choice = commandField(fields, 2);
+        if (!choice) {
+            tx.SeSoTCP_AddTxMessage(missingFieldReply(2, "Yes or No"));
+        } else if (*choice == "Yes" || *choice == "No") {
+            // "Yes": import this group whatever the serial number says.
+            core.fields.setChecked(entry.field, *choice == "No");
+            tx.SeSoTCP_AddTxMessage("OK");
+        } else {
+            tx.SeSoTCP_AddTxMessage("Error Field 2 Parameter not supported");
+        }
+        return;
+    }
+    tx.SeSoTCP_AddTxMessage("Error Field 1 Parameter not supported");
+}
+
+} // namespace qcx::remote

@@ -1,0 +1,67 @@
+#include "remote/dispatcher.h"
+
+#include "unit/tools/simulated_core.h"
+
+#include <gtest/gtest.h>
+
+namespace qcx::remote {
+namespace {
+
+class DispatcherTest : public ::testing::Test {
+protected:
+    std::string reply(std::string_view request) {
+        TxMessage tx;
+        tx.begin();
+        ProcessMessage(s.core, request, tx);
+        return tx.complete(s.core.conn.gbServiceComOK, s.core.conn.gbWrongVersionConnected);
+    }
+    test::SimulatedCore s;
+};
+
+TEST_F(DispatcherTest, CommandNamesAreComparedExactly) {
+    s.core.conn.gbServiceComOK = true;
+    const std::pair<const char*, const char*> cases[] = {
+        {"Is Connected", ">OK\r\n"},
+        {"Is Connected|anything|more", ">OK\r\n"},
+        {"is connected", ">Command not supported\r\n"},
+        {"Is Connected ", ">Command not supported\r\n"},
+        {" Is Connected", ">Command not supported\r\n"},
+        {"", ">Command not supported\r\n"},
+        {"Bootloader|Get Status", ">Command not supported\r\n"},
+    };
+    for (const auto& [request, expected] : cases) {
+        EXPECT_EQ(reply(request), expected) << "request: '" << request << "'";
+    }
+}
+
+TEST_F(DispatcherTest, EveryCommandAnswersOneElementInRequestOrder) {
+    s.core.conn.gbServiceComOK = true;
+    EXPECT_EQ(reply("Is Connected<IsFlashReady"), ">OK<Yes\r\n");
+    EXPECT_EQ(reply("IsFlashReady<nonsense<Is Connected"), ">Yes<Command not supported<OK\r\n");
+    EXPECT_EQ(reply("<"), ">Command not supported<Command not supported\r\n");
+}
+
+TEST_F(DispatcherTest, FlagCommandsLeaveTheVerdictToSendTime) {
+    EXPECT_EQ(reply("Write Config"), ">ERROR COM\r\n");
+    EXPECT_TRUE(s.core.requests.gbButton_WriteConfig_Clicked);
+    s.core.conn.gbWrongVersionConnected = true;
+    EXPECT_EQ(reply("Read Config"), ">WORNG_VERSION_CONNECTED\r\n");
+    EXPECT_TRUE(s.core.requests.gbButton_ReadConfig_Clicked);
+}
+
+TEST_F(DispatcherTest, ResetIsAnsweredAtOnceAndIsConnectedReportsThePendingReset) {
+    EXPECT_EQ(reply("Reset QCX"), ">OK\r\n");
+    EXPECT_TRUE(s.core.requests.gbButton_Reset);
+    s.core.conn.SeSoTCP_ResetIsPending = true;
+    s.core.conn.gbServiceComOK = true;
+    EXPECT_EQ(reply("Is Connected"), ">Reset is pending\r\n");
+}
+
+TEST_F(DispatcherTest, FlashReadinessFollowsTheResetButton) {
+    EXPECT_EQ(reply("IsFlashReady"), ">Yes\r\n");
+    s.core.fields.setEnabled("button_Reset", false);
+    EXPECT_EQ(reply("IsFlashReady"), ">No\r\n");
+}
+
+} // namespace
+} // namespace qcx::remote

@@ -1,0 +1,99 @@
+#pragma once
+
+// The client side of the remote line protocol for tests: a loopback TCP connection whose reads
+// never wait, so that a test can drive the server and the client from one thread.
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstdint>
+#include <netinet/in.h>
+#include <optional>
+#include <poll.h>
+#include <string>
+#include <string_view>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace qcx::test {
+
+class LineClient {
+public:
+    LineClient() = default;
+    LineClient(const LineClient&) = delete;
+    LineClient& operator=(const LineClient&) = delete;
+    ~LineClient() { close(); }
+
+    bool connect(uint16_t port) {
+        close();
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        return fd_ >= 0 &&
+               ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    }
+
+    // Sends everything, waiting for room at most `waitMs` per attempt.
+    bool send(std::string_view bytes, int waitMs = 10000) {
+        while (!bytes.empty()) {
+            const ssize_t n = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n > 0) {
+                bytes.remove_prefix(static_cast<size_t>(n));
+                continue;
+            }
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                pollfd p{fd_, POLLOUT, 0};
+                if (::poll(&p, 1, waitMs) <= 0) {
+                    return false;
+                }
+                continue;
+            }
+            return false;
+        }
+        return true;
+    }
+
+    // Takes what has arrived without waiting; false once the server has closed the connection.
+    bool poll() {
+        char buffer[4096];
+        while (true) {
+            const ssize_t n = ::recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT);
+            if (n > 0) {
+                received_.append(buffer, static_cast<size_t>(n));
+                continue;
+            }
+            if (n == 0) {
+                return false;
+            }
+            return errno == EAGAIN || errno == EWOULDBLOCK;
+        }
+    }
+
+    // The first complete reply line (CR LF included), removed from what was received.
+    std::optional<std::string> takeLine() {
+        const size_t end = received_.find("\r\n");
+        if (end == std::string::npos) {
+            return std::nullopt;
+        }
+        std::string line = received_.substr(0, end + 2);
+        received_.erase(0, end + 2);
+        return line;
+    }
+
+    const std::string& received() const { return received_; }
+
+    void close() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+        received_.clear();
+    }
+
+private:
+    int fd_ = -1;
+    std::string received_;
+};
+
+} // namespace qcx::test

@@ -1,0 +1,142 @@
+#include "remote/remote_client.h"
+
+#include "unit/remote/line_client.h"
+#include "unit/tools/simulated_core.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <thread>
+
+namespace qcx::remote {
+namespace {
+
+ClientOptions parse(std::vector<std::string> args) {
+    args.insert(args.begin(), "qcx-remote");
+    return parseClientArguments(args);
+}
+
+TEST(RemoteClientArgumentsTest, ReadsHostPortAndCommands) {
+    const ClientOptions o =
+        parse({"--host", "::1", "--port", "5025", "Is Connected", "Get Parameter|Device Status"});
+    EXPECT_EQ(o.error, "");
+    EXPECT_EQ(o.host, "::1");
+    EXPECT_EQ(o.port, 5025);
+    EXPECT_EQ(o.commands,
+              (std::vector<std::string>{"Is Connected", "Get Parameter|Device Status"}));
+    EXPECT_EQ(buildRequest(o.commands), ">Is Connected<Get Parameter|Device Status\r");
+}
+
+TEST(RemoteClientArgumentsTest, RefusesWhatCannotBeSent) {
+    const std::pair<std::vector<std::string>, const char*> cases[] = {
+        {{"Is Connected"}, "--port is required"},
+        {{"--port"}, "--port needs a port number"},
+        {{"--port", "0", "Is Connected"}, "--port needs a port number"},
+        {{"--port", "65536", "Is Connected"}, "--port needs a port number"},
+        {{"--port", "50x", "Is Connected"}, "--port needs a port number"},
+        {{"--port", "5025"}, "no command given"},
+        {{"--port", "5025", "--host"}, "--host needs"},
+        {{"--port", "5025", "--timeout", "0", "A"}, "--timeout needs"},
+        {{"--port", "5025", "--verbose", "A"}, "unknown option --verbose"},
+        {{"--port", "5025", "Set Parameter|X|a>b"}, "contains '>'"},
+        {{"--port", "5025", "Is Connected<IsFlashReady"}, "contains '<'"},
+        {{"--port", "5025", "Is Connected\r"}, "contains a line break"},
+    };
+    for (const auto& [args, message] : cases) {
+        const ClientOptions o = parse(args);
+        EXPECT_NE(o.error.find(message), std::string::npos)
+            << "got '" << o.error << "', expected '" << message << "'";
+    }
+    EXPECT_TRUE(parse({"--help"}).showHelp);
+    EXPECT_EQ(parse({"--help"}).error, "");
+}
+
+TEST(RemoteClientReplyTest, SplitsTheReplyAndRecognisesFailures) {
+    EXPECT_EQ(replyElements(">OK<Ready|0|<\r\n"), (std::vector<std::string>{"OK", "Ready|0|", ""}));
+    EXPECT_EQ(replyElements(">\r\n"), (std::vector<std::string>{""}));
+    for (const char* failure :
+         {"ERROR COM", "ERROR Exception: x", "Error value out of Range", "Command not supported"}) {
+        EXPECT_TRUE(isFailureElement(failure)) << failure;
+    }
+    for (const char* success : {"OK", "", "Yes", "No", "Reset is pending", "-1", "error"}) {
+        EXPECT_FALSE(isFailureElement(success)) << success;
+    }
+}
+
+// Runs the client against a server core stepped on a thread of the test.
+class RemoteClientRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        s.core.options.SeSoTCP_Enabled = true;
+        s.core.conn.gbServiceComOK = true;
+        s.core.remoteServer.SeSoTCP_Run();
+        ASSERT_NE(s.core.remoteServer.listeningPort(), 0);
+        stepper = std::thread([this] {
+            while (!stop) {
+                s.core.remoteServer.SeSoTCP_Run();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+    }
+    void TearDown() override {
+        stop = true;
+        if (stepper.joinable()) {
+            stepper.join();
+        }
+    }
+
+    int run(std::vector<std::string> commands, std::string& printed) {
+        ClientOptions o;
+        o.port = s.core.remoteServer.listeningPort();
+        o.timeoutMs = 10000;
+        o.commands = std::move(commands);
+        std::FILE* out = std::tmpfile();
+        std::FILE* err = std::tmpfile();
+        const int status = runClient(o, out, err);
+        printed = contents(out);
+        errors = contents(err);
+        std::fclose(out);
+        std::fclose(err);
+        return status;
+    }
+
+    static std::string contents(std::FILE* f) {
+        std::string text;
+        std::rewind(f);
+        char buffer[256];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
+            text.append(buffer, n);
+        }
+        return text;
+    }
+
+    test::SimulatedCore s;
+    std::thread stepper;
+    std::atomic<bool> stop{false};
+    std::string errors;
+};
+
+TEST_F(RemoteClientRunTest, PrintsOneElementPerLineAndExitsByTheirVerdict) {
+    std::string printed;
+    EXPECT_EQ(run({"Is Connected", "IsFlashReady"}, printed), 0) << errors;
+    EXPECT_EQ(printed, "OK\nYes\n");
+    EXPECT_EQ(run({"Is Connected", "Get Parameter|Nope"}, printed), 1);
+    EXPECT_EQ(printed, "OK\nError Parameter not supported\n");
+}
+
+TEST(RemoteClientConnectionTest, ANoServerIsReportedAsAConnectionFailure) {
+    ClientOptions o;
+    o.port = 1;
+    o.timeoutMs = 2000;
+    o.commands = {"Is Connected"};
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    EXPECT_EQ(runClient(o, out, err), 3);
+    std::fclose(out);
+    std::fclose(err);
+}
+
+} // namespace
+} // namespace qcx::remote

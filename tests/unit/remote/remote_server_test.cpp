@@ -1,0 +1,219 @@
+#include "remote/remote_server.h"
+
+#include "unit/remote/line_client.h"
+#include "unit/tools/simulated_core.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace qcx::remote {
+namespace {
+
+// The server of a core that is not connected to a device, stepped by the test itself.
+class RemoteServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        core().options.SeSoTCP_Enabled = true;
+        core().options.SeSoTCP_Port = 0; // any free port
+        core().conn.gbServiceComOK = true;
+        server().setErrorOutput([this](std::string_view text) { errors.emplace_back(text); });
+        ASSERT_TRUE(test::stepUntil([this] { return server().state() == RemoteServer::Listening; },
+                                    [this] { server().SeSoTCP_Run(); }));
+        port = server().listeningPort();
+        ASSERT_NE(port, 0);
+    }
+
+    app::ServiceCore& core() { return s.core; }
+    RemoteServer& server() { return s.core.remoteServer; }
+
+    void connect(test::LineClient& client) {
+        ASSERT_TRUE(client.connect(port));
+        ASSERT_TRUE(
+            test::stepUntil([this] { return server().state() == RemoteServer::WaitingForRequest; },
+                            [this] { server().SeSoTCP_Run(); }));
+    }
+
+    // Steps the server until the client has a whole reply line.
+    std::string nextLine(test::LineClient& client) {
+        std::optional<std::string> line;
+        const bool got = test::stepUntil(
+            [&] {
+                client.poll();
+                line = client.takeLine();
+                return line.has_value();
+            },
+            [this] { server().SeSoTCP_Run(); });
+        return got ? *line : "(no reply)";
+    }
+
+    std::string ask(test::LineClient& client, std::string_view request) {
+        EXPECT_TRUE(client.send(request));
+        return nextLine(client);
+    }
+
+    test::SimulatedCore s;
+    uint16_t port = 0;
+    std::vector<std::string> errors;
+};
+
+TEST_F(RemoteServerTest, NoPortIsOpenedWhileTheInterfaceIsSwitchedOff) {
+    test::SimulatedCore other;
+    for (int i = 0; i < 10; ++i) {
+        other.core.remoteServer.SeSoTCP_Run();
+    }
+    EXPECT_EQ(other.core.remoteServer.state(), RemoteServer::NotListening);
+    EXPECT_EQ(other.core.remoteServer.listeningPort(), 0);
+}
+
+TEST_F(RemoteServerTest, AnswersEachRequestWithOneLine) {
+    test::LineClient client;
+    connect(client);
+    EXPECT_EQ(ask(client, ">Is Connected\r"), ">OK\r\n");
+    EXPECT_EQ(ask(client, "lead-in>Write Config>Is Connected<IsFlashReady\r\n"), ">OK<Yes\r\n");
+    EXPECT_EQ(ask(client, ">\r"), ">Command not supported\r\n");
+    EXPECT_FALSE(core().requests.gbButton_WriteConfig_Clicked) << "only the last '>' opens";
+}
+
+TEST_F(RemoteServerTest, TheReplyIsSentOneStepAfterTheRequestWasTaken) {
+    test::LineClient client;
+    connect(client);
+    ASSERT_TRUE(client.send(">Write Config\r"));
+    ASSERT_TRUE(test::stepUntil([this] { return server().state() == RemoteServer::ReplyReady; },
+                                [this] { server().SeSoTCP_Run(); }));
+    // The cycle in between may change the verdict of the placeholder.
+    core().conn.gbServiceComOK = false;
+    EXPECT_EQ(nextLine(client), ">ERROR COM\r\n");
+}
+
+TEST_F(RemoteServerTest, ARequestSplitOverSegmentsIsAssembledUntilItsCr) {
+    test::LineClient client;
+    connect(client);
+    for (std::string_view piece : {">Is ", "Conn", "ected\n"}) {
+        ASSERT_TRUE(client.send(piece));
+        // Give the server several steps with nothing complete to take.
+        for (int i = 0; i < 20; ++i) {
+            server().SeSoTCP_Run();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        client.poll();
+        EXPECT_EQ(client.received(), "") << "no reply before the CR";
+    }
+    EXPECT_EQ(ask(client, "\r"), ">Command not supported\r\n") << "the LF is part of the name";
+}
+
+TEST_F(RemoteServerTest, OfTwoRequestsInOneWriteOnlyTheFirstIsAnswered) {
+    test::LineClient client;
+    connect(client);
+    EXPECT_EQ(ask(client, ">IsFlashReady\r>Is Connected\r"), ">Yes\r\n");
+    EXPECT_EQ(ask(client, ">Is Connected\r"), ">OK\r\n");
+    client.poll();
+    EXPECT_EQ(client.received(), "") << "the dropped request got no reply";
+}
+
+TEST_F(RemoteServerTest, AMegabyteWithoutCrDoesNotStopTheServer) {
+    test::LineClient client;
+    connect(client);
+    std::atomic<bool> sent{false};
+    std::thread flood([&] {
+        EXPECT_TRUE(client.send(std::string(1024 * 1024, 'x')));
+        sent = true;
+    });
+    // The client can only finish writing while the server drains what it sends.
+    const bool drained =
+        test::stepUntil([&] { return sent.load(); }, [this] { server().SeSoTCP_Run(); });
+    flood.join();
+    ASSERT_TRUE(drained);
+    EXPECT_EQ(ask(client, ">Is Connected\r"), ">OK\r\n");
+}
+
+TEST_F(RemoteServerTest, AfterAClientLeavesTheNextOneIsServed) {
+    test::LineClient first;
+    connect(first);
+    EXPECT_EQ(ask(first, ">Is Connected\r"), ">OK\r\n");
+
+    test::LineClient second;
+    ASSERT_TRUE(second.connect(port)); // waits in the listener's queue
+    ASSERT_TRUE(second.send(">IsFlashReady\r"));
+    first.close();
+    EXPECT_EQ(nextLine(second), ">Yes\r\n");
+}
+
+TEST_F(RemoteServerTest, AClientThatLeavesBeforeItsReplyDoesNotStopTheServer) {
+    test::LineClient first;
+    connect(first);
+    ASSERT_TRUE(first.send(">Is Connected\r"));
+    first.close();
+    test::LineClient second;
+    ASSERT_TRUE(second.connect(port));
+    EXPECT_EQ(ask(second, ">Is Connected\r"), ">OK\r\n");
+}
+
+// A loopback port held by a plain listening socket of the test.
+class PortBlocker {
+public:
+    PortBlocker() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
+            ::listen(fd_, 1) == 0 &&
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+            port = ntohs(address.sin_port);
+        }
+    }
+    ~PortBlocker() { release(); }
+    void release() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    uint16_t port = 0;
+
+private:
+    int fd_ = -1;
+};
+
+TEST_F(RemoteServerTest, APortThatCannotBeOpenedIsReportedOnceAndTriedAgain) {
+    PortBlocker blocker;
+    ASSERT_NE(blocker.port, 0);
+    test::SimulatedCore other;
+    other.core.options.SeSoTCP_Enabled = true;
+    other.core.options.SeSoTCP_Port = blocker.port;
+    std::vector<std::string> reported;
+    other.core.remoteServer.setErrorOutput(
+        [&](std::string_view text) { reported.emplace_back(text); });
+    for (int i = 0; i < 5; ++i) {
+        other.core.remoteServer.SeSoTCP_Run();
+    }
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_NE(reported[0].find(std::to_string(blocker.port)), std::string::npos) << reported[0];
+    EXPECT_EQ(other.core.fields.text("label_status"), reported[0]);
+    EXPECT_EQ(other.core.remoteServer.state(), RemoteServer::NotListening);
+
+    blocker.release();
+    EXPECT_TRUE(
+        test::stepUntil([&] { return other.core.remoteServer.state() == RemoteServer::Listening; },
+                        [&] { other.core.remoteServer.SeSoTCP_Run(); }));
+    EXPECT_EQ(other.core.remoteServer.listeningPort(), blocker.port);
+    EXPECT_EQ(reported.size(), 1u);
+}
+
+TEST_F(RemoteServerTest, TheListenerUsesTheConfiguredBindAddress) {
+    test::SimulatedCore other;
+    other.core.options.SeSoTCP_Enabled = true;
+    other.core.options.remoteBindAddress = "192.0.2.1"; // not an address of this machine
+    std::vector<std::string> reported;
+    other.core.remoteServer.setErrorOutput(
+        [&](std::string_view text) { reported.emplace_back(text); });
+    other.core.remoteServer.SeSoTCP_Run();
+    EXPECT_EQ(other.core.remoteServer.state(), RemoteServer::NotListening);
+    EXPECT_EQ(reported.size(), 1u);
+}
+
+} // namespace
+} // namespace qcx::remote

@@ -1,0 +1,81 @@
+#pragma once
+
+// A program core on the test's own thread, optionally connected over Ethernet to a simulated
+// device on a loopback port. The test drives the service cycle itself.
+
+#include "app/service_core.h"
+#include "platform/clock.h"
+#include "simulator/sim_device.h"
+#include "simulator/sim_server.h"
+#include "ui/fields/operator_interface.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace qcx::test {
+
+inline constexpr auto kEventWait = std::chrono::seconds(10);
+
+// Records message boxes; shows no dialog.
+class QuietOperator final : public ui::OperatorInterface {
+public:
+    void messageBox(std::string_view caption, std::string_view text, ui::MessageIcon) override {
+        boxes.emplace_back(std::string(caption), std::string(text));
+    }
+    std::optional<std::string> openFileDialog(const ui::FileDialogRequest&) override {
+        return std::nullopt;
+    }
+    std::optional<std::string> saveFileDialog(const ui::FileDialogRequest&) override {
+        return std::nullopt;
+    }
+    std::vector<std::pair<std::string, std::string>> boxes;
+};
+
+// Repeats `step` until `done` holds or the wait runs out; returns whether it held.
+inline bool stepUntil(const std::function<bool()>& done, const std::function<void()>& step,
+                      std::chrono::milliseconds wait = kEventWait) {
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+class SimulatedCore {
+public:
+    SimulatedCore() : core(clock, ui, "/opt/qcx/qcx-service") {}
+    ~SimulatedCore() { sim.stop(); }
+
+    // Starts the simulated device and connects the core to it.
+    void connect(std::vector<std::string> extraArgs = {}) {
+        std::string error;
+        ASSERT_TRUE(sim.start("127.0.0.1", 0, error)) << error;
+        std::vector<std::string> args = {"qcx-service", "/IP",
+                                         "127.0.0.1:" + std::to_string(sim.port())};
+        args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+        core.Form1_Load(args);
+        ASSERT_TRUE(waitConnected()) << core.fields.text("label_status");
+    }
+
+    bool waitConnected() {
+        return stepUntil([this] { return core.conn.gbServiceComOK; },
+                         [this] { core.CommunicationManagement(); });
+    }
+
+    platform::SystemClock clock;
+    QuietOperator ui;
+    app::ServiceCore core;
+    sim::SimulatorServer sim;
+};
+
+} // namespace qcx::test
