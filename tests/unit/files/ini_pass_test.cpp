@@ -188,6 +188,17 @@ TEST_F(IniPasses, ImportFillsEntriesButNeverFactoryRowsAndCalibrationOnlyWhenAll
     }
 }
 
+TEST_F(IniPasses, TheImportActionImportsTheChosenFileAndACancelDoesNothing) {
+    TempFolder::write(path, kImportFile);
+    core.iniConfig.ImportIniConfig(); // cancelled
+    EXPECT_EQ(text("textBox_PAR_QCX_PID_KP"), "");
+    op.answer = path;
+    core.iniConfig.ImportIniConfig();
+    EXPECT_EQ(core.iniConfig.iniPath(), path);
+    EXPECT_EQ(text("textBox_PAR_QCX_PID_KP"), "0.85");
+    EXPECT_TRUE(op.boxes.empty());
+}
+
 TEST_F(IniPasses, WhatOneDeviceExportsAnotherImportsUnderACommaFormat) {
     core.numberFormat = platform::NumberFormat(',', '.');
     core.fields.setText("label_PAR_QCX_PID_KP", "0,85");
