@@ -41,8 +41,9 @@ public:
     void ExportIniConfig();
 
     // The same passes for a path without a dialog (the remote interface). A relative path is
-    // taken from the working directory. Nothing changes unless the outcome is Done, except that
-    // an import of an unreadable file has run with no values (ReadFailed).
+    // taken from the working directory. A refused path, a missing file or a missing folder
+    // changes nothing; ReadFailed and WriteFailed come after the INI path was set, and a failed
+    // export leaves the old file as it was.
     IniResult importConfigFile(std::string_view path);
     IniResult exportConfigFile(std::string_view path);
 
