@@ -5,6 +5,7 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <netinet/in.h>
 #include <optional>
@@ -79,6 +80,31 @@ public:
         std::string line = received_.substr(0, end + 2);
         received_.erase(0, end + 2);
         return line;
+    }
+
+    // Waits up to `waitMs` for a complete reply line.
+    std::optional<std::string> readLine(int waitMs = 30000) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+        while (true) {
+            if (auto line = takeLine()) {
+                return line;
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            pollfd p{fd_, POLLIN, 0};
+            if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0 ||
+                !poll()) {
+                return takeLine();
+            }
+        }
+    }
+
+    // Sends a request and waits for its reply line; "(no reply)" when none comes.
+    std::string ask(std::string_view request, int waitMs = 30000) {
+        if (!send(request)) {
+            return "(not sent)";
+        }
+        return readLine(waitMs).value_or("(no reply)");
     }
 
     const std::string& received() const { return received_; }

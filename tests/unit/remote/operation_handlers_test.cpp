@@ -1,0 +1,79 @@
+#include "remote/dispatcher.h"
+
+#include "unit/files/temp_folder.h"
+#include "unit/tools/simulated_core.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+namespace qcx::remote {
+namespace {
+
+class ConfigFileCommandsTest : public ::testing::Test {
+protected:
+    std::string reply(const std::string& request) {
+        TxMessage tx;
+        tx.begin();
+        ProcessMessage(s.core, request, tx);
+        return tx.complete(s.core.conn.gbServiceComOK, s.core.conn.gbWrongVersionConnected);
+    }
+    test::SimulatedCore s;
+    test::TempFolder folder;
+};
+
+TEST_F(ConfigFileCommandsTest, ExportWritesTheFileAndImportFillsTheEntryFields) {
+    s.core.fields.setText("label_PAR_QCX_PID_KP", "0.85");
+    const std::string path = folder.file("device.ini");
+    EXPECT_EQ(reply("Export Config|" + path), ">OK\r\n");
+    EXPECT_NE(test::TempFolder::read(path).find("label_PAR_QCX_PID_KP=0.85\r\n"),
+              std::string::npos);
+    EXPECT_EQ(s.core.iniConfig.iniPath(), path);
+
+    EXPECT_EQ(reply("Import Config|" + path), ">OK\r\n");
+    EXPECT_EQ(s.core.fields.text("textBox_PAR_QCX_PID_KP"), "0.85");
+}
+
+TEST_F(ConfigFileCommandsTest, ARelativePathIsTakenFromTheWorkingDirectory) {
+    test::TempFolder::write(folder.file("relative.ini"),
+                            "[SRV_PAR]\r\nlabel_PAR_QCX_PID_KP=0.5\r\n");
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder.path());
+    const std::string answer = reply("Import Config|relative.ini");
+    std::filesystem::current_path(previous);
+    EXPECT_EQ(answer, ">OK\r\n");
+    EXPECT_EQ(s.core.fields.text("textBox_PAR_QCX_PID_KP"), "0.5");
+    EXPECT_EQ(s.core.iniConfig.iniPath(), folder.file("relative.ini"));
+}
+
+TEST_F(ConfigFileCommandsTest, RefusalsChangeNeitherTheFieldsNorTheIniPath) {
+    s.core.fields.setText("textBox_PAR_QCX_PID_KP", "keep");
+    const std::pair<std::string, std::string> cases[] = {
+        {"Import Config|" + folder.file("missing.ini"), ">ERROR file does not exist\r\n"},
+        {"Import Config|" + folder.path(), ">ERROR file does not exist\r\n"},
+        {"Export Config|" + folder.file("no/such/folder.ini"),
+         ">ERROR Directory does not exist\r\n"},
+        {"Import Config", ">ERROR Exception: field 1 (path) is missing\r\n"},
+        {"Export Config", ">ERROR Exception: field 1 (path) is missing\r\n"},
+    };
+    for (const auto& [request, expected] : cases) {
+        EXPECT_EQ(reply(request), expected) << request;
+    }
+    const std::string tooLong = "/" + std::string(1100, 'a') + ".ini";
+    EXPECT_EQ(reply("Export Config|" + tooLong).rfind(">ERROR Exception: ", 0), 0u);
+    EXPECT_EQ(reply("Import Config|").rfind(">ERROR Exception: ", 0), 0u);
+    EXPECT_EQ(s.core.fields.text("textBox_PAR_QCX_PID_KP"), "keep");
+    EXPECT_EQ(s.core.iniConfig.iniPath(), "");
+}
+
+TEST_F(ConfigFileCommandsTest, AnExportThatCannotBeStoredIsNotReportedAsDone) {
+    const std::string path = folder.file("taken");
+    std::filesystem::create_directory(path); // a folder where the file should go
+    const std::string answer = reply("Export Config|" + path);
+    EXPECT_EQ(answer.rfind(">ERROR Exception: ", 0), 0u) << answer;
+    EXPECT_EQ(answer.find_first_of("\n"), answer.size() - 1) << "one line";
+}
+
+} // namespace
+} // namespace qcx::remote
