@@ -1,0 +1,187 @@
+// The Ethernet link against a scripted peer on a real loopback socket.
+#include "app/service_core.h"
+#include "link/crc.h"
+#include "platform/clock.h"
+#include "support/recording_operator.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <atomic>
+#include <cstring>
+#include <cstdio>
+#include <functional>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+namespace qcx::link {
+namespace {
+
+std::string answerFrame(const std::string& request, const std::string& payload) {
+    // Same address and sequence number as the request.
+    std::string head = "!" + request.substr(1, 6) + payload;
+    char crc[5];
+    std::snprintf(crc, sizeof crc, "%04X",
+                  crc16(reinterpret_cast<const uint8_t*>(head.data()), head.size()));
+    return head + crc + "\r";
+}
+
+// Accepts one connection and answers each request frame with what `respond` returns: a list
+// of chunks, each written with its own send after the given pause.
+class ScriptedPeer {
+public:
+    struct Chunk {
+        std::string bytes;
+        int pauseMs = 0;
+    };
+    using Responder = std::function<std::vector<Chunk>(const std::string& request)>;
+
+    explicit ScriptedPeer(Responder respond) : respond_(std::move(respond)) {
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        ::listen(listener_, 1);
+        socklen_t len = sizeof addr;
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len);
+        port_ = ntohs(addr.sin_port);
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~ScriptedPeer() {
+        stop_ = true;
+        thread_.join();
+        ::close(listener_);
+    }
+    uint16_t port() const { return port_; }
+    void closeConnection() { closeRequested_ = true; }
+
+private:
+    void serve() {
+        int fd = -1;
+        std::string pending;
+        while (!stop_) {
+            if (fd >= 0 && closeRequested_) {
+                ::close(fd);
+                fd = -1;
+            }
+            pollfd p{fd >= 0 ? fd : listener_, POLLIN, 0};
+            if (::poll(&p, 1, 20) <= 0) {
+                continue;
+            }
+            if (fd < 0) {
+                fd = ::accept(listener_, nullptr, nullptr);
+                continue;
+            }
+            char buffer[1024];
+            const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+            if (n <= 0) {
+                ::close(fd);
+                fd = -1;
+                continue;
+            }
+            pending.append(buffer, static_cast<size_t>(n));
+            size_t cr;
+            while ((cr = pending.find('\r')) != std::string::npos) {
+                const std::string request = pending.substr(0, cr + 1);
+                pending.erase(0, cr + 1);
+                for (const Chunk& chunk : respond_(request)) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(chunk.pauseMs));
+                    ::send(fd, chunk.bytes.data(), chunk.bytes.size(), MSG_NOSIGNAL);
+                }
+            }
+        }
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+
+    Responder respond_;
+    int listener_ = -1;
+    uint16_t port_ = 0;
+    std::thread thread_;
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> closeRequested_{false};
+};
+
+class EthLinkTest : public testing::Test {
+protected:
+    void connectTo(const ScriptedPeer& peer) {
+        core.Form1_Load({"qcx-service", "/IP", "127.0.0.1:" + std::to_string(peer.port())});
+        for (int step = 0; step < 2000 && !core.conn.FTDI_Connected; ++step) {
+            core.eth.ETH_ComManagement();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_TRUE(core.conn.FTDI_Connected);
+        ASSERT_EQ(core.eth.stateConnection, 2u);
+        EXPECT_EQ(core.fields.text("label_status"), "Device DataLink connected");
+        core.tx.ETH_QueryTimeout = 300; // keeps the timeouts of these tests short
+    }
+    bool query(const char* payload) {
+        return core.tx.Service_Query(0, static_cast<uint32_t>(std::strlen(payload)),
+                                     reinterpret_cast<const uint8_t*>(payload));
+    }
+    std::string answer() const { return std::string(core.rx.USB_FrameData); }
+
+    platform::SystemClock clock;
+    test::RecordingOperator op;
+    app::ServiceCore core{clock, op, "qcx-service"};
+};
+
+TEST_F(EthLinkTest, AnswerSplitOverTwoReadsIsCompleted) {
+    ScriptedPeer peer([](const std::string& request) {
+        const std::string frame = answerFrame(request, "00700005");
+        return std::vector<ScriptedPeer::Chunk>{{frame.substr(0, 9), 0}, {frame.substr(9), 50}};
+    });
+    connectTo(peer);
+    ASSERT_FALSE(query("?VI"));
+    EXPECT_EQ(answer(), "00700005");
+}
+
+TEST_F(EthLinkTest, BytesAfterACompletedAnswerAreDropped) {
+    // The peer sends the answer and, in the same write, a frame that would answer the next
+    // request. The receiver drops what follows a completed answer, so the next query does not
+    // take the stale frame and times out instead.
+    int requests = 0;
+    ScriptedPeer peer([&requests](const std::string& request) {
+        if (++requests > 1) {
+            return std::vector<ScriptedPeer::Chunk>{};
+        }
+        std::string next = request;
+        const unsigned sequence = std::stoul(request.substr(3, 4), nullptr, 16) + 1;
+        char digits[5];
+        std::snprintf(digits, sizeof digits, "%04X", sequence & 0xFFFFu);
+        next.replace(3, 4, digits);
+        return std::vector<ScriptedPeer::Chunk>{
+            {answerFrame(request, "11111111") + answerFrame(next, "22222222"), 0}};
+    });
+    connectTo(peer);
+    ASSERT_FALSE(query("?PR0101000101"));
+    EXPECT_EQ(answer(), "11111111");
+    EXPECT_TRUE(query("?PR0101000101"));
+    EXPECT_EQ(core.fields.text("label_status"), "Communication error with Device");
+}
+
+TEST_F(EthLinkTest, PeerClosingTheConnectionIsACommunicationError) {
+    ScriptedPeer peer([](const std::string&) { return std::vector<ScriptedPeer::Chunk>{}; });
+    connectTo(peer);
+    peer.closeConnection();
+    EXPECT_TRUE(query("?IF"));
+    EXPECT_FALSE(core.conn.FTDI_Connected);
+    EXPECT_EQ(core.fields.text("label_status"), "Communication error with Device");
+    EXPECT_EQ(core.fields.get("panel_connect").backColor, ui::colors::Red);
+}
+
+TEST_F(EthLinkTest, BroadcastSetWaitsForAnAnswerAndFails) {
+    ScriptedPeer peer([](const std::string&) { return std::vector<ScriptedPeer::Chunk>{}; });
+    connectTo(peer);
+    const uint8_t payload[] = {'R', 'S'};
+    EXPECT_EQ(core.tx.Service_Set(255, sizeof payload, payload), 1);
+    EXPECT_NE(core.fields.text("textBox_debug").find("Set Timeout!"), std::string::npos);
+}
+
+} // namespace
+} // namespace qcx::link
