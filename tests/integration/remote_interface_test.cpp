@@ -1,0 +1,115 @@
+#include "support/simulated_program.h"
+#include "unit/files/temp_folder.h"
+#include "unit/remote/line_client.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <thread>
+
+namespace qcx {
+namespace {
+
+using test::LineClient;
+using test::SimulatedProgram;
+
+constexpr uint32_t kKp = 0x00010107; // float, device limits 0 to 10, shown × 100
+
+// The headless program with its remote interface on a free loopback port, connected to its
+// own simulated device.
+class RemoteInterface : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(program.start({"/NoUSBDelay", "/SeSoTCP_Interface", "0"}));
+        ASSERT_TRUE(program.waitFor([](app::ServiceCore& c) {
+            return c.conn.gbServiceComOK && c.remoteServer.listeningPort() != 0;
+        }));
+        port = program.onCore([](app::ServiceCore& c) { return c.remoteServer.listeningPort(); });
+        ASSERT_TRUE(client.connect(port));
+    }
+
+    SimulatedProgram program;
+    LineClient client;
+    uint16_t port = 0;
+};
+
+TEST_F(RemoteInterface, AWrittenConfigurationReachesTheDeviceClampedToItsLimits) {
+    const std::string kp = "Set Parameter|Operation.Current Controller Settings.Kp|";
+    EXPECT_EQ(client.ask(">" + kp + "5000\r"), ">Error value out of Range\r\n");
+    EXPECT_EQ(program.onCore([](app::ServiceCore& c) {
+        return c.fields.get("textBox_PAR_QCX_PID_KP").backColor;
+    }),
+              ui::colors::Invalid);
+    EXPECT_EQ(program.simulator.device().parameter(kKp, 1), std::bit_cast<uint32_t>(0.25f))
+        << "nothing is sent before Write Config";
+
+    EXPECT_EQ(client.ask(">Write Config\r"), ">OK\r\n");
+    EXPECT_EQ(program.simulator.device().parameter(kKp, 1), std::bit_cast<uint32_t>(10.0f));
+
+    EXPECT_EQ(client.ask(">" + kp + "50<Write Config<Is Connected\r"), ">OK<OK<OK\r\n");
+    EXPECT_EQ(program.simulator.device().parameter(kKp, 1), std::bit_cast<uint32_t>(0.5f));
+    EXPECT_EQ(client.ask(">Read Config\r"), ">OK\r\n");
+}
+
+TEST_F(RemoteInterface, EveryCommandIsAnswered) {
+    test::TempFolder folder;
+    const std::string ini = folder.file("copy.ini");
+    EXPECT_EQ(client.ask(">Is Connected<IsFlashReady\r"), ">OK<Yes\r\n");
+    EXPECT_EQ(client.ask(">Export Config|" + ini + "\r"), ">OK\r\n");
+    EXPECT_NE(test::TempFolder::read(ini).find("[SRV_PAR]\r\n"), std::string::npos);
+    EXPECT_EQ(client.ask(">Import Config|" + ini + "\r"), ">OK\r\n");
+    EXPECT_EQ(client.ask(">Import Config|" + folder.file("none.ini") + "\r"),
+              ">ERROR file does not exist\r\n");
+    EXPECT_EQ(client.ask(">Import Calibration|Ext Temp|Yes\r"), ">OK\r\n");
+    EXPECT_EQ(client.ask(">Read ZrComParameter|" + std::to_string(kKp & 0xFFFF) + "|1\r"),
+              ">2.500000E-01\r\n");
+
+    const std::string serial = program.onCore(
+        [](app::ServiceCore& c) { return c.fields.get("labelM_PAR_VER_HW_SERNR").tag; });
+    EXPECT_FALSE(serial.empty());
+    EXPECT_EQ(client.ask(">Get Parameter|Monitor.Firmware and Hardware Versions.Serial Number\r"),
+              ">" + serial + "\r\n");
+    EXPECT_EQ(client.ask(">Bootloader|Get Status\r"), ">Command not supported\r\n");
+}
+
+TEST_F(RemoteInterface, AResetIsPendingUntilTheDeviceIsConnectedAgain) {
+    EXPECT_EQ(client.ask(">Reset QCX\r"), ">OK\r\n");
+    std::vector<std::string> answers;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
+        const std::string answer = client.ask(">Is Connected\r");
+        if (answers.empty() || answers.back() != answer) {
+            answers.push_back(answer);
+        }
+        if (answer == ">OK\r\n" && answers.size() > 1) {
+            break;
+        }
+    }
+    ASSERT_GE(answers.size(), 2u);
+    EXPECT_EQ(answers.front(), ">Reset is pending\r\n");
+    EXPECT_EQ(answers.back(), ">OK\r\n");
+    for (const std::string& answer : answers) {
+        EXPECT_TRUE(answer == ">Reset is pending\r\n" || answer == ">ERROR COM\r\n" ||
+                    answer == ">OK\r\n")
+            << answer;
+    }
+    EXPECT_EQ(program.simulator.device().stats().resets, 1u);
+}
+
+TEST_F(RemoteInterface, ASecondClientIsServedAfterTheFirstDisconnects) {
+    EXPECT_EQ(client.ask(">Is Connected\r"), ">OK\r\n");
+    LineClient second;
+    ASSERT_TRUE(second.connect(port));
+    ASSERT_TRUE(second.send(">IsFlashReady\r"));
+    client.close();
+    EXPECT_EQ(second.readLine().value_or("(no reply)"), ">Yes\r\n");
+}
+
+TEST_F(RemoteInterface, AMegabyteWithoutCrDoesNotStopTheServer) {
+    ASSERT_TRUE(client.send(std::string(1024 * 1024, 'x'), 60000));
+    EXPECT_EQ(client.ask(">Is Connected\r", 60000), ">OK\r\n");
+    EXPECT_TRUE(program.onCore([](app::ServiceCore& c) { return c.conn.gbServiceComOK; }));
+}
+
+} // namespace
+} // namespace qcx
