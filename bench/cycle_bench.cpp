@@ -1,0 +1,92 @@
+// Host CPU time of one service cycle while connected to the simulated device: validation of
+// every entry, the monitor refresh, the flash and device status. The time the core thread
+// spends waiting for answers is not counted: the reported time is the thread's CPU time.
+
+#include "app/service_core.h"
+#include "platform/clock.h"
+#include "simulator/sim_server.h"
+#include "ui/fields/operator_interface.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <ctime>
+#include <string>
+#include <thread>
+
+namespace {
+
+using namespace qcx;
+
+class QuietOperator final : public ui::OperatorInterface {
+public:
+    void messageBox(std::string_view, std::string_view, ui::MessageIcon) override {}
+    std::optional<std::string> openFileDialog(const ui::FileDialogRequest&) override {
+        return std::nullopt;
+    }
+    std::optional<std::string> saveFileDialog(const ui::FileDialogRequest&) override {
+        return std::nullopt;
+    }
+};
+
+double threadCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+double wallSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void BM_ServiceCycleConnected(benchmark::State& state) {
+    sim::SimulatorServer simulator;
+    std::string error;
+    if (!simulator.start("127.0.0.1", 0, error)) {
+        state.SkipWithError(("simulator: " + error).c_str());
+        return;
+    }
+    platform::SystemClock clock;
+    QuietOperator ui;
+    app::ServiceCore core(clock, ui, "/usr/bin/qcx-service");
+    // The cycle is driven here, on this thread; the core's own timers are never run.
+    core.Form1_Load({"qcx-service", "/IP", "127.0.0.1:" + std::to_string(simulator.port())});
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!core.conn.gbServiceComOK && std::chrono::steady_clock::now() < deadline) {
+        core.CommunicationManagement();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (!core.conn.gbServiceComOK) {
+        state.SkipWithError("no connection to the simulated device");
+        simulator.stop();
+        return;
+    }
+    // Entries to validate, as an operator would leave them.
+    core.fields.setText("textBox_PAR_QCX_PID_KP", "50");
+    core.fields.setText("textBox_PAR_RS485_1_ADDRESS", "300");
+    core.fields.setText("textBox_PAR_DISP_DEF_TEXT1", "{1000;1;3;6} C");
+
+    double wall = 0;
+    for (auto _ : state) {
+        const double cpu0 = threadCpuSeconds();
+        const double wall0 = wallSeconds();
+        core.CommunicationManagement();
+        wall += wallSeconds() - wall0;
+        state.SetIterationTime(threadCpuSeconds() - cpu0);
+        if (!core.conn.gbServiceComOK) {
+            state.SkipWithError("the connection was lost");
+            break;
+        }
+    }
+    state.counters["wall_us_per_cycle"] =
+        benchmark::Counter(wall * 1e6 / static_cast<double>(state.iterations()));
+    core.Form1_FormClosing();
+    simulator.stop();
+}
+// Manual time is the core thread's CPU time per cycle; target below 200 microseconds.
+BENCHMARK(BM_ServiceCycleConnected)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+} // namespace
+
+BENCHMARK_MAIN();
