@@ -9,7 +9,7 @@
 namespace qcx::sim::test {
 namespace {
 
-class FaultTest : public SimulatorTest {
+class SimFaultTest : public SimulatorTest {
 protected:
     // Sends `count` status queries (sequence 1 to count) in one write and returns the answers
     // that came, once the device has dealt with every one of them.
@@ -44,7 +44,7 @@ protected:
     }
 };
 
-TEST_F(FaultTest, DropsEveryNthAnswer) {
+TEST_F(SimFaultTest, DropsEveryNthAnswer) {
     SimFaults faults;
     faults.dropEvery = 3;
     device().setFaults(faults);
@@ -52,7 +52,7 @@ TEST_F(FaultTest, DropsEveryNthAnswer) {
     EXPECT_EQ(device().stats().answersDropped, 2u);
 }
 
-TEST_F(FaultTest, RandomDropsRepeatWithTheSameSeed) {
+TEST_F(SimFaultTest, RandomDropsRepeatWithTheSameSeed) {
     SimFaults faults;
     faults.dropProbability = 0.5;
     faults.dropSeed = 42;
@@ -69,7 +69,7 @@ TEST_F(FaultTest, RandomDropsRepeatWithTheSameSeed) {
     EXPECT_NE(sequences(burst(40)), first);
 }
 
-TEST_F(FaultTest, CorruptsOneByteOfEveryNthAnswer) {
+TEST_F(SimFaultTest, CorruptsOneByteOfEveryNthAnswer) {
     SimFaults faults;
     faults.corruptEvery = 2;
     device().setFaults(faults);
@@ -90,7 +90,7 @@ TEST_F(FaultTest, CorruptsOneByteOfEveryNthAnswer) {
     EXPECT_EQ(device().stats().answersCorrupted, 3u);
 }
 
-TEST_F(FaultTest, DelayedAnswersArriveLateAndInOrder) {
+TEST_F(SimFaultTest, DelayedAnswersArriveLateAndInOrder) {
     SimFaults faults;
     faults.delayMs = 100;
     device().setFaults(faults);
@@ -110,7 +110,7 @@ TEST_F(FaultTest, DelayedAnswersArriveLateAndInOrder) {
     EXPECT_GE(elapsed, std::chrono::milliseconds(100));
 }
 
-TEST_F(FaultTest, ForcedErrorRefusesWithoutExecuting) {
+TEST_F(SimFaultTest, ForcedErrorRefusesWithoutExecuting) {
     SimFaults faults;
     faults.forcedErrorCode = 0x42;
     device().setFaults(faults);
@@ -121,7 +121,7 @@ TEST_F(FaultTest, ForcedErrorRefusesWithoutExecuting) {
     expectNothingBeforeProbe(); // the broadcast stayed unanswered
 }
 
-TEST_F(FaultTest, SilentDeviceAnswersNothingUntilSwitchedBack) {
+TEST_F(SimFaultTest, SilentDeviceAnswersNothingUntilSwitchedBack) {
     SimFaults faults;
     faults.silent = true;
     device().setFaults(faults);
@@ -134,7 +134,7 @@ TEST_F(FaultTest, SilentDeviceAnswersNothingUntilSwitchedBack) {
     EXPECT_EQ(device().stats().resets, 0u);
 }
 
-TEST_F(FaultTest, RemembersTheLastRequestPayloads) {
+TEST_F(SimFaultTest, RemembersTheLastRequestPayloads) {
     for (uint16_t seq = 0; seq < 40; ++seq) {
         client().ask(service(seq, "?PR010100F0" + hex(seq % 2 + 1, 2)));
     }

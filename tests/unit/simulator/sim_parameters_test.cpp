@@ -19,9 +19,9 @@ std::string address(uint32_t id, uint8_t instance) { return hex(id, 8) + hex(ins
 
 uint32_t floatBits(float value) { return std::bit_cast<uint32_t>(value); }
 
-using ParameterTest = SimulatorTest;
+using SimParameterTest = SimulatorTest;
 
-TEST_F(ParameterTest, WrittenValuesReadBackUnchanged) {
+TEST_F(SimParameterTest, WrittenValuesReadBackUnchanged) {
     const struct {
         uint32_t id;
         uint32_t bits;
@@ -43,7 +43,7 @@ TEST_F(ParameterTest, WrittenValuesReadBackUnchanged) {
     }
 }
 
-TEST_F(ParameterTest, RefusedWriteKeepsTheOldValue) {
+TEST_F(SimParameterTest, RefusedWriteKeepsTheOldValue) {
     ASSERT_TRUE(client().ask(service(1, "PS" + address(kKp, 1) + hex(floatBits(3.0f), 8)))
                     .acknowledge);
     EXPECT_EQ(client().ask(service(2, "PS" + address(kKp, 1) + hex(floatBits(-1.0f), 8))).payload,
@@ -52,14 +52,14 @@ TEST_F(ParameterTest, RefusedWriteKeepsTheOldValue) {
               hex(floatBits(3.0f), 8));
 }
 
-TEST_F(ParameterTest, LimitsCarryTypeMinimumAndMaximum) {
+TEST_F(SimParameterTest, LimitsCarryTypeMinimumAndMaximum) {
     EXPECT_EQ(client().ask(service(1, "?PL" + address(kKp, 1))).payload,
               "00" + hex(floatBits(0.0f), 8) + hex(floatBits(10.0f), 8));
     EXPECT_EQ(client().ask(service(2, "?PL" + address(kErrorNumber, 1))).payload,
               "01" "00000000" "000000FF");
 }
 
-TEST_F(ParameterTest, ConfiguredValuesShowInTheirParameters) {
+TEST_F(SimParameterTest, ConfiguredValuesShowInTheirParameters) {
     SimConfig config = device().config();
     config.version = 112;
     config.build = 4711;
@@ -74,7 +74,7 @@ TEST_F(ParameterTest, ConfiguredValuesShowInTheirParameters) {
     EXPECT_EQ(client().ask(service(4, "?PR" + address(kParFlashStatus, 1))).payload, hex(0, 8));
 }
 
-TEST_F(ParameterTest, BulkReadAnswersEveryEntryInOrder) {
+TEST_F(SimParameterTest, BulkReadAnswersEveryEntryInOrder) {
     ASSERT_TRUE(client().ask(service(1, "PS" + address(kErrorNumber, 1) + hex(7, 8))).acknowledge);
     const uint32_t ids[] = {kErrorNumber, kKp, kParFlashStatus};
     std::string payload = "?PX" + hex(50, 2);
@@ -89,7 +89,7 @@ TEST_F(ParameterTest, BulkReadAnswersEveryEntryInOrder) {
     EXPECT_EQ(answer.payload, expected);
 }
 
-TEST_F(ParameterTest, BulkReadRefusesBadCountsAndUnknownEntries) {
+TEST_F(SimParameterTest, BulkReadRefusesBadCountsAndUnknownEntries) {
     const std::string one = address(kKp, 1);
     std::string fiftyOne = "?PX" + hex(51, 2);
     for (int k = 0; k < 51; ++k) {
@@ -113,7 +113,7 @@ TEST_F(ParameterTest, BulkReadRefusesBadCountsAndUnknownEntries) {
 }
 
 // Monitor values follow a clock; a manual one makes their movement testable.
-TEST_F(ParameterTest, MonitorValuesMoveWithinTheirLimits) {
+TEST_F(SimParameterTest, MonitorValuesMoveWithinTheirLimits) {
     ManualTime& time = manualTime();
     float first = 0.0f;
     bool moved = false;
@@ -134,7 +134,7 @@ TEST_F(ParameterTest, MonitorValuesMoveWithinTheirLimits) {
     EXPECT_TRUE(moved);
 }
 
-TEST_F(ParameterTest, WritingAMonitorValueMovesItsCentre) {
+TEST_F(SimParameterTest, WritingAMonitorValueMovesItsCentre) {
     manualTime(); // the drift stays at its start
     ASSERT_TRUE(
         client().ask(service(1, "PS" + address(kCurrent, 1) + hex(floatBits(20.0f), 8)))

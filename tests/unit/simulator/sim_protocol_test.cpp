@@ -8,9 +8,9 @@
 namespace qcx::sim::test {
 namespace {
 
-using ProtocolTest = SimulatorTest;
+using SimProtocolTest = SimulatorTest;
 
-TEST_F(ProtocolTest, AnswersTheWorkedVersionQueryByteForByte) {
+TEST_F(SimProtocolTest, AnswersTheWorkedVersionQueryByteForByte) {
     SimConfig config = device().config();
     config.version = 0x70;
     config.build = 5;
@@ -18,18 +18,18 @@ TEST_F(ProtocolTest, AnswersTheWorkedVersionQueryByteForByte) {
     EXPECT_EQ(client().exchange("%000002?VI66AD\r"), "!000002007000051418\r");
 }
 
-TEST_F(ProtocolTest, AcknowledgesTheWorkedResetByteForByte) {
+TEST_F(SimProtocolTest, AcknowledgesTheWorkedResetByteForByte) {
     EXPECT_EQ(client().exchange("%000003RS5E54\r"), "!0000035E54\r");
 }
 
-TEST_F(ProtocolTest, ForcedErrorGivesTheWorkedErrorAnswer) {
+TEST_F(SimProtocolTest, ForcedErrorGivesTheWorkedErrorAnswer) {
     SimFaults faults;
     faults.forcedErrorCode = 5;
     device().setFaults(faults);
     EXPECT_EQ(client().exchange(service(4, "?IF")), "!000004+056D35\r");
 }
 
-TEST_F(ProtocolTest, AcknowledgeEchoesTheRequestCrcDigitsAsReceived) {
+TEST_F(SimProtocolTest, AcknowledgeEchoesTheRequestCrcDigitsAsReceived) {
     std::string frame = service(0x1234, "PS000101070140000000");
     for (size_t i = frame.size() - 5; i < frame.size() - 1; ++i) {
         frame[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(frame[i])));
@@ -40,7 +40,7 @@ TEST_F(ProtocolTest, AcknowledgeEchoesTheRequestCrcDigitsAsReceived) {
     EXPECT_EQ(ack.substr(7, 4), frame.substr(frame.size() - 5, 4));
 }
 
-TEST_F(ProtocolTest, AnswersFromItsOwnAddressOnBothChannels) {
+TEST_F(SimProtocolTest, AnswersFromItsOwnAddressOnBothChannels) {
     SimConfig config = device().config();
     config.address = 0x2A;
     device().setConfig(config);
@@ -52,7 +52,7 @@ TEST_F(ProtocolTest, AnswersFromItsOwnAddressOnBothChannels) {
     }
 }
 
-TEST_F(ProtocolTest, FramesForAnotherAddressGetNoAnswer) {
+TEST_F(SimProtocolTest, FramesForAnotherAddressGetNoAnswer) {
     client().send(service(1, "?IF", 3));
     client().send(service(2, "PS000101070140000000", 3));
     expectNothingBeforeProbe();
@@ -60,7 +60,7 @@ TEST_F(ProtocolTest, FramesForAnotherAddressGetNoAnswer) {
     EXPECT_NE(device().parameter(0x00010107, 1), 0x40000000u);
 }
 
-TEST_F(ProtocolTest, BroadcastsAreExecutedWithoutAnswer) {
+TEST_F(SimProtocolTest, BroadcastsAreExecutedWithoutAnswer) {
     client().send(service(1, "PS000101070140000000", 255));
     client().send(service(2, "CS000F4240", 255));
     client().send(service(3, "?IF", 255));
@@ -69,7 +69,7 @@ TEST_F(ProtocolTest, BroadcastsAreExecutedWithoutAnswer) {
     EXPECT_EQ(device().linkSpeed(), 1000000u);
 }
 
-TEST_F(ProtocolTest, CorruptedAndTruncatedRequestsAreIgnored) {
+TEST_F(SimProtocolTest, CorruptedAndTruncatedRequestsAreIgnored) {
     std::string corrupted = service(1, "PS000101070140000000");
     corrupted[10] = '9';
     client().send(corrupted);
@@ -79,7 +79,7 @@ TEST_F(ProtocolTest, CorruptedAndTruncatedRequestsAreIgnored) {
     EXPECT_NE(device().parameter(0x00010107, 1), 0x40000000u);
 }
 
-TEST_F(ProtocolTest, ManyRequestsInOneWriteAreAnsweredInOrder) {
+TEST_F(SimProtocolTest, ManyRequestsInOneWriteAreAnsweredInOrder) {
     std::string burst;
     for (uint16_t seq = 100; seq < 120; ++seq) {
         burst += service(seq, "?DS");
@@ -92,7 +92,7 @@ TEST_F(ProtocolTest, ManyRequestsInOneWriteAreAnsweredInOrder) {
     }
 }
 
-TEST_F(ProtocolTest, BranchIdQueryIsNeverAnswered) {
+TEST_F(SimProtocolTest, BranchIdQueryIsNeverAnswered) {
     client().send(service(0, "?BI"));
     expectNothingBeforeProbe();
     EXPECT_EQ(device().branchIdQueries(), 1u);
@@ -106,7 +106,7 @@ struct ErrorCase {
 };
 
 // Error codes: 01 unknown command, 02 malformed payload, 03 unknown parameter, 04 out of range.
-TEST_F(ProtocolTest, RefusesBadRequestsWithTheirErrorCode) {
+TEST_F(SimProtocolTest, RefusesBadRequestsWithTheirErrorCode) {
     const ErrorCase cases[] = {
         {"unknown command", '%', "?XX", "+01"},
         {"empty payload", '%', "", "+01"},

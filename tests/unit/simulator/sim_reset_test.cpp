@@ -6,14 +6,14 @@
 namespace qcx::sim::test {
 namespace {
 
-using ResetTest = SimulatorTest;
+using SimResetTest = SimulatorTest;
 
 bool ignoredAtLeast(SimDevice& device, uint64_t count) {
     return device.waitForStats([count](const SimStats& s) { return s.requestsIgnored >= count; },
                                kWait);
 }
 
-TEST_F(ResetTest, ResetAndBootloaderJumpSilenceTheDeviceForTheResetTime) {
+TEST_F(SimResetTest, ResetAndBootloaderJumpSilenceTheDeviceForTheResetTime) {
     for (const char* command : {"RS", "JB"}) {
         SCOPED_TRACE(command);
         ManualTime& time = manualTime();
@@ -38,7 +38,7 @@ TEST_F(ResetTest, ResetAndBootloaderJumpSilenceTheDeviceForTheResetTime) {
     EXPECT_EQ(device().stats().resets, 2u);
 }
 
-TEST_F(ResetTest, BroadcastResetIsExecutedWithoutAnswer) {
+TEST_F(SimResetTest, BroadcastResetIsExecutedWithoutAnswer) {
     manualTime();
     client().send(service(1, "RS", 255));
     client().send(service(2, "?IF"));
@@ -48,7 +48,7 @@ TEST_F(ResetTest, BroadcastResetIsExecutedWithoutAnswer) {
 }
 
 // On the real clock: a short silence, waited out with a generous bound.
-TEST_F(ResetTest, AnswersAgainOnceAShortSilenceHasPassed) {
+TEST_F(SimResetTest, AnswersAgainOnceAShortSilenceHasPassed) {
     SimConfig config = device().config();
     config.resetSilenceMs = 30;
     device().setConfig(config);
@@ -65,7 +65,7 @@ TEST_F(ResetTest, AnswersAgainOnceAShortSilenceHasPassed) {
     EXPECT_EQ(parseAnswer(*answer).payload, "5917-QCX-720X G1    ");
 }
 
-TEST_F(ResetTest, ZeroSilenceAnswersAtOnce) {
+TEST_F(SimResetTest, ZeroSilenceAnswersAtOnce) {
     SimConfig config = device().config();
     config.resetSilenceMs = 0;
     device().setConfig(config);

@@ -6,9 +6,9 @@
 namespace qcx::sim::test {
 namespace {
 
-using ServerTest = SimulatorTest;
+using SimServerTest = SimulatorTest;
 
-TEST_F(ServerTest, NewClientReplacesTheOldOne) {
+TEST_F(SimServerTest, NewClientReplacesTheOldOne) {
     EXPECT_NE(server_.port(), 0);
     Client second(server_.port());
     ASSERT_TRUE(second.connected());
@@ -17,7 +17,7 @@ TEST_F(ServerTest, NewClientReplacesTheOldOne) {
     EXPECT_TRUE(client().closedByPeer());
 }
 
-TEST_F(ServerTest, SurvivesAClientThatLeavesWithAnswersPending) {
+TEST_F(SimServerTest, SurvivesAClientThatLeavesWithAnswersPending) {
     SimFaults faults;
     faults.delayMs = 50;
     device().setFaults(faults);
@@ -30,7 +30,7 @@ TEST_F(ServerTest, SurvivesAClientThatLeavesWithAnswersPending) {
     EXPECT_EQ(next.ask(service(2, "?IF")).sequence, 2);
 }
 
-TEST_F(ServerTest, StopsWithAClientConnectedAndStartsAgain) {
+TEST_F(SimServerTest, StopsWithAClientConnectedAndStartsAgain) {
     SimFaults faults;
     faults.delayMs = 60000; // an answer that would wait a minute must not hold the stop
     device().setFaults(faults);
@@ -49,7 +49,7 @@ TEST_F(ServerTest, StopsWithAClientConnectedAndStartsAgain) {
     EXPECT_EQ(again.ask(service(2, "?DS")).sequence, 2);
 }
 
-TEST_F(ServerTest, ReportsWhyItCannotStart) {
+TEST_F(SimServerTest, ReportsWhyItCannotStart) {
     std::string error;
     EXPECT_FALSE(server_.start("127.0.0.1", 0, error));
     EXPECT_EQ(error, "already running");

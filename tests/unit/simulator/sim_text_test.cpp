@@ -29,15 +29,15 @@ std::string hexBytes(const std::string& bytes) {
     return out;
 }
 
-using TextTest = SimulatorTest;
+using SimTextTest = SimulatorTest;
 
-TEST_F(TextTest, ReadAnswersLengthTwoCharactersAndTheBytes) {
+TEST_F(SimTextTest, ReadAnswersLengthTwoCharactersAndTheBytes) {
     const std::string expected("QCX-720X\0", 9);
     EXPECT_EQ(client().ask(control(1, readText(0x1788, 1))).payload,
               "0009" "01" + hexBytes(expected));
 }
 
-TEST_F(TextTest, WrittenTextsReadBackWhole) {
+TEST_F(SimTextTest, WrittenTextsReadBackWhole) {
     std::string full(231, 'x');
     full[0] = '\xE9'; // 8-bit characters pass unchanged
     full.push_back('\0');
@@ -49,12 +49,12 @@ TEST_F(TextTest, WrittenTextsReadBackWhole) {
     }
 }
 
-TEST_F(TextTest, ReadIsCutToTheRequestedLength) {
+TEST_F(SimTextTest, ReadIsCutToTheRequestedLength) {
     ASSERT_TRUE(client().ask(control(1, writeText(0x1789, 2, "ABCDEF"))).acknowledge);
     EXPECT_EQ(client().ask(control(2, readText(0x1789, 2, 4))).payload, "000401" "41424344");
 }
 
-TEST_F(TextTest, RefusesBadTextRequests) {
+TEST_F(SimTextTest, RefusesBadTextRequests) {
     std::string wrongLength = writeText(0x1788, 1, "abc");
     wrongLength.pop_back();
     const struct {
@@ -78,7 +78,7 @@ TEST_F(TextTest, RefusesBadTextRequests) {
 }
 
 // "SA": device type 2 and serial number 300 are the device's own.
-TEST_F(TextTest, AddressBroadcastMovesOnlyTheMatchingDevice) {
+TEST_F(SimTextTest, AddressBroadcastMovesOnlyTheMatchingDevice) {
     client().send(control(1, "SA00000002000001FF0007", 255)); // serial 511: another device
     client().send(control(2, "SA000000020000012C00FF", 255)); // the broadcast address: refused
     expectNothingBeforeProbe();
@@ -91,7 +91,7 @@ TEST_F(TextTest, AddressBroadcastMovesOnlyTheMatchingDevice) {
     expectNothingBeforeProbe(5);
 }
 
-TEST_F(TextTest, AddressBroadcastOnTheServiceChannelIsNotTaken) {
+TEST_F(SimTextTest, AddressBroadcastOnTheServiceChannelIsNotTaken) {
     client().send(service(1, "SA000000020000012C0005", 255));
     expectNothingBeforeProbe();
     EXPECT_EQ(device().address(), 0);
