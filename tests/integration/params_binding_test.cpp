@@ -128,6 +128,7 @@ TEST_F(ParamsBinding, AWriteSendsClampsAndClearsTheEntries) {
         core.fields.setText("textBox_PAR_DISP_DEF_TEXT2", "{1000;1;3;6}\xC2\xB0"
                                                           "C");
         core.fields.setText("textBox_PAR_DISP_ALT_TEXT2", "{1000;1;3}");
+        core.fields.setText("textBox_PAR_DISP_STARTUP_TEXT2", std::string(232, 'a')); // too long
         core.fields.setSelectedIndex("comboBox_PAR_GPIO_CHANNEL3", 5);
         core.binding.PAR_Config(2);
         core.binding.PAR_Config(1);
@@ -144,6 +145,7 @@ TEST_F(ParamsBinding, AWriteSendsClampsAndClearsTheEntries) {
                                                      14) +
                                              '\0');
     EXPECT_EQ(*device().text(0x1789, 2), std::string(1, '\0')) << "a bad text is not sent";
+    EXPECT_EQ(*device().text(0x178A, 2), std::string(1, '\0')) << "nor a text beyond 231";
 
     program.app->runOnCore([](app::ServiceCore& core) {
         EXPECT_EQ(core.fields.text("label_PAR_QCX_PID_KP"), "50");
@@ -152,8 +154,9 @@ TEST_F(ParamsBinding, AWriteSendsClampsAndClearsTheEntries) {
         EXPECT_EQ(core.fields.text("label_PAR_GPIO_CHANNEL3"), "Channel 5");
         EXPECT_EQ(core.fields.text("label_PAR_DISP_DEF_TEXT2"), "{1000;1;3;6}\xC2\xB0"
                                                                 "C");
-        for (const char* entry : {"textBox_PAR_QCX_PID_KP", "textBox_PAR_RS485_1_ADDRESS",
-                                  "textBox_PAR_DISP_DEF_TEXT2", "textBox_PAR_DISP_ALT_TEXT2"}) {
+        for (const char* entry :
+             {"textBox_PAR_QCX_PID_KP", "textBox_PAR_RS485_1_ADDRESS", "textBox_PAR_DISP_DEF_TEXT2",
+              "textBox_PAR_DISP_ALT_TEXT2", "textBox_PAR_DISP_STARTUP_TEXT2"}) {
             EXPECT_EQ(core.fields.text(entry), "") << entry;
         }
         EXPECT_EQ(core.fields.get("comboBox_PAR_GPIO_CHANNEL3").selectedIndex, 0);
