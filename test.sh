@@ -23,7 +23,7 @@ echo "== Fuzz targets"
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER=clang++ -DQCX_BUILD_FUZZ=ON -DQCX_BUILD_TESTS=OFF \
     -DQCX_BUILD_BENCH=OFF >/dev/null
-cmake --build build-fuzz -j"$jobs" --target all
+cmake --build build-fuzz -j"$jobs" --target fuzz_all
 for target in build-fuzz/bin/fuzz_*; do
     [[ -x $target ]] || continue
     echo "-- $(basename "$target")"
