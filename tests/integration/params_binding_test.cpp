@@ -164,6 +164,27 @@ TEST_F(ParamsBinding, AWriteSendsClampsAndClearsTheEntries) {
     });
 }
 
+TEST_F(ParamsBinding, AWriteOfEmptyEntriesSendsNothingAndChangesNoField) {
+    std::vector<std::string> before;
+    program.app->runOnCore([&](app::ServiceCore& core) {
+        for (const params::BindingRow& row : params::bindingTable()) {
+            before.push_back(core.fields.text(row.display));
+        }
+    });
+    const std::vector<std::string> sent = requestsDuring([](app::ServiceCore& core) {
+        core.binding.PAR_Config(2);
+        core.binding.PAR_Config(1);
+        core.binding.PAR_Config(8);
+    });
+    EXPECT_TRUE(sent.empty());
+    program.app->runOnCore([&](app::ServiceCore& core) {
+        size_t i = 0;
+        for (const params::BindingRow& row : params::bindingTable()) {
+            EXPECT_EQ(core.fields.text(row.display), before[i++]) << row.display;
+        }
+    });
+}
+
 TEST_F(ParamsBinding, AFailedWriteStopsThePassWithTheLinkFailureStatus) {
     program.app->runOnCore([&](app::ServiceCore& core) {
         core.fields.setText("textBox_PAR_QCX_PID_KP", "50");     // row 48
