@@ -87,6 +87,23 @@ void BM_ServiceCycleConnected(benchmark::State& state) {
 // Manual time is the core thread's CPU time per cycle; target below 200 microseconds.
 BENCHMARK(BM_ServiceCycleConnected)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
+// The validation pass alone, on a core without a device but with every limit known: the part
+// of the cycle that grows with the binding table.
+void BM_ValidationPass(benchmark::State& state) {
+    platform::SystemClock clock;
+    QuietOperator ui;
+    app::ServiceCore core(clock, ui, "/usr/bin/qcx-service");
+    for (uint32_t i = 0; i < 110; ++i) {
+        core.limitStore.PAR_LimitStoreSaveNewLimit(0x7F000000 + i, 1, {1, 0, 100});
+    }
+    core.fields.setText("textBox_PAR_QCX_PID_KP", "50");
+    core.fields.setText("textBox_PAR_DISP_DEF_TEXT1", "{1000;1;3;6} C");
+    for (auto _ : state) {
+        core.binding.PAR_Config(8);
+    }
+}
+BENCHMARK(BM_ValidationPass)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

@@ -2,6 +2,9 @@
 
 #include "params/service_commands.h"
 
+#include <algorithm>
+#include <span>
+
 namespace qcx::params {
 
 void LimitStore::PAR_LimitStoreInitialize() {
@@ -29,7 +32,10 @@ void LimitStore::PAR_LimitStoreSaveNewLimit(uint32_t ParID, uint8_t Inst, sParLi
 }
 
 sParLimits LimitStore::PAR_LimitStoreGetLimit(uint32_t ParID, uint8_t Inst) const {
-    for (const sParLimitsStore& entry : ParLimitsStore) {
+    // Entries from LimitStoreCtr on were never written and answer like a missing pair, so the
+    // scan may stop there; it runs for every number row of every pass.
+    const auto used = std::span(ParLimitsStore).first(std::min(LimitStoreCtr, kCapacity));
+    for (const sParLimitsStore& entry : used) {
         if (entry.ParID == ParID && entry.Inst == Inst) {
             return entry.Limit;
         }
