@@ -12,6 +12,7 @@
 #include <chrono>
 #include <ctime>
 #include <string>
+#include <sys/resource.h>
 #include <thread>
 
 namespace {
@@ -33,6 +34,20 @@ double threadCpuSeconds() {
     timespec ts{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// User and kernel CPU time of the calling thread, apart.
+struct ThreadTimes {
+    double user = 0;
+    double system = 0;
+};
+ThreadTimes threadTimes() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    auto seconds = [](const timeval& tv) {
+        return static_cast<double>(tv.tv_sec) + static_cast<double>(tv.tv_usec) * 1e-6;
+    };
+    return {seconds(usage.ru_utime), seconds(usage.ru_stime)};
 }
 
 double wallSeconds() {
@@ -68,6 +83,7 @@ void BM_ServiceCycleConnected(benchmark::State& state) {
     core.fields.setText("textBox_PAR_DISP_DEF_TEXT1", "{1000;1;3;6} C");
 
     double wall = 0;
+    const ThreadTimes start = threadTimes();
     for (auto _ : state) {
         const double cpu0 = threadCpuSeconds();
         const double wall0 = wallSeconds();
@@ -79,8 +95,14 @@ void BM_ServiceCycleConnected(benchmark::State& state) {
             break;
         }
     }
-    state.counters["wall_us_per_cycle"] =
-        benchmark::Counter(wall * 1e6 / static_cast<double>(state.iterations()));
+    const ThreadTimes end = threadTimes();
+    const auto perCycleUs = [&](double seconds) {
+        return benchmark::Counter(seconds * 1e6 / static_cast<double>(state.iterations()));
+    };
+    state.counters["wall_us_per_cycle"] = perCycleUs(wall);
+    // The program's own work apart from the kernel's socket work of its requests.
+    state.counters["user_us_per_cycle"] = perCycleUs(end.user - start.user);
+    state.counters["kernel_us_per_cycle"] = perCycleUs(end.system - start.system);
     core.Form1_FormClosing();
     simulator.stop();
 }
