@@ -203,5 +203,24 @@ TEST_F(ParamsBinding, AFailedWriteStopsThePassWithTheLinkFailureStatus) {
     EXPECT_EQ(*device().parameter(0x00010012, 1), 1u);
 }
 
+TEST(ParamsMonitor, TheServiceCycleKeepsTheMonitorValuesMoving) {
+    SimulatedProgram program;
+    ASSERT_TRUE(program.start());
+    ASSERT_TRUE(program.waitForStatus("Connected"));
+    const std::string first = program.onCore(
+        [](app::ServiceCore& c) { return c.fields.text("label_PAR_QCX_CURRENT_ACT_AVG"); });
+    EXPECT_TRUE(program.waitFor([&](app::ServiceCore& c) {
+        return c.fields.text("label_PAR_QCX_CURRENT_ACT_AVG") != first;
+    })) << "still "
+        << first;
+    EXPECT_EQ(
+        program.onCore([](app::ServiceCore& c) { return c.fields.text("label_Bar_ActCurrent"); })
+            .substr(0, 1),
+        program
+            .onCore(
+                [](app::ServiceCore& c) { return c.fields.text("label_PAR_QCX_CURRENT_ACT_AVG"); })
+            .substr(0, 1));
+}
+
 } // namespace
 } // namespace qcx
