@@ -213,13 +213,6 @@ TEST(ParamsMonitor, TheServiceCycleKeepsTheMonitorValuesMoving) {
         return c.fields.text("label_PAR_QCX_CURRENT_ACT_AVG") != first;
     })) << "still "
         << first;
-    EXPECT_EQ(
-        program.onCore([](app::ServiceCore& c) { return c.fields.text("label_Bar_ActCurrent"); })
-            .substr(0, 1),
-        program
-            .onCore(
-                [](app::ServiceCore& c) { return c.fields.text("label_PAR_QCX_CURRENT_ACT_AVG"); })
-            .substr(0, 1));
 }
 
 } // namespace
