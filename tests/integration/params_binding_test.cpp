@@ -161,6 +161,15 @@ TEST_F(ParamsBinding, AWriteSendsClampsAndClearsTheEntries) {
         }
         EXPECT_EQ(core.fields.get("comboBox_PAR_GPIO_CHANNEL3").selectedIndex, 0);
         EXPECT_EQ(core.fields.text("label_status"), "Connected");
+
+        // Read back: the text's byte 0xB0 is the degree sign again.
+        core.fields.setText("label_PAR_DISP_DEF_TEXT2", "");
+        core.fields.setText("label_PAR_QCX_PID_KP", "");
+        core.binding.PAR_Config(0);
+        EXPECT_EQ(core.fields.text("label_PAR_DISP_DEF_TEXT2"), "{1000;1;3;6}\xC2\xB0"
+                                                                "C");
+        EXPECT_EQ(core.fields.text("label_PAR_QCX_PID_KP"), "50");
+        EXPECT_EQ(core.fields.text("label_PAR_RS485_1_ADDRESS"), "255");
     });
 }
 
