@@ -46,11 +46,17 @@ SimDevice::SimDevice(SimConfig config)
 }
 
 void SimDevice::receive(std::string_view bytes, std::vector<SimOutgoing>& out) {
+    receive(bytes, out, decoder_);
+}
+
+void SimDevice::receive(std::string_view bytes, std::vector<SimOutgoing>& out,
+                        SimFrameDecoder& decoder) {
     {
         std::lock_guard lock(mutex_);
+        stats_.bytesReceived += bytes.size();
         SimRequest request;
         for (char byte : bytes) {
-            switch (decoder_.feed(byte, request)) {
+            switch (decoder.feed(byte, request)) {
             case SimFrameDecoder::Result::Frame:
                 handleFrame(request, out);
                 break;

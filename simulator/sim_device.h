@@ -34,6 +34,9 @@ public:
 
     // Feeds received bytes; appends the answers they caused to `out`, in order.
     void receive(std::string_view bytes, std::vector<SimOutgoing>& out);
+    // The same for a transport with a receiver of its own, so that bytes of two transports
+    // never mix in one frame.
+    void receive(std::string_view bytes, std::vector<SimOutgoing>& out, SimFrameDecoder& decoder);
 
     SimConfig config() const;
     // Replaces the configuration at once (address, texts, version, status, ...).

@@ -22,6 +22,7 @@ struct SimFaults {
 struct SimStats {
     static constexpr size_t kPayloadHistory = 32;
 
+    uint64_t bytesReceived = 0;       // from every transport
     uint64_t requestsSeen = 0;        // valid frames for this device or the broadcast address
     uint64_t answersSent = 0;         // answers and acknowledges handed to the transport
     uint64_t framesRejected = 0;      // bad CRC, malformed header, too short or too long

@@ -20,7 +20,10 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    // Block the stop signals before any thread starts, then wait for one of them here.
+    // Block the stop signals before any thread starts, then wait for one of them here. A shell
+    // starts background jobs with SIGINT ignored; an ignored signal never reaches sigwait.
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
@@ -37,6 +40,13 @@ int main(int argc, char** argv) {
     const bool ipv6 = options.host.find(':') != std::string::npos;
     std::printf("listening on %s%s%s:%u\n", ipv6 ? "[" : "", options.host.c_str(), ipv6 ? "]" : "",
                 static_cast<unsigned>(server.port()));
+    if (options.pty) {
+        if (server.startPty(error)) {
+            std::printf("pseudo-terminal %s\n", server.ptyPath().c_str());
+        } else {
+            std::fprintf(stderr, "qcx-sim: no pseudo-terminal: %s\n", error.c_str());
+        }
+    }
     std::fflush(stdout);
 
     int signal = 0;

@@ -58,6 +58,10 @@ bool parseSimOptions(const std::vector<std::string>& args, SimOptions& options,
             options.help = true;
             continue;
         }
+        if (name == "--no-pty") {
+            options.pty = false;
+            continue;
+        }
         if (!name.starts_with("--")) {
             error = "unknown argument: " + name;
             return false;
@@ -164,6 +168,7 @@ const char* simUsage() {
            "  --status N              device status byte (default 1, ready)\n"
            "  --flash-status N        flash status value (default 0; 1 means busy)\n"
            "  --reset-silence MS      silence after a reset (default 1000)\n"
+           "  --no-pty                do not open the pseudo-terminal\n"
            "Failure modes:\n"
            "  --drop-every N          drop every N-th answer\n"
            "  --drop-probability P    drop each answer with probability P (0 to 1)\n"
@@ -172,7 +177,8 @@ const char* simUsage() {
            "  --error-code N          answer every request with error code N (0 to 255)\n"
            "  --help                  show this text\n"
            "\n"
-           "Prints \"listening on HOST:PORT\" and runs until SIGINT or SIGTERM.\n";
+           "Prints \"listening on HOST:PORT\" and \"pseudo-terminal PATH\" (the serial line of\n"
+           "the device) and runs until SIGINT or SIGTERM.\n";
 }
 
 } // namespace qcx::sim

@@ -15,6 +15,7 @@ struct SimOptions {
     uint16_t port = 50000;
     SimConfig config;
     SimFaults faults;
+    bool pty = true; // also serve on a pseudo-terminal
     bool help = false;
 };
 

@@ -1,6 +1,7 @@
 #include "simulator/sim_server.h"
 
 #include "simulator/sim_device.h"
+#include "simulator/sim_pty_port.h"
 #include "simulator/sim_stream_pump.h"
 
 #include <cerrno>
@@ -72,6 +73,7 @@ uint16_t boundPort(int fd) {
 
 struct SimulatorServer::Impl {
     SimDevice device;
+    SimPtyPort pty{device};
     int listenFd = -1;
     int wakeFd = -1;
     uint16_t port = 0;
@@ -147,7 +149,12 @@ bool SimulatorServer::start(const std::string& host, uint16_t port, std::string&
 
 uint16_t SimulatorServer::port() const { return impl_->port; }
 
+bool SimulatorServer::startPty(std::string& error) { return impl_->pty.start(error); }
+
+std::string SimulatorServer::ptyPath() const { return impl_->pty.path(); }
+
 void SimulatorServer::stop() {
+    impl_->pty.stop();
     if (!impl_->thread.joinable()) {
         return;
     }

@@ -19,6 +19,10 @@ public:
     // Listens on host:port (port 0 picks a free one) and serves in a thread of its own.
     bool start(const std::string& host, uint16_t port, std::string& error);
     uint16_t port() const;
+    // Also serves the device on a pseudo-terminal (the serial path); its path while it runs.
+    bool startPty(std::string& error);
+    std::string ptyPath() const;
+    // Stops the socket and the pseudo-terminal.
     void stop();
     SimDevice& device();
 

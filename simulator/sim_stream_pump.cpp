@@ -19,7 +19,7 @@ bool SimStreamPump::service(int fd, short revents) {
             const ssize_t n = read(fd, input_.data(), input_.size());
             if (n > 0) {
                 device_.receive(std::string_view(input_.data(), static_cast<size_t>(n)),
-                                answers_);
+                                answers_, decoder_);
                 schedule(answers_);
                 if (static_cast<size_t>(n) < input_.size()) {
                     break;
@@ -49,6 +49,7 @@ int SimStreamPump::pollTimeoutMs() const {
 }
 
 void SimStreamPump::reset() {
+    decoder_.clear();
     answers_.clear();
     delayed_.clear();
     output_.clear();

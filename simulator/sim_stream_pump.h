@@ -1,5 +1,7 @@
 #pragma once
 
+#include "simulator/sim_frame_decoder.h"
+
 #include <array>
 #include <chrono>
 #include <deque>
@@ -39,6 +41,7 @@ private:
 
     SimDevice& device_;
     bool socket_;
+    SimFrameDecoder decoder_;
     std::array<char, 16384> input_{};
     std::vector<SimOutgoing> answers_;
     std::deque<Delayed> delayed_;

@@ -47,7 +47,9 @@ TEST(SimOptions, ReadsEveryOption) {
 
     ASSERT_TRUE(parseSimOptions({"--listen", "[::1]:5"}, options, error));
     EXPECT_EQ(options.host, "::1");
-    ASSERT_TRUE(parseSimOptions({"--help"}, options, error));
+    EXPECT_TRUE(options.pty);
+    ASSERT_TRUE(parseSimOptions({"--no-pty", "--help"}, options, error));
+    EXPECT_FALSE(options.pty);
     EXPECT_TRUE(options.help);
 }
 
