@@ -58,12 +58,13 @@ PrivateProfile::PrivateProfile(std::string_view content) {
             break;
         }
         size_t end = lf;
-        std::string ending = "\n";
+        std::string_view ending = "\n";
         if (end > start && content[end - 1] == '\r') {
             --end;
             ending = "\r\n";
         }
-        lines_.push_back(classify(std::string(content.substr(start, end - start)), ending, skip));
+        lines_.push_back(
+            classify(std::string(content.substr(start, end - start)), std::string(ending), skip));
         start = lf + 1;
     }
 }
@@ -161,7 +162,10 @@ bool PrivateProfile::setValue(std::string_view section, std::string_view key,
     if (insertAt) {
         insertLine(*insertAt, std::move(entry));
     } else {
-        insertLine(lines_.size(), "[" + std::string(section) + "]");
+        std::string header;
+        header.reserve(section.size() + 2);
+        header.append(1, '[').append(section).append(1, ']');
+        insertLine(lines_.size(), std::move(header));
         insertLine(lines_.size(), std::move(entry));
     }
     return true;
