@@ -2,6 +2,7 @@
 // every entry, the monitor refresh, the flash and device status. The time the core thread
 // spends waiting for answers is not counted: the reported time is the thread's CPU time.
 
+#include "support/null_operator.h"
 #include "app/service_core.h"
 #include "platform/clock.h"
 #include "simulator/sim_server.h"
@@ -18,17 +19,6 @@
 namespace {
 
 using namespace qcx;
-
-class QuietOperator final : public ui::OperatorInterface {
-public:
-    void messageBox(std::string_view, std::string_view, ui::MessageIcon) override {}
-    std::optional<std::string> openFileDialog(const ui::FileDialogRequest&) override {
-        return std::nullopt;
-    }
-    std::optional<std::string> saveFileDialog(const ui::FileDialogRequest&) override {
-        return std::nullopt;
-    }
-};
 
 double threadCpuSeconds() {
     timespec ts{};
@@ -63,7 +53,7 @@ void BM_ServiceCycleConnected(benchmark::State& state) {
         return;
     }
     platform::SystemClock clock;
-    QuietOperator ui;
+    test::NullOperator ui;
     app::ServiceCore core(clock, ui, "/usr/bin/qcx-service");
     // The cycle is driven here, on this thread; the core's own timers are never run.
     core.Form1_Load({"qcx-service", "/IP", "127.0.0.1:" + std::to_string(simulator.port())});
@@ -113,7 +103,7 @@ BENCHMARK(BM_ServiceCycleConnected)->UseManualTime()->Unit(benchmark::kMicroseco
 // of the cycle that grows with the binding table.
 void BM_ValidationPass(benchmark::State& state) {
     platform::SystemClock clock;
-    QuietOperator ui;
+    test::NullOperator ui;
     app::ServiceCore core(clock, ui, "/usr/bin/qcx-service");
     for (uint32_t i = 0; i < 110; ++i) {
         core.limitStore.PAR_LimitStoreSaveNewLimit(0x7F000000 + i, 1, {1, 0, 100});

@@ -1,5 +1,6 @@
 // End-to-end cost of query transactions against the simulated device over loopback, reported
 // as a ratio to a plain TCP ping-pong of the same byte counts measured in the same run.
+#include "support/null_operator.h"
 #include "app/service_core.h"
 #include "platform/clock.h"
 #include "simulator/sim_server.h"
@@ -19,17 +20,6 @@ namespace {
 
 constexpr int kTransactions = 1000;
 constexpr int kRounds = 7;
-
-class QuietOperator final : public qcx::ui::OperatorInterface {
-public:
-    void messageBox(std::string_view, std::string_view, qcx::ui::MessageIcon) override {}
-    std::optional<std::string> openFileDialog(const qcx::ui::FileDialogRequest&) override {
-        return std::nullopt;
-    }
-    std::optional<std::string> saveFileDialog(const qcx::ui::FileDialogRequest&) override {
-        return std::nullopt;
-    }
-};
 
 bool readExactly(int fd, uint8_t* buffer, size_t size) {
     size_t done = 0;
@@ -116,7 +106,7 @@ int main() {
         return 1;
     }
     qcx::platform::SystemClock clock;
-    QuietOperator op;
+    qcx::test::NullOperator op;
     qcx::app::ServiceCore core(clock, op, "e2e_query_bench");
     core.Form1_Load({"e2e_query_bench", "/IP", "127.0.0.1:" + std::to_string(simulator.port())});
     for (int cycle = 0; cycle < 100 && !core.conn.FTDI_Connected; ++cycle) {

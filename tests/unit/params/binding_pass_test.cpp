@@ -1,3 +1,4 @@
+#include "support/null_operator.h"
 #include "app/service_core.h"
 #include "params/binding_table.h"
 
@@ -11,17 +12,6 @@
 // The binding pass on a core without a device: the rows that need no answer from it.
 namespace qcx::params {
 namespace {
-
-class QuietOperator final : public ui::OperatorInterface {
-public:
-    void messageBox(std::string_view, std::string_view, ui::MessageIcon) override {}
-    std::optional<std::string> openFileDialog(const ui::FileDialogRequest&) override {
-        return std::nullopt;
-    }
-    std::optional<std::string> saveFileDialog(const ui::FileDialogRequest&) override {
-        return std::nullopt;
-    }
-};
 
 struct IniCall {
     int32_t mode;
@@ -96,7 +86,7 @@ protected:
     }
 
     platform::ManualClock clock;
-    QuietOperator ui;
+    test::NullOperator ui;
     app::ServiceCore core;
 };
 

@@ -3,6 +3,7 @@
 // A program core on the test's own thread, optionally connected over Ethernet to a simulated
 // device on a loopback port. The test drives the service cycle itself.
 
+#include "support/null_operator.h"
 #include "app/service_core.h"
 #include "platform/clock.h"
 #include "simulator/sim_device.h"
@@ -23,20 +24,6 @@ namespace qcx::test {
 inline constexpr auto kEventWait = std::chrono::seconds(10);
 
 // Records message boxes; shows no dialog.
-class QuietOperator final : public ui::OperatorInterface {
-public:
-    void messageBox(std::string_view caption, std::string_view text, ui::MessageIcon) override {
-        boxes.emplace_back(std::string(caption), std::string(text));
-    }
-    std::optional<std::string> openFileDialog(const ui::FileDialogRequest&) override {
-        return std::nullopt;
-    }
-    std::optional<std::string> saveFileDialog(const ui::FileDialogRequest&) override {
-        return std::nullopt;
-    }
-    std::vector<std::pair<std::string, std::string>> boxes;
-};
-
 // Repeats `step` until `done` holds or the wait runs out; returns whether it held.
 inline bool stepUntil(const std::function<bool()>& done, const std::function<void()>& step,
                       std::chrono::milliseconds wait = kEventWait) {
@@ -73,7 +60,7 @@ public:
     }
 
     platform::SystemClock clock;
-    QuietOperator ui;
+    test::NullOperator ui;
     app::ServiceCore core;
     sim::SimulatorServer sim;
 };
