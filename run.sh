@@ -20,6 +20,6 @@ if ((has_device == 0)); then
     args+=(--simulate)
 fi
 if [[ -z ${DISPLAY:-} && -z ${WAYLAND_DISPLAY:-} ]]; then
-    args+=(--headless)
+    args+=(--headless --monitor)
 fi
 exec build/bin/qcx-service "${args[@]}"

@@ -11,6 +11,7 @@ Application::Application(platform::Clock& clock, std::string programPath, Progra
     : options_(std::move(options)), err_(err), frontend_(clock, options_.debugToStderr, out, err),
       core_(clock, frontend_, std::move(programPath)) {
     frontend_.attach(core_.fields);
+    frontend_.setMonitorOutput(options_.monitorOutput);
     core_.options.remoteBindAddress = options_.remoteBind;
 }
 

@@ -15,6 +15,8 @@ ProgramOptions parseProgramOptions(const std::vector<std::string>& args) {
             opts.simulate = true;
         } else if (a == "--debug") {
             opts.debugToStderr = true;
+        } else if (a == "--monitor") {
+            opts.monitorOutput = true;
         } else if (a == "--help" || a == "-h") {
             opts.showHelp = true;
         } else if (a == "--version") {
@@ -54,6 +56,8 @@ std::string programHelpText() {
            "  --simulate                start the bundled simulated device on a free loopback\n"
            "                            port and connect to it over Ethernet\n"
            "  --debug                   copy debug lines to standard error\n"
+           "  --monitor                 headless: print the actual output current and voltage\n"
+           "                            whenever they change\n"
            "  --remote-bind ADDRESS     address the remote control interface listens on\n"
            "                            (default 127.0.0.1; 0.0.0.0 opens it to the network)\n"
            "  --help                    show this text\n"

@@ -10,6 +10,7 @@ struct ProgramOptions {
     bool headless = false;
     bool simulate = false;       // start the bundled simulated device and connect to it
     bool debugToStderr = false;
+    bool monitorOutput = false;  // headless: print the output monitoring values every cycle
     bool showHelp = false;
     bool showVersion = false;
     std::string remoteBind = "127.0.0.1";

@@ -38,6 +38,7 @@ void ServiceCore::CommunicationManagement() {
     }
     deviceStatus.SetStateInfo();
     remoteServer.SeSoTCP_Run();
+    fields.settle();
     timer_com.setRunning(gbAutoRestartTimer);
 }
 

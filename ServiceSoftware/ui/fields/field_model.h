@@ -14,6 +14,9 @@ class FieldObserver {
 public:
     virtual ~FieldObserver() = default;
     virtual void fieldChanged(FieldId id, const Field& field) = 0;
+    // The changes of one piece of work (a service cycle) are complete; a front end may show
+    // them together.
+    virtual void changesSettled() {}
 };
 
 // The window as a model of named fields. The logic reads and writes fields only through it;
@@ -55,6 +58,12 @@ public:
     void setSelectedIndex(std::string_view name, int i) { setSelectedIndex(id(name), i); }
 
     void setObserver(FieldObserver* observer) { observer_ = observer; }
+    // Tells the observer that the changes made so far belong together.
+    void settle() {
+        if (observer_ != nullptr) {
+            observer_->changesSettled();
+        }
+    }
 
 private:
     void changed(FieldId id);

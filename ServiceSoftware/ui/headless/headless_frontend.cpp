@@ -11,10 +11,23 @@ HeadlessFrontend::HeadlessFrontend(const platform::Clock& clock, bool debugToStd
 void HeadlessFrontend::attach(FieldModel& fields) {
     status_ = fields.id("label_status");
     debug_ = fields.id("textBox_debug");
+    current_ = fields.id("label_Bar_ActCurrent");
+    voltage_ = fields.id("label_Bar_ActVoltage");
+    currentText_ = fields.get(current_).text;
+    voltageText_ = fields.get(voltage_).text;
     debugPrinted_ = fields.get(debug_).text.size();
     attached_ = true;
     fields.setObserver(this);
 }
+
+namespace {
+std::string timeStamp(const platform::Clock& clock) {
+    const std::tm t = clock.localTime();
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &t);
+    return stamp;
+}
+} // namespace
 
 void HeadlessFrontend::messageBox(std::string_view caption, std::string_view text, MessageIcon) {
     std::lock_guard lock(mutex_);
@@ -29,11 +42,11 @@ void HeadlessFrontend::fieldChanged(FieldId id, const Field& field) {
         return;
     }
     if (id == status_) {
-        const std::tm t = clock_.localTime();
-        char stamp[32];
-        std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &t);
-        std::fprintf(out_, "%s %s\n", stamp, field.text.c_str());
+        std::fprintf(out_, "%s %s\n", timeStamp(clock_).c_str(), field.text.c_str());
         std::fflush(out_);
+    } else if (id == current_ || id == voltage_) {
+        (id == current_ ? currentText_ : voltageText_) = field.text;
+        monitorChanged_ = true;
     } else if (id == debug_) {
         if (field.text.size() < debugPrinted_) {
             debugPrinted_ = 0; // the debug text was cleared
@@ -51,6 +64,21 @@ void HeadlessFrontend::fieldChanged(FieldId id, const Field& field) {
         }
         debugPrinted_ = field.text.size();
     }
+}
+
+} // namespace qcx::ui
+
+namespace qcx::ui {
+
+void HeadlessFrontend::changesSettled() {
+    std::lock_guard lock(mutex_);
+    if (!attached_ || !monitorOutput_ || !monitorChanged_) {
+        return;
+    }
+    monitorChanged_ = false;
+    std::fprintf(out_, "%s Output Monitoring: %s  %s\n", timeStamp(clock_).c_str(),
+                 currentText_.c_str(), voltageText_.c_str());
+    std::fflush(out_);
 }
 
 } // namespace qcx::ui

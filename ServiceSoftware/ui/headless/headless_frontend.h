@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <mutex>
+#include <string>
 
 namespace qcx::ui {
 
@@ -17,6 +18,9 @@ class HeadlessFrontend final : public OperatorInterface, public FieldObserver {
 public:
     HeadlessFrontend(const platform::Clock& clock, bool debugToStderr, std::FILE* out = stdout,
                      std::FILE* err = stderr);
+    // Also prints the output monitoring values (actual current and voltage) once per service
+    // cycle in which they changed.
+    void setMonitorOutput(bool on) { monitorOutput_ = on; }
     // Starts mirroring a field model; call before the model changes.
     void attach(FieldModel& fields);
 
@@ -28,6 +32,7 @@ public:
         return std::nullopt;
     }
     void fieldChanged(FieldId id, const Field& field) override;
+    void changesSettled() override;
 
 private:
     const platform::Clock& clock_;
@@ -37,6 +42,12 @@ private:
     FieldId status_ = 0;
     FieldId debug_ = 0;
     bool attached_ = false;
+    bool monitorOutput_ = false;
+    FieldId current_ = 0;
+    FieldId voltage_ = 0;
+    std::string currentText_;
+    std::string voltageText_;
+    bool monitorChanged_ = false;
     size_t debugPrinted_ = 0;
     std::mutex mutex_;
 };

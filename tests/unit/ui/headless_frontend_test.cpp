@@ -1,0 +1,79 @@
+#include "platform/clock.h"
+#include "ui/fields/field_model.h"
+#include "ui/headless/headless_frontend.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace qcx::ui {
+namespace {
+
+std::string contents(std::FILE* f) {
+    std::fflush(f);
+    std::rewind(f);
+    std::string out;
+    char buffer[256];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
+        out.append(buffer, n);
+    }
+    return out;
+}
+
+class HeadlessFrontendTest : public testing::Test {
+protected:
+    void SetUp() override {
+        out = std::tmpfile();
+        err = std::tmpfile();
+        frontend = std::make_unique<HeadlessFrontend>(clock, true, out, err);
+        frontend->attach(fields);
+    }
+    void TearDown() override {
+        frontend.reset();
+        std::fclose(out);
+        std::fclose(err);
+    }
+
+    platform::ManualClock clock;
+    FieldModel fields;
+    std::FILE* out = nullptr;
+    std::FILE* err = nullptr;
+    std::unique_ptr<HeadlessFrontend> frontend;
+};
+
+TEST_F(HeadlessFrontendTest, EachStatusChangePrintsOneLine) {
+    fields.setText("label_status", "Connecting Ehernet: ...");
+    fields.setText("label_status", "Connecting Ehernet: ..."); // no change, no line
+    fields.setText("label_status", "Connected");
+    fields.setText("label_DriverStatus", "Ready"); // other fields print nothing
+    const std::string text = contents(out);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2) << text;
+    EXPECT_NE(text.find(" Connecting Ehernet: ...\n"), std::string::npos);
+    EXPECT_NE(text.find(" Connected\n"), std::string::npos);
+}
+
+TEST_F(HeadlessFrontendTest, MessageBoxesAndDebugLinesGoToStandardError) {
+    frontend->messageBox("Error", "Read Configuration Error", MessageIcon::Error);
+    fields.appendText(fields.id("textBox_debug"), "Query Timeout!\r\n");
+    EXPECT_EQ(contents(err), "Error: Read Configuration Error\nQuery Timeout!\n");
+}
+
+TEST_F(HeadlessFrontendTest, MonitorValuesPrintOncePerCycleWhenAsked) {
+    fields.setText("label_Bar_ActCurrent", "1.00 A");
+    fields.settle(); // not asked for: nothing
+    frontend->setMonitorOutput(true);
+    fields.setText("label_Bar_ActCurrent", "1.25 A");
+    fields.setText("label_Bar_ActVoltage", "3.50 V");
+    fields.settle();
+    fields.settle(); // nothing changed since
+    const std::string text = contents(out);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+    EXPECT_NE(text.find(" Output Monitoring: 1.25 A  3.50 V\n"), std::string::npos) << text;
+}
+
+} // namespace
+} // namespace qcx::ui
