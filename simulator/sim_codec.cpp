@@ -90,8 +90,7 @@ void appendAcknowledge(std::string& out, uint8_t address, uint16_t sequence,
     out.push_back(kFrameEnd);
 }
 
-std::string buildRequest(char start, uint8_t address, uint16_t sequence,
-                         std::string_view payload) {
+std::string buildRequest(char start, uint8_t address, uint16_t sequence, std::string_view payload) {
     std::string frame;
     frame.reserve(payload.size() + 12);
     appendHeader(frame, start, address, sequence);

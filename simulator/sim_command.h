@@ -24,7 +24,7 @@ struct SimState {
     SimConfig config; // config.address is the current address ("SA" changes it)
     SimParameterStore parameters;
     double secondsSincePowerUp = 0.0;
-    uint32_t linkSpeed = 0;   // last speed announced with "CS" since power-up (0: none)
+    uint32_t linkSpeed = 0; // last speed announced with "CS" since power-up (0: none)
     uint64_t branchIdQueries = 0;
     bool resetRequested = false; // the device goes silent once the answer is out
 };

@@ -12,8 +12,7 @@ namespace {
 // Answers cannot carry "!" or CR, and an empty one would read as an acknowledge.
 std::string answerableText(std::string text) {
     std::replace_if(
-        text.begin(), text.end(), [](char c) { return c == kAnswerStart || c == kFrameEnd; },
-        '?');
+        text.begin(), text.end(), [](char c) { return c == kAnswerStart || c == kFrameEnd; }, '?');
     return text.empty() ? std::string(" ") : text;
 }
 
@@ -37,10 +36,9 @@ SimDevice::SimDevice(SimConfig config)
     state_.parameters.loadTexts(simTextTable());
     applyConfigParameters();
     // Longest names first, so a prefix never hides a longer command.
-    std::stable_sort(commands_.begin(), commands_.end(),
-                     [](const SimCommand& a, const SimCommand& b) {
-                         return a.name.size() > b.name.size();
-                     });
+    std::stable_sort(
+        commands_.begin(), commands_.end(),
+        [](const SimCommand& a, const SimCommand& b) { return a.name.size() > b.name.size(); });
     dropRandom_.seed(faults_.dropSeed);
     powerUp();
 }
@@ -145,8 +143,8 @@ void SimDevice::emit(std::string frame, std::vector<SimOutgoing>& out) {
     ++answerCount_;
     bool drop = faults_.dropEvery != 0 && answerCount_ % faults_.dropEvery == 0;
     if (!drop && faults_.dropProbability > 0.0) {
-        drop = std::uniform_real_distribution<double>(0.0, 1.0)(dropRandom_) <
-               faults_.dropProbability;
+        drop =
+            std::uniform_real_distribution<double>(0.0, 1.0)(dropRandom_) < faults_.dropProbability;
     }
     if (drop) {
         ++stats_.answersDropped;

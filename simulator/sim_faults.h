@@ -22,15 +22,15 @@ struct SimFaults {
 struct SimStats {
     static constexpr size_t kPayloadHistory = 32;
 
-    uint64_t bytesReceived = 0;       // from every transport
-    uint64_t requestsSeen = 0;        // valid frames for this device or the broadcast address
-    uint64_t answersSent = 0;         // answers and acknowledges handed to the transport
-    uint64_t framesRejected = 0;      // bad CRC, malformed header, too short or too long
-    uint64_t framesForOthers = 0;     // valid frames for another address
-    uint64_t requestsIgnored = 0;     // seen while silent (fault or reset)
+    uint64_t bytesReceived = 0;   // from every transport
+    uint64_t requestsSeen = 0;    // valid frames for this device or the broadcast address
+    uint64_t answersSent = 0;     // answers and acknowledges handed to the transport
+    uint64_t framesRejected = 0;  // bad CRC, malformed header, too short or too long
+    uint64_t framesForOthers = 0; // valid frames for another address
+    uint64_t requestsIgnored = 0; // seen while silent (fault or reset)
     uint64_t answersDropped = 0;
     uint64_t answersCorrupted = 0;
-    uint64_t resets = 0;              // resets performed ("RS", "JB")
+    uint64_t resets = 0;                  // resets performed ("RS", "JB")
     std::deque<std::string> lastPayloads; // newest last, at most kPayloadHistory
 };
 

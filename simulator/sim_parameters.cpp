@@ -23,8 +23,8 @@ double drift(const SimParameterSpec& spec, double centre, double seconds) {
     const double amplitude = 0.01 * (spec.maximum - spec.minimum);
     const double period = 5.0 + static_cast<double>(key % 7);
     const double phase = static_cast<double>(key % 360) * std::numbers::pi / 180.0;
-    const double value = centre + amplitude * std::sin(2.0 * std::numbers::pi * seconds / period +
-                                                       phase);
+    const double value =
+        centre + amplitude * std::sin(2.0 * std::numbers::pi * seconds / period + phase);
     return std::clamp(value, spec.minimum, spec.maximum);
 }
 
@@ -53,8 +53,7 @@ void SimParameterStore::load(std::span<const SimParameterSpec> rows) {
 
 void SimParameterStore::loadTexts(std::span<const SimTextSpec> rows) {
     for (const SimTextSpec& row : rows) {
-        texts_[textKey(row.id, row.instance)] =
-            std::string(row.start.substr(0, kTextCapacity));
+        texts_[textKey(row.id, row.instance)] = std::string(row.start.substr(0, kTextCapacity));
     }
 }
 

@@ -15,7 +15,9 @@
 namespace qcx::sim {
 namespace {
 
-std::string systemError(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
+std::string systemError(const char* what) {
+    return std::string(what) + ": " + std::strerror(errno);
+}
 
 void closeFd(int& fd) {
     if (fd >= 0) {
@@ -28,7 +30,9 @@ void closeFd(int& fd) {
 
 SimPtyPort::SimPtyPort(SimDevice& device) : device_(device) {}
 
-SimPtyPort::~SimPtyPort() { stop(); }
+SimPtyPort::~SimPtyPort() {
+    stop();
+}
 
 bool SimPtyPort::start(std::string& error) {
     if (thread_.joinable()) {

@@ -20,7 +20,9 @@
 namespace qcx::sim {
 namespace {
 
-std::string systemError(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
+std::string systemError(const char* what) {
+    return std::string(what) + ": " + std::strerror(errno);
+}
 
 // Opens a listening socket on host:port; returns -1 and fills error on failure.
 int openListener(const std::string& host, uint16_t port, std::string& error) {
@@ -30,16 +32,15 @@ int openListener(const std::string& host, uint16_t port, std::string& error) {
     hints.ai_flags = AI_PASSIVE;
     addrinfo* found = nullptr;
     const std::string service = std::to_string(port);
-    const int rc = getaddrinfo(host.empty() ? nullptr : host.c_str(), service.c_str(), &hints,
-                               &found);
+    const int rc =
+        getaddrinfo(host.empty() ? nullptr : host.c_str(), service.c_str(), &hints, &found);
     if (rc != 0) {
         error = "cannot resolve " + host + ": " + gai_strerror(rc);
         return -1;
     }
     int fd = -1;
     for (addrinfo* ai = found; ai != nullptr; ai = ai->ai_next) {
-        fd = socket(ai->ai_family, ai->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK,
-                    ai->ai_protocol);
+        fd = socket(ai->ai_family, ai->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, ai->ai_protocol);
         if (fd < 0) {
             error = systemError("socket");
             continue;
@@ -123,7 +124,9 @@ void SimulatorServer::Impl::run() {
 
 SimulatorServer::SimulatorServer() : impl_(std::make_unique<Impl>()) {}
 
-SimulatorServer::~SimulatorServer() { stop(); }
+SimulatorServer::~SimulatorServer() {
+    stop();
+}
 
 bool SimulatorServer::start(const std::string& host, uint16_t port, std::string& error) {
     if (impl_->thread.joinable()) {
@@ -147,11 +150,17 @@ bool SimulatorServer::start(const std::string& host, uint16_t port, std::string&
     return true;
 }
 
-uint16_t SimulatorServer::port() const { return impl_->port; }
+uint16_t SimulatorServer::port() const {
+    return impl_->port;
+}
 
-bool SimulatorServer::startPty(std::string& error) { return impl_->pty.start(error); }
+bool SimulatorServer::startPty(std::string& error) {
+    return impl_->pty.start(error);
+}
 
-std::string SimulatorServer::ptyPath() const { return impl_->pty.path(); }
+std::string SimulatorServer::ptyPath() const {
+    return impl_->pty.path();
+}
 
 void SimulatorServer::stop() {
     impl_->pty.stop();
@@ -167,6 +176,8 @@ void SimulatorServer::stop() {
     impl_->wakeFd = -1;
 }
 
-SimDevice& SimulatorServer::device() { return impl_->device; }
+SimDevice& SimulatorServer::device() {
+    return impl_->device;
+}
 
 } // namespace qcx::sim

@@ -175,16 +175,18 @@ void branchId(SimCommandContext& ctx) {
 }
 
 constexpr std::array kCommands{
-    SimCommand{"?PR", kOnBoth, readParameter}, SimCommand{"PS", kOnBoth, writeParameter},
-    SimCommand{"?PL", kOnBoth, readLimits},    SimCommand{"?PX", kOnBoth, readMany},
-    SimCommand{"?DS", kOnBoth, deviceStatus},  SimCommand{"RS", kOnBoth, restart},
-    SimCommand{"JB", kOnBoth, restart},        SimCommand{"?ID", kOnBoth, uniqueId},
+    SimCommand{"?PR", kOnBoth, readParameter},  SimCommand{"PS", kOnBoth, writeParameter},
+    SimCommand{"?PL", kOnBoth, readLimits},     SimCommand{"?PX", kOnBoth, readMany},
+    SimCommand{"?DS", kOnBoth, deviceStatus},   SimCommand{"RS", kOnBoth, restart},
+    SimCommand{"JB", kOnBoth, restart},         SimCommand{"?ID", kOnBoth, uniqueId},
     SimCommand{"?IF", kOnBoth, identification}, SimCommand{"?VI", kOnBoth, versionInfo},
-    SimCommand{"CS", kOnBoth, changeSpeed},    SimCommand{"?BI", kOnBoth, branchId},
+    SimCommand{"CS", kOnBoth, changeSpeed},     SimCommand{"?BI", kOnBoth, branchId},
 };
 
 } // namespace
 
-std::span<const SimCommand> simServiceCommands() { return kCommands; }
+std::span<const SimCommand> simServiceCommands() {
+    return kCommands;
+}
 
 } // namespace qcx::sim

@@ -18,8 +18,8 @@ bool SimStreamPump::service(int fd, short revents) {
         for (;;) {
             const ssize_t n = read(fd, input_.data(), input_.size());
             if (n > 0) {
-                device_.receive(std::string_view(input_.data(), static_cast<size_t>(n)),
-                                answers_, decoder_);
+                device_.receive(std::string_view(input_.data(), static_cast<size_t>(n)), answers_,
+                                decoder_);
                 schedule(answers_);
                 if (static_cast<size_t>(n) < input_.size()) {
                     break;

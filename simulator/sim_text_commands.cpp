@@ -107,6 +107,8 @@ constexpr std::array kCommands{
 
 } // namespace
 
-std::span<const SimCommand> simTextCommands() { return kCommands; }
+std::span<const SimCommand> simTextCommands() {
+    return kCommands;
+}
 
 } // namespace qcx::sim

@@ -22,7 +22,8 @@ TEST(SimCodec, BuildsTheWorkedFrames) {
 
     std::string out;
     appendDataAnswer(out, 0, 2, "00700005");
-    EXPECT_EQ(out, "!00000200700005" "1418\r");
+    EXPECT_EQ(out, "!00000200700005"
+                   "1418\r");
     out.clear();
     appendAcknowledge(out, 0, 3, "5E54");
     EXPECT_EQ(out, "!0000035E54\r");
@@ -82,7 +83,8 @@ Decoded decode(SimFrameDecoder& decoder, const std::string& bytes) {
 
 TEST(SimFrameDecoder, TakesAValidRequestWithItsFields) {
     SimFrameDecoder decoder;
-    const Decoded d = decode(decoder, "noise\r#7F1234?IF" + test::hex(test::bitwiseCrc("#7F1234?IF"), 4) + "\r");
+    const Decoded d =
+        decode(decoder, "noise\r#7F1234?IF" + test::hex(test::bitwiseCrc("#7F1234?IF"), 4) + "\r");
     ASSERT_EQ(d.results, std::vector{SimFrameDecoder::Result::Frame});
     EXPECT_EQ(d.last.start, '#');
     EXPECT_EQ(d.last.address, 0x7F);

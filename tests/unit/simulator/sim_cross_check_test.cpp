@@ -66,8 +66,8 @@ TEST(SimCrossCheck, DeviceAnswersDecodeInTheProgram) {
     }
 
     link::RequestFrame request;
-    const uint16_t crc = link::buildRequestFrame('%', 7, 2, reinterpret_cast<const uint8_t*>("RS"),
-                                                 3, request);
+    const uint16_t crc =
+        link::buildRequestFrame('%', 7, 2, reinterpret_cast<const uint8_t*>("RS"), 3, request);
     const std::string digits(reinterpret_cast<const char*>(request.bytes) + 9, 4);
     std::string ack;
     appendAcknowledge(ack, 7, 3, digits);

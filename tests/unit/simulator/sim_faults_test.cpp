@@ -96,8 +96,7 @@ TEST_F(SimFaultTest, DelayedAnswersArriveLateAndInOrder) {
     device().setFaults(faults);
     const auto start = std::chrono::steady_clock::now();
     client().send(service(1, "?IF"));
-    ASSERT_TRUE(device().waitForStats([](const SimStats& s) { return s.answersSent >= 1; },
-                                      kWait));
+    ASSERT_TRUE(device().waitForStats([](const SimStats& s) { return s.answersSent >= 1; }, kWait));
     // An undelayed answer to a later request must not overtake the delayed one.
     device().setFaults(SimFaults{});
     client().send(service(2, "?IF"));
@@ -127,8 +126,8 @@ TEST_F(SimFaultTest, SilentDeviceAnswersNothingUntilSwitchedBack) {
     device().setFaults(faults);
     client().send(service(1, "?IF"));
     client().send(service(2, "RS"));
-    ASSERT_TRUE(device().waitForStats([](const SimStats& s) { return s.requestsIgnored >= 2; },
-                                      kWait));
+    ASSERT_TRUE(
+        device().waitForStats([](const SimStats& s) { return s.requestsIgnored >= 2; }, kWait));
     device().setFaults(SimFaults{});
     expectNothingBeforeProbe();
     EXPECT_EQ(device().stats().resets, 0u);

@@ -23,12 +23,13 @@ TEST(SimOptions, DefaultsPlayTheStandardDevice) {
 TEST(SimOptions, ReadsEveryOption) {
     SimOptions options;
     std::string error;
-    ASSERT_TRUE(parseSimOptions({"--listen", "0.0.0.0:0", "--address", "17", "--id", "OTHER",
-                                 "--version", "109", "--build", "42", "--status", "3",
-                                 "--flash-status", "1", "--reset-silence", "50", "--drop-every",
-                                 "4", "--drop-probability", "0.25", "--corrupt-every", "5",
-                                 "--delay", "20", "--error-code", "255"},
-                                options, error))
+    ASSERT_TRUE(parseSimOptions(
+        {"--listen",           "0.0.0.0:0", "--address",       "17", "--id",         "OTHER",
+         "--version",          "109",       "--build",         "42", "--status",     "3",
+         "--flash-status",     "1",         "--reset-silence", "50", "--drop-every", "4",
+         "--drop-probability", "0.25",      "--corrupt-every", "5",  "--delay",      "20",
+         "--error-code",       "255"},
+        options, error))
         << error;
     EXPECT_EQ(options.host, "0.0.0.0");
     EXPECT_EQ(options.port, 0);

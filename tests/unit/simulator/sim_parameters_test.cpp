@@ -11,13 +11,17 @@
 namespace qcx::sim::test {
 namespace {
 
-constexpr uint32_t kKp = 0x00010107;        // float 0 .. 10
-constexpr uint32_t kCurrent = 0x010100F0;   // moving float 0 .. 30
+constexpr uint32_t kKp = 0x00010107;          // float 0 .. 10
+constexpr uint32_t kCurrent = 0x010100F0;     // moving float 0 .. 30
 constexpr uint32_t kErrorNumber = 0x01010020; // int 0 .. 255
 
-std::string address(uint32_t id, uint8_t instance) { return hex(id, 8) + hex(instance, 2); }
+std::string address(uint32_t id, uint8_t instance) {
+    return hex(id, 8) + hex(instance, 2);
+}
 
-uint32_t floatBits(float value) { return std::bit_cast<uint32_t>(value); }
+uint32_t floatBits(float value) {
+    return std::bit_cast<uint32_t>(value);
+}
 
 using SimParameterTest = SimulatorTest;
 
@@ -26,11 +30,8 @@ TEST_F(SimParameterTest, WrittenValuesReadBackUnchanged) {
         uint32_t id;
         uint32_t bits;
     } cases[] = {
-        {kKp, floatBits(2.5f)},
-        {kKp, floatBits(0.0f)},
-        {kKp, floatBits(10.0f)}, // maximum itself
-        {kErrorNumber, 255},
-        {kErrorNumber, 0},
+        {kKp, floatBits(2.5f)}, {kKp, floatBits(0.0f)}, {kKp, floatBits(10.0f)}, // maximum itself
+        {kErrorNumber, 255},    {kErrorNumber, 0},
     };
     uint16_t seq = 10;
     for (const auto& c : cases) {
@@ -44,19 +45,19 @@ TEST_F(SimParameterTest, WrittenValuesReadBackUnchanged) {
 }
 
 TEST_F(SimParameterTest, RefusedWriteKeepsTheOldValue) {
-    ASSERT_TRUE(client().ask(service(1, "PS" + address(kKp, 1) + hex(floatBits(3.0f), 8)))
-                    .acknowledge);
+    ASSERT_TRUE(
+        client().ask(service(1, "PS" + address(kKp, 1) + hex(floatBits(3.0f), 8))).acknowledge);
     EXPECT_EQ(client().ask(service(2, "PS" + address(kKp, 1) + hex(floatBits(-1.0f), 8))).payload,
               "+04");
-    EXPECT_EQ(client().ask(service(3, "?PR" + address(kKp, 1))).payload,
-              hex(floatBits(3.0f), 8));
+    EXPECT_EQ(client().ask(service(3, "?PR" + address(kKp, 1))).payload, hex(floatBits(3.0f), 8));
 }
 
 TEST_F(SimParameterTest, LimitsCarryTypeMinimumAndMaximum) {
     EXPECT_EQ(client().ask(service(1, "?PL" + address(kKp, 1))).payload,
               "00" + hex(floatBits(0.0f), 8) + hex(floatBits(10.0f), 8));
-    EXPECT_EQ(client().ask(service(2, "?PL" + address(kErrorNumber, 1))).payload,
-              "01" "00000000" "000000FF");
+    EXPECT_EQ(client().ask(service(2, "?PL" + address(kErrorNumber, 1))).payload, "01"
+                                                                                  "00000000"
+                                                                                  "000000FF");
 }
 
 TEST_F(SimParameterTest, ConfiguredValuesShowInTheirParameters) {
@@ -67,8 +68,7 @@ TEST_F(SimParameterTest, ConfiguredValuesShowInTheirParameters) {
     device().setConfig(config);
     EXPECT_EQ(client().ask(service(1, "?PR" + address(kParFirmwareVersion, 1))).payload,
               hex(112, 8));
-    EXPECT_EQ(client().ask(service(2, "?PR" + address(kParBuildNumber, 1))).payload,
-              hex(4711, 8));
+    EXPECT_EQ(client().ask(service(2, "?PR" + address(kParBuildNumber, 1))).payload, hex(4711, 8));
     EXPECT_EQ(client().ask(service(3, "?PR" + address(kParFlashStatus, 1))).payload, hex(1, 8));
     device().setFlashStatus(0);
     EXPECT_EQ(client().ask(service(4, "?PR" + address(kParFlashStatus, 1))).payload, hex(0, 8));
@@ -119,8 +119,8 @@ TEST_F(SimParameterTest, MonitorValuesMoveWithinTheirLimits) {
     bool moved = false;
     for (int step = 0; step < 40; ++step) {
         const Answer answer = client().ask(service(1, "?PR" + address(kCurrent, 1)));
-        const float value = std::bit_cast<float>(static_cast<uint32_t>(
-            std::stoul(answer.payload, nullptr, 16)));
+        const float value =
+            std::bit_cast<float>(static_cast<uint32_t>(std::stoul(answer.payload, nullptr, 16)));
         EXPECT_GE(value, 0.0f);
         EXPECT_LE(value, 30.0f);
         EXPECT_NEAR(value, 12.5f, 0.31f);
@@ -136,9 +136,9 @@ TEST_F(SimParameterTest, MonitorValuesMoveWithinTheirLimits) {
 
 TEST_F(SimParameterTest, WritingAMonitorValueMovesItsCentre) {
     manualTime(); // the drift stays at its start
-    ASSERT_TRUE(
-        client().ask(service(1, "PS" + address(kCurrent, 1) + hex(floatBits(20.0f), 8)))
-            .acknowledge);
+    ASSERT_TRUE(client()
+                    .ask(service(1, "PS" + address(kCurrent, 1) + hex(floatBits(20.0f), 8)))
+                    .acknowledge);
     const Answer answer = client().ask(service(2, "?PR" + address(kCurrent, 1)));
     const float value =
         std::bit_cast<float>(static_cast<uint32_t>(std::stoul(answer.payload, nullptr, 16)));

@@ -22,8 +22,7 @@ TEST_F(SimServerTest, SurvivesAClientThatLeavesWithAnswersPending) {
     faults.delayMs = 50;
     device().setFaults(faults);
     client_->send(service(1, "?IF"));
-    ASSERT_TRUE(device().waitForStats([](const SimStats& s) { return s.answersSent >= 1; },
-                                      kWait));
+    ASSERT_TRUE(device().waitForStats([](const SimStats& s) { return s.answersSent >= 1; }, kWait));
     client_.reset();
     device().setFaults(SimFaults{});
     Client next(server_.port());
@@ -35,8 +34,7 @@ TEST_F(SimServerTest, StopsWithAClientConnectedAndStartsAgain) {
     faults.delayMs = 60000; // an answer that would wait a minute must not hold the stop
     device().setFaults(faults);
     client().send(service(1, "?IF"));
-    ASSERT_TRUE(device().waitForStats([](const SimStats& s) { return s.answersSent >= 1; },
-                                      kWait));
+    ASSERT_TRUE(device().waitForStats([](const SimStats& s) { return s.answersSent >= 1; }, kWait));
     server_.stop();
     EXPECT_FALSE(client().readFrame().has_value());
     EXPECT_TRUE(client().closedByPeer());

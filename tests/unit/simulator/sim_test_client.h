@@ -86,9 +86,8 @@ inline Answer parseAnswer(const std::string& frame) {
         return answer;
     }
     answer.payload = frame.substr(7, body - 11);
-    answer.crcValid =
-        bitwiseCrc(std::string_view(frame).substr(0, body - 4)) ==
-        static_cast<uint16_t>(std::stoul(frame.substr(body - 4, 4), nullptr, 16));
+    answer.crcValid = bitwiseCrc(std::string_view(frame).substr(0, body - 4)) ==
+                      static_cast<uint16_t>(std::stoul(frame.substr(body - 4, 4), nullptr, 16));
     return answer;
 }
 

@@ -33,8 +33,9 @@ using SimTextTest = SimulatorTest;
 
 TEST_F(SimTextTest, ReadAnswersLengthTwoCharactersAndTheBytes) {
     const std::string expected("QCX-720X\0", 9);
-    EXPECT_EQ(client().ask(control(1, readText(0x1788, 1))).payload,
-              "0009" "01" + hexBytes(expected));
+    EXPECT_EQ(client().ask(control(1, readText(0x1788, 1))).payload, "0009"
+                                                                     "01" +
+                                                                         hexBytes(expected));
 }
 
 TEST_F(SimTextTest, WrittenTextsReadBackWhole) {
@@ -51,7 +52,8 @@ TEST_F(SimTextTest, WrittenTextsReadBackWhole) {
 
 TEST_F(SimTextTest, ReadIsCutToTheRequestedLength) {
     ASSERT_TRUE(client().ask(control(1, writeText(0x1789, 2, "ABCDEF"))).acknowledge);
-    EXPECT_EQ(client().ask(control(2, readText(0x1789, 2, 4))).payload, "000401" "41424344");
+    EXPECT_EQ(client().ask(control(2, readText(0x1789, 2, 4))).payload, "000401"
+                                                                        "41424344");
 }
 
 TEST_F(SimTextTest, RefusesBadTextRequests) {
@@ -68,7 +70,10 @@ TEST_F(SimTextTest, RefusesBadTextRequests) {
         {"write of an unknown id", writeText(0x1234, 1, "a"), "+03"},
         {"write with fewer digits than its length", wrongLength, "+02"},
         {"write with a byte that is not hexadecimal",
-         "VB1788010000000000010" "1" "ZZ", "+02"},
+         "VB1788010000000000010"
+         "1"
+         "ZZ",
+         "+02"},
         {"write longer than the buffer", writeText(0x1788, 1, std::string(233, 'a')), "+04"},
     };
     for (const auto& c : cases) {
