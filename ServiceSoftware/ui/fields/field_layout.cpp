@@ -12,8 +12,8 @@ namespace {
 
 // The frame: status area, buttons and login outside the tabs, and the main tab control.
 constexpr FieldSpec kFrame[] = {
-    spec("Form1", K::Window, "", "QCX-720x Service Software "),
-    spec("panel_connect", K::Panel, "", ""),
+    declared("Form1", K::Window, "", "QCX-720x Service Software "),
+    declared("panel_connect", K::Panel, "", ""),
     note("label_connect", "", "Connect: "),
     display("label_status", "", ""),
     note("label309", "", "Device Status"),

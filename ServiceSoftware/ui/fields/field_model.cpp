@@ -43,20 +43,20 @@ Color startColor(FieldKind kind) {
 FieldModel::FieldModel() {
     auto layout = fieldLayout();
     fields_.reserve(layout.size());
-    for (const FieldSpec& spec : layout) {
+    for (const FieldSpec& decl : layout) {
         Field f;
-        f.name = std::string(spec.name);
-        f.kind = spec.kind;
-        f.parent = std::string(spec.parent);
-        f.text = std::string(spec.text);
-        f.enabled = spec.enabled;
-        f.visible = spec.visible;
-        f.checked = spec.checked;
-        f.backColor = spec.backColor.value_or(startColor(spec.kind));
-        f.items = splitItems(spec.items);
-        f.selectedIndex = spec.selectedIndex;
-        f.caption = std::string(spec.caption);
-        f.flags = spec.flags;
+        f.name = std::string(decl.name);
+        f.kind = decl.kind;
+        f.parent = std::string(decl.parent);
+        f.text = std::string(decl.text);
+        f.enabled = decl.enabled;
+        f.visible = decl.visible;
+        f.checked = decl.checked;
+        f.backColor = decl.backColor.value_or(startColor(decl.kind));
+        f.items = splitItems(decl.items);
+        f.selectedIndex = decl.selectedIndex;
+        f.caption = std::string(decl.caption);
+        f.flags = decl.flags;
         auto [it, inserted] = index_.emplace(f.name, static_cast<FieldId>(fields_.size()));
         if (!inserted) {
             throw std::logic_error("field declared twice: " + f.name);

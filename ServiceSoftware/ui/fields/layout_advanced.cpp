@@ -163,7 +163,7 @@ constexpr FieldSpec kAdvanced[] = {
     entry("textBox_PAR_DISP_STARTUP_TEXT4", kDisplayGroup),
     actual("label_PAR_DISP_ALT_MODE4", kDisplayGroup, "Alternative Mode"),
     choice("comboBox_PAR_DISP_ALT_MODE4", kDisplayGroup, choices::kDisplayAltMode),
-    spec("linkLabel_DisplayShowInstructions", K::LinkLabel, kDisplay,
+    declared("linkLabel_DisplayShowInstructions", K::LinkLabel, kDisplay,
          "Show Display Format String Instructions"),
 
     // Content in layout_gpio.cpp; "GPIO Detail" stays empty and is never shown.

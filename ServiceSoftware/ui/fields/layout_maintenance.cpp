@@ -60,7 +60,7 @@ constexpr FieldSpec kMaintenance[] = {
     entry("textBox_BootloaderPath", kBoot, "Path:"),
     button("button_LoadHex", kBoot, "Browse"),
     [] {
-        FieldSpec s = spec("progressBar_Bootloader", K::ProgressBar, kBoot, "");
+        FieldSpec s = declared("progressBar_Bootloader", K::ProgressBar, kBoot, "");
         s.caption = "Progress:";
         return s;
     }(),

@@ -87,7 +87,7 @@ constexpr FieldSpec kMonitor[] = {
     group(kErrorText, kError, "Error Description"),
     withFlags(display("label_ErrorDescription", kErrorText, ""), flags::MultiLine),
 
-    spec("pictureBox1", K::Picture, kPage, ""),
+    declared("pictureBox1", K::Picture, kPage, ""),
 };
 
 } // namespace

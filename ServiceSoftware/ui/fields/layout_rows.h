@@ -12,7 +12,7 @@ namespace qcx::ui::layout {
 using K = FieldKind;
 using Name = std::string_view;
 
-constexpr FieldSpec spec(Name name, FieldKind kind, Name parent, Name text) {
+constexpr FieldSpec declared(Name name, FieldKind kind, Name parent, Name text) {
     FieldSpec s{};
     s.name = name;
     s.kind = kind;
@@ -22,17 +22,17 @@ constexpr FieldSpec spec(Name name, FieldKind kind, Name parent, Name text) {
 }
 
 constexpr FieldSpec tabs(Name name, Name parent) {
-    FieldSpec s = spec(name, K::TabControl, parent, "");
+    FieldSpec s = declared(name, K::TabControl, parent, "");
     s.selectedIndex = 0; // the first page is selected at start
     return s;
 }
 
 constexpr FieldSpec page(Name name, Name tabControl, Name caption) {
-    return spec(name, K::TabPage, tabControl, caption);
+    return declared(name, K::TabPage, tabControl, caption);
 }
 
 constexpr FieldSpec group(Name name, Name parent, Name caption, uint8_t flags = 0) {
-    FieldSpec s = spec(name, K::GroupBox, parent, caption);
+    FieldSpec s = declared(name, K::GroupBox, parent, caption);
     s.flags = flags;
     return s;
 }
@@ -59,55 +59,55 @@ constexpr FieldSpec withFlags(FieldSpec s, uint8_t flags) {
 
 // "Actual" column: the device's value, "?" until the first read.
 constexpr FieldSpec actual(Name name, Name parent, Name caption = {}) {
-    FieldSpec s = spec(name, K::Label, parent, "?");
+    FieldSpec s = declared(name, K::Label, parent, "?");
     s.caption = caption;
     return s;
 }
 
 // Display-only group row: "NA" until the first read.
 constexpr FieldSpec monitor(Name name, Name parent, Name caption) {
-    FieldSpec s = spec(name, K::Label, parent, "NA");
+    FieldSpec s = declared(name, K::Label, parent, "NA");
     s.caption = caption;
     return s;
 }
 
 // A label with a given start text that the program rewrites.
 constexpr FieldSpec display(Name name, Name parent, Name text, Name caption = {}) {
-    FieldSpec s = spec(name, K::Label, parent, text);
+    FieldSpec s = declared(name, K::Label, parent, text);
     s.caption = caption;
     return s;
 }
 
 // "New" column or free entry: empty unless a start text is given.
 constexpr FieldSpec entry(Name name, Name parent, Name caption = {}, Name text = {}) {
-    FieldSpec s = spec(name, K::TextBox, parent, text);
+    FieldSpec s = declared(name, K::TextBox, parent, text);
     s.caption = caption;
     return s;
 }
 
 // Choice field of a binding: fixed list whose blank first item (no new value) is selected.
 constexpr FieldSpec choice(Name name, Name parent, std::string_view items) {
-    FieldSpec s = spec(name, K::ComboBox, parent, "");
+    FieldSpec s = declared(name, K::ComboBox, parent, "");
     s.items = items;
     s.selectedIndex = 0;
     return s;
 }
 
 constexpr FieldSpec button(Name name, Name parent, Name text, bool enabled = true) {
-    FieldSpec s = spec(name, K::Button, parent, text);
+    FieldSpec s = declared(name, K::Button, parent, text);
     s.enabled = enabled;
     return s;
 }
 
 constexpr FieldSpec check(Name name, Name parent, Name text, bool checked) {
-    FieldSpec s = spec(name, K::CheckBox, parent, text);
+    FieldSpec s = declared(name, K::CheckBox, parent, text);
     s.checked = checked;
     return s;
 }
 
 // Static caption or note; never written by the program.
 constexpr FieldSpec note(Name name, Name parent, Name text, uint8_t flags = 0) {
-    FieldSpec s = spec(name, K::Label, parent, text);
+    FieldSpec s = declared(name, K::Label, parent, text);
     s.flags = static_cast<uint8_t>(flags::Static | flags);
     return s;
 }

@@ -58,7 +58,7 @@ constexpr FieldSpec kService[] = {
     group(kGetSet, kControl, "Get and Set Commands"),
     button("button_ResetDevice", kGetSet, "RS Reset Device"),
     group(kQuery, kGetSet, "Query Result"),
-    spec("listBox_QueryResult", K::ListBox, kQuery, ""),
+    declared("listBox_QueryResult", K::ListBox, kQuery, ""),
     group(kParam, kGetSet, "Parameter"),
     entry("textBox_PramID", kParam, "Parameter ID", "1000"),
     entry("textBox_ParInst", kParam, "Parameter Instance", "1"),
