@@ -77,10 +77,7 @@ bool SimPtyPort::start(std::string& error) {
 void SimPtyPort::run() {
     SimStreamPump pump(device_, false);
     for (;;) {
-        pollfd fds[2] = {{wakeFd_, POLLIN, 0}, {masterFd_, POLLIN, 0}};
-        if (pump.wantsWrite()) {
-            fds[1].events |= POLLOUT;
-        }
+        pollfd fds[2] = {{wakeFd_, POLLIN, 0}, {masterFd_, pump.pollEvents(), 0}};
         if (poll(fds, 2, pump.pollTimeoutMs()) < 0 && errno != EINTR) {
             return;
         }

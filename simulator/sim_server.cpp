@@ -97,7 +97,7 @@ void SimulatorServer::Impl::run() {
     for (;;) {
         pollfd fds[3] = {{wakeFd, POLLIN, 0}, {listenFd, POLLIN, 0}, {client, 0, 0}};
         if (client >= 0) {
-            fds[2].events = static_cast<short>(POLLIN | (pump.wantsWrite() ? POLLOUT : 0));
+            fds[2].events = pump.pollEvents();
         }
         if (poll(fds, client >= 0 ? 3 : 2, pump.pollTimeoutMs()) < 0 && errno != EINTR) {
             break;

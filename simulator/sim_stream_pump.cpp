@@ -15,7 +15,7 @@ SimStreamPump::~SimStreamPump() = default;
 
 bool SimStreamPump::service(int fd, short revents) {
     if ((revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
-        for (;;) {
+        while (backlog() < kMaxBacklog) {
             const ssize_t n = read(fd, input_.data(), input_.size());
             if (n > 0) {
                 device_.receive(std::string_view(input_.data(), static_cast<size_t>(n)), answers_,
@@ -39,6 +39,11 @@ bool SimStreamPump::service(int fd, short revents) {
     return flush(fd);
 }
 
+short SimStreamPump::pollEvents() const {
+    return static_cast<short>((backlog() < kMaxBacklog ? POLLIN : 0) |
+                              (output_.empty() ? 0 : POLLOUT));
+}
+
 int SimStreamPump::pollTimeoutMs() const {
     if (delayed_.empty()) {
         return -1;
@@ -52,6 +57,7 @@ void SimStreamPump::reset() {
     decoder_.clear();
     answers_.clear();
     delayed_.clear();
+    delayedBytes_ = 0;
     output_.clear();
 }
 
@@ -62,6 +68,7 @@ void SimStreamPump::schedule(std::vector<SimOutgoing>& answers) {
         if (answer.delay.count() == 0 && delayed_.empty()) {
             output_ += answer.bytes;
         } else {
+            delayedBytes_ += answer.bytes.size();
             delayed_.push_back(Delayed{now + answer.delay, std::move(answer.bytes)});
         }
     }
@@ -72,6 +79,7 @@ void SimStreamPump::moveDue() {
     const auto now = std::chrono::steady_clock::now();
     while (!delayed_.empty() && delayed_.front().due <= now) {
         output_ += delayed_.front().bytes;
+        delayedBytes_ -= delayed_.front().bytes.size();
         delayed_.pop_front();
     }
 }

@@ -23,7 +23,9 @@ public:
 
     // Handles the poll events of fd; false when the stream has ended or failed.
     bool service(int fd, short revents);
-    bool wantsWrite() const { return !output_.empty(); }
+    // The events to poll for: input only while the answers waiting for the peer stay below a
+    // bound, so that a peer that sends without reading cannot make them grow without end.
+    short pollEvents() const;
     // Milliseconds until the next delayed answer is due; -1 when none waits.
     int pollTimeoutMs() const;
     // Forgets unsent answers (a new client, a closed stream).
@@ -39,12 +41,17 @@ private:
     void moveDue();
     bool flush(int fd);
 
+    static constexpr size_t kMaxBacklog = 1 << 20;
+
+    size_t backlog() const { return output_.size() + delayedBytes_; }
+
     SimDevice& device_;
     bool socket_;
     SimFrameDecoder decoder_;
     std::array<char, 16384> input_{};
     std::vector<SimOutgoing> answers_;
     std::deque<Delayed> delayed_;
+    size_t delayedBytes_ = 0;
     std::string output_;
 };
 
