@@ -99,6 +99,7 @@ void SimDevice::handleFrame(const SimRequest& request, std::vector<SimOutgoing>&
     if (!broadcast) {
         switch (reply_.kind) {
         case SimReply::Kind::Data:
+            reply_.data = answerableText(std::move(reply_.data));
             appendDataAnswer(frame, request.address, request.sequence, reply_.data);
             break;
         case SimReply::Kind::Acknowledge:

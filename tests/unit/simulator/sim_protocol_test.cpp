@@ -52,6 +52,26 @@ TEST_F(SimProtocolTest, AnswersFromItsOwnAddressOnBothChannels) {
     }
 }
 
+// "!" and CR would end or restart the answer on the program's side, and an empty answer would
+// read as an acknowledge.
+TEST_F(SimProtocolTest, IdentificationNeverBreaksTheAnswerFrame) {
+    const struct {
+        const char* configured;
+        const char* answered;
+    } cases[] = {{"A!B\rC", "A?B?C"}, {"", " "}};
+    for (const auto& c : cases) {
+        SimConfig config = device().config();
+        config.identification = c.configured;
+        device().setConfig(config);
+        const std::string raw = client().exchange(service(1, "?IF"));
+        EXPECT_EQ(raw.find('!', 1), std::string::npos);
+        const Answer answer = parseAnswer(raw);
+        EXPECT_FALSE(answer.acknowledge);
+        EXPECT_TRUE(answer.crcValid);
+        EXPECT_EQ(answer.payload, c.answered);
+    }
+}
+
 TEST_F(SimProtocolTest, FramesForAnotherAddressGetNoAnswer) {
     client().send(service(1, "?IF", 3));
     client().send(service(2, "PS000101070140000000", 3));
