@@ -11,9 +11,9 @@
 namespace qcx::sim::test {
 namespace {
 
-constexpr uint32_t kKp = 0x00010107;          // float 0 .. 10
-constexpr uint32_t kCurrent = 0x010100F0;     // moving float 0 .. 30
-constexpr uint32_t kErrorNumber = 0x01010020; // int 0 .. 255
+constexpr uint32_t kKp = 0x00010107;          // a float setting
+constexpr uint32_t kCurrent = 0x010100F0;     // a moving float measurement
+constexpr uint32_t kErrorNumber = 0x01010020; // an integer
 
 std::string address(uint32_t id, uint8_t instance) {
     return hex(id, 8) + hex(instance, 2);
@@ -23,15 +23,38 @@ uint32_t floatBits(float value) {
     return std::bit_cast<uint32_t>(value);
 }
 
+// The tests take limits from the table, so that its values may change without them.
+const SimParameterSpec& spec(uint32_t id) {
+    for (const SimParameterSpec& row : simParameterTable()) {
+        if (row.id == id && row.instance == 1) {
+            return row;
+        }
+    }
+    ADD_FAILURE() << "no parameter " << hex(id, 8);
+    static const SimParameterSpec none{};
+    return none;
+}
+
+uint32_t intBits(double value) {
+    return static_cast<uint32_t>(static_cast<int32_t>(value));
+}
+
 using SimParameterTest = SimulatorTest;
 
 TEST_F(SimParameterTest, WrittenValuesReadBackUnchanged) {
+    const SimParameterSpec& kp = spec(kKp);
+    const SimParameterSpec& error = spec(kErrorNumber);
+    ASSERT_EQ(kp.type, SimParType::Float);
+    ASSERT_EQ(error.type, SimParType::Int32);
     const struct {
         uint32_t id;
         uint32_t bits;
     } cases[] = {
-        {kKp, floatBits(2.5f)}, {kKp, floatBits(0.0f)}, {kKp, floatBits(10.0f)}, // maximum itself
-        {kErrorNumber, 255},    {kErrorNumber, 0},
+        {kKp, floatBits(static_cast<float>((kp.minimum + kp.maximum) / 3))},
+        {kKp, floatBits(static_cast<float>(kp.minimum))}, // the limits themselves
+        {kKp, floatBits(static_cast<float>(kp.maximum))},
+        {kErrorNumber, intBits(error.maximum)},
+        {kErrorNumber, intBits(error.minimum)},
     };
     uint16_t seq = 10;
     for (const auto& c : cases) {
@@ -45,19 +68,32 @@ TEST_F(SimParameterTest, WrittenValuesReadBackUnchanged) {
 }
 
 TEST_F(SimParameterTest, RefusedWriteKeepsTheOldValue) {
-    ASSERT_TRUE(
-        client().ask(service(1, "PS" + address(kKp, 1) + hex(floatBits(3.0f), 8))).acknowledge);
-    EXPECT_EQ(client().ask(service(2, "PS" + address(kKp, 1) + hex(floatBits(-1.0f), 8))).payload,
-              "+04");
-    EXPECT_EQ(client().ask(service(3, "?PR" + address(kKp, 1))).payload, hex(floatBits(3.0f), 8));
+    const SimParameterSpec& kp = spec(kKp);
+    const uint32_t inside = floatBits(static_cast<float>(kp.maximum));
+    const struct {
+        const char* name;
+        uint32_t bits;
+    } refused[] = {
+        {"below the minimum", floatBits(static_cast<float>(kp.minimum - 1.0))},
+        {"above the maximum", floatBits(static_cast<float>(kp.maximum + 1.0))},
+        {"not a number", 0x7FC00000},
+    };
+    ASSERT_TRUE(client().ask(service(1, "PS" + address(kKp, 1) + hex(inside, 8))).acknowledge);
+    for (const auto& c : refused) {
+        EXPECT_EQ(client().ask(service(2, "PS" + address(kKp, 1) + hex(c.bits, 8))).payload, "+04")
+            << c.name;
+    }
+    EXPECT_EQ(client().ask(service(3, "?PR" + address(kKp, 1))).payload, hex(inside, 8));
 }
 
 TEST_F(SimParameterTest, LimitsCarryTypeMinimumAndMaximum) {
+    const SimParameterSpec& kp = spec(kKp);
+    const SimParameterSpec& error = spec(kErrorNumber);
     EXPECT_EQ(client().ask(service(1, "?PL" + address(kKp, 1))).payload,
-              "00" + hex(floatBits(0.0f), 8) + hex(floatBits(10.0f), 8));
-    EXPECT_EQ(client().ask(service(2, "?PL" + address(kErrorNumber, 1))).payload, "01"
-                                                                                  "00000000"
-                                                                                  "000000FF");
+              "00" + hex(floatBits(static_cast<float>(kp.minimum)), 8) +
+                  hex(floatBits(static_cast<float>(kp.maximum)), 8));
+    EXPECT_EQ(client().ask(service(2, "?PL" + address(kErrorNumber, 1))).payload,
+              "01" + hex(intBits(error.minimum), 8) + hex(intBits(error.maximum), 8));
 }
 
 TEST_F(SimParameterTest, ConfiguredValuesShowInTheirParameters) {
@@ -113,7 +149,15 @@ TEST_F(SimParameterTest, BulkReadRefusesBadCountsAndUnknownEntries) {
 }
 
 // Monitor values follow a clock; a manual one makes their movement testable.
+// A moving value drifts by at most 1 % of its range around its centre.
+double driftBound(const SimParameterSpec& row) {
+    return 0.01 * (row.maximum - row.minimum) * 1.001;
+}
+
 TEST_F(SimParameterTest, MonitorValuesMoveWithinTheirLimits) {
+    const SimParameterSpec& current = spec(kCurrent);
+    ASSERT_TRUE(current.moving);
+    const double drift = driftBound(current);
     ManualTime& time = manualTime();
     float first = 0.0f;
     bool moved = false;
@@ -121,9 +165,9 @@ TEST_F(SimParameterTest, MonitorValuesMoveWithinTheirLimits) {
         const Answer answer = client().ask(service(1, "?PR" + address(kCurrent, 1)));
         const float value =
             std::bit_cast<float>(static_cast<uint32_t>(std::stoul(answer.payload, nullptr, 16)));
-        EXPECT_GE(value, 0.0f);
-        EXPECT_LE(value, 30.0f);
-        EXPECT_NEAR(value, 12.5f, 0.31f);
+        EXPECT_GE(value, current.minimum);
+        EXPECT_LE(value, current.maximum);
+        EXPECT_NEAR(value, current.start, drift);
         if (step == 0) {
             first = value;
         } else if (value != first) {
@@ -135,14 +179,17 @@ TEST_F(SimParameterTest, MonitorValuesMoveWithinTheirLimits) {
 }
 
 TEST_F(SimParameterTest, WritingAMonitorValueMovesItsCentre) {
-    manualTime(); // the drift stays at its start
+    const SimParameterSpec& current = spec(kCurrent);
+    const float centre =
+        static_cast<float>(current.minimum + 0.6 * (current.maximum - current.minimum));
+    manualTime();
     ASSERT_TRUE(client()
-                    .ask(service(1, "PS" + address(kCurrent, 1) + hex(floatBits(20.0f), 8)))
+                    .ask(service(1, "PS" + address(kCurrent, 1) + hex(floatBits(centre), 8)))
                     .acknowledge);
     const Answer answer = client().ask(service(2, "?PR" + address(kCurrent, 1)));
     const float value =
         std::bit_cast<float>(static_cast<uint32_t>(std::stoul(answer.payload, nullptr, 16)));
-    EXPECT_NEAR(value, 20.0f, 0.31f);
+    EXPECT_NEAR(value, centre, driftBound(current));
 }
 
 } // namespace

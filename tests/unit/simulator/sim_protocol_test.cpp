@@ -140,8 +140,6 @@ TEST_F(SimProtocolTest, RefusesBadRequestsWithTheirErrorCode) {
         {"set of an unknown id", '%', "PS123456780100000000", "+03"},
         {"integer above its maximum", '%', "PS010100A60100000002", "+04"},
         {"integer below its minimum", '%', "PS010100A601FFFFFFFF", "+04"},
-        {"float above its maximum", '%', "PS000101070141300000", "+04"}, // 11.0 > 10.0
-        {"float not a number", '%', "PS00010107017FC00000", "+04"},
         {"speed zero", '%', "CS00000000", "+04"},
     };
     uint16_t seq = 1;
