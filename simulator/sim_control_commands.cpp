@@ -45,7 +45,7 @@ bool hasLength(SimCommandContext& ctx, size_t length) {
 
 std::optional<uint32_t> currentValue(SimCommandContext& ctx, uint32_t fullId,
                                      const SimParameterStore::Entry& entry) {
-    return ctx.state.parameters.read(fullId, entry.spec.instance, ctx.state.secondsSincePowerUp);
+    return ctx.state.parameters.read(fullId, entry.definition.instance, ctx.state.secondsSincePowerUp);
 }
 
 void readValue(SimCommandContext& ctx) {
@@ -70,9 +70,9 @@ void readLimits(SimCommandContext& ctx) {
         return;
     }
     std::string& out = ctx.answer();
-    appendHex(out, static_cast<uint32_t>(entry->spec.type), 2);
-    appendHex(out, SimParameterStore::minimumBits(entry->spec), 8);
-    appendHex(out, SimParameterStore::maximumBits(entry->spec), 8);
+    appendHex(out, static_cast<uint32_t>(entry->definition.type), 2);
+    appendHex(out, SimParameterStore::minimumBits(entry->definition), 8);
+    appendHex(out, SimParameterStore::maximumBits(entry->definition), 8);
 }
 
 // Type (2), minimum (8), maximum (8), twelve reserved zeros, value (8): 38 characters.
@@ -86,9 +86,9 @@ void readMetaData(SimCommandContext& ctx) {
         return;
     }
     std::string& out = ctx.answer();
-    appendHex(out, static_cast<uint32_t>(entry->spec.type), 2);
-    appendHex(out, SimParameterStore::minimumBits(entry->spec), 8);
-    appendHex(out, SimParameterStore::maximumBits(entry->spec), 8);
+    appendHex(out, static_cast<uint32_t>(entry->definition.type), 2);
+    appendHex(out, SimParameterStore::minimumBits(entry->definition), 8);
+    appendHex(out, SimParameterStore::maximumBits(entry->definition), 8);
     out.append(12, '0');
     appendHex(out, currentValue(ctx, fullId, *entry).value_or(entry->bits), 8);
 }
@@ -107,7 +107,7 @@ void setValue(SimCommandContext& ctx) {
         ctx.fail(SimError::MalformedPayload);
         return;
     }
-    switch (ctx.state.parameters.write(fullId, entry->spec.instance, bits)) {
+    switch (ctx.state.parameters.write(fullId, entry->definition.instance, bits)) {
     case SimParameterStore::SetResult::Ok:
         ctx.acknowledge();
         break;

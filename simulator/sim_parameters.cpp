@@ -18,14 +18,14 @@ uint32_t textKey(uint16_t id, uint8_t instance) {
 
 // A slow sine around the stored value, different in period and phase for every parameter so
 // that a chart of several values does not show them moving in step.
-double drift(const SimParameterSpec& spec, double centre, double seconds) {
-    const uint64_t key = numberKey(spec.id, spec.instance);
-    const double amplitude = 0.01 * (spec.maximum - spec.minimum);
+double drift(const SimParameterSpec& definition, double centre, double seconds) {
+    const uint64_t key = numberKey(definition.id, definition.instance);
+    const double amplitude = 0.01 * (definition.maximum - definition.minimum);
     const double period = 5.0 + static_cast<double>(key % 7);
     const double phase = static_cast<double>(key % 360) * std::numbers::pi / 180.0;
     const double value =
         centre + amplitude * std::sin(2.0 * std::numbers::pi * seconds / period + phase);
-    return std::clamp(value, spec.minimum, spec.maximum);
+    return std::clamp(value, definition.minimum, definition.maximum);
 }
 
 } // namespace
@@ -68,11 +68,11 @@ std::optional<uint32_t> SimParameterStore::read(uint32_t id, uint8_t instance,
     if (entry == nullptr) {
         return std::nullopt;
     }
-    if (!entry->spec.moving) {
+    if (!entry->definition.moving) {
         return entry->bits;
     }
-    const SimParType type = entry->spec.type;
-    return toBits(type, drift(entry->spec, fromBits(type, entry->bits), seconds));
+    const SimParType type = entry->definition.type;
+    return toBits(type, drift(entry->definition, fromBits(type, entry->bits), seconds));
 }
 
 SimParameterStore::SetResult SimParameterStore::write(uint32_t id, uint8_t instance,
@@ -81,10 +81,10 @@ SimParameterStore::SetResult SimParameterStore::write(uint32_t id, uint8_t insta
     if (it == numbers_.end()) {
         return SetResult::Unknown;
     }
-    const SimParameterSpec& spec = it->second.spec;
-    const double value = fromBits(spec.type, bits);
-    const double low = fromBits(spec.type, minimumBits(spec));
-    const double high = fromBits(spec.type, maximumBits(spec));
+    const SimParameterSpec& definition = it->second.definition;
+    const double value = fromBits(definition.type, bits);
+    const double low = fromBits(definition.type, minimumBits(definition));
+    const double high = fromBits(definition.type, maximumBits(definition));
     if (std::isnan(value) || value < low || value > high) {
         return SetResult::OutOfRange;
     }
@@ -119,12 +119,12 @@ SimParameterStore::SetResult SimParameterStore::writeText(uint16_t id, uint8_t i
     return SetResult::Ok;
 }
 
-uint32_t SimParameterStore::minimumBits(const SimParameterSpec& spec) {
-    return toBits(spec.type, spec.minimum);
+uint32_t SimParameterStore::minimumBits(const SimParameterSpec& definition) {
+    return toBits(definition.type, definition.minimum);
 }
 
-uint32_t SimParameterStore::maximumBits(const SimParameterSpec& spec) {
-    return toBits(spec.type, spec.maximum);
+uint32_t SimParameterStore::maximumBits(const SimParameterSpec& definition) {
+    return toBits(definition.type, definition.maximum);
 }
 
 } // namespace qcx::sim

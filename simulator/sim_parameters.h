@@ -18,7 +18,7 @@ public:
     enum class SetResult { Ok, Unknown, OutOfRange };
 
     struct Entry {
-        SimParameterSpec spec;
+        SimParameterSpec definition;
         uint32_t bits; // stored value; for a moving value the centre it drifts around
     };
 
@@ -37,8 +37,8 @@ public:
     const std::string* text(uint16_t id, uint8_t instance) const;
     SetResult writeText(uint16_t id, uint8_t instance, std::string_view bytes);
 
-    static uint32_t minimumBits(const SimParameterSpec& spec);
-    static uint32_t maximumBits(const SimParameterSpec& spec);
+    static uint32_t minimumBits(const SimParameterSpec& definition);
+    static uint32_t maximumBits(const SimParameterSpec& definition);
 
 private:
     std::unordered_map<uint64_t, Entry> numbers_;

@@ -79,9 +79,9 @@ void readLimits(SimCommandContext& ctx) {
         return;
     }
     std::string& out = ctx.answer();
-    appendHex(out, static_cast<uint32_t>(entry->spec.type), 2);
-    appendHex(out, SimParameterStore::minimumBits(entry->spec), 8);
-    appendHex(out, SimParameterStore::maximumBits(entry->spec), 8);
+    appendHex(out, static_cast<uint32_t>(entry->definition.type), 2);
+    appendHex(out, SimParameterStore::minimumBits(entry->definition), 8);
+    appendHex(out, SimParameterStore::maximumBits(entry->definition), 8);
 }
 
 void readMany(SimCommandContext& ctx) {

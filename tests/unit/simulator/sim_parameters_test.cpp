@@ -24,7 +24,7 @@ uint32_t floatBits(float value) {
 }
 
 // The tests take limits from the table, so that its values may change without them.
-const SimParameterSpec& spec(uint32_t id) {
+const SimParameterSpec& definition(uint32_t id) {
     for (const SimParameterSpec& row : simParameterTable()) {
         if (row.id == id && row.instance == 1) {
             return row;
@@ -42,8 +42,8 @@ uint32_t intBits(double value) {
 using SimParameterTest = SimulatorTest;
 
 TEST_F(SimParameterTest, WrittenValuesReadBackUnchanged) {
-    const SimParameterSpec& kp = spec(kKp);
-    const SimParameterSpec& error = spec(kErrorNumber);
+    const SimParameterSpec& kp = definition(kKp);
+    const SimParameterSpec& error = definition(kErrorNumber);
     ASSERT_EQ(kp.type, SimParType::Float);
     ASSERT_EQ(error.type, SimParType::Int32);
     const struct {
@@ -68,7 +68,7 @@ TEST_F(SimParameterTest, WrittenValuesReadBackUnchanged) {
 }
 
 TEST_F(SimParameterTest, RefusedWriteKeepsTheOldValue) {
-    const SimParameterSpec& kp = spec(kKp);
+    const SimParameterSpec& kp = definition(kKp);
     const uint32_t inside = floatBits(static_cast<float>(kp.maximum));
     const struct {
         const char* name;
@@ -87,8 +87,8 @@ TEST_F(SimParameterTest, RefusedWriteKeepsTheOldValue) {
 }
 
 TEST_F(SimParameterTest, LimitsCarryTypeMinimumAndMaximum) {
-    const SimParameterSpec& kp = spec(kKp);
-    const SimParameterSpec& error = spec(kErrorNumber);
+    const SimParameterSpec& kp = definition(kKp);
+    const SimParameterSpec& error = definition(kErrorNumber);
     EXPECT_EQ(client().ask(service(1, "?PL" + address(kKp, 1))).payload,
               "00" + hex(floatBits(static_cast<float>(kp.minimum)), 8) +
                   hex(floatBits(static_cast<float>(kp.maximum)), 8));
@@ -155,7 +155,7 @@ double driftBound(const SimParameterSpec& row) {
 }
 
 TEST_F(SimParameterTest, MonitorValuesMoveWithinTheirLimits) {
-    const SimParameterSpec& current = spec(kCurrent);
+    const SimParameterSpec& current = definition(kCurrent);
     ASSERT_TRUE(current.moving);
     const double drift = driftBound(current);
     ManualTime& time = manualTime();
@@ -179,7 +179,7 @@ TEST_F(SimParameterTest, MonitorValuesMoveWithinTheirLimits) {
 }
 
 TEST_F(SimParameterTest, WritingAMonitorValueMovesItsCentre) {
-    const SimParameterSpec& current = spec(kCurrent);
+    const SimParameterSpec& current = definition(kCurrent);
     const float centre =
         static_cast<float>(current.minimum + 0.6 * (current.maximum - current.minimum));
     manualTime();
