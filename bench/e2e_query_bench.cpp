@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sched.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -99,6 +100,14 @@ double PingPong::seconds() {
 } // namespace
 
 int main() {
+    // Every thread of the run (client, simulated device, ping-pong peer) shares one processor,
+    // so both measurements see the same thread placement; on a virtual machine, waking a thread
+    // on another idle processor alone can cost more than the whole exchange.
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(0, &one);
+    sched_setaffinity(0, sizeof one, &one);
+
     qcx::sim::SimulatorServer simulator;
     std::string error;
     if (!simulator.start("127.0.0.1", 0, error)) {

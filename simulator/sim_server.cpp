@@ -4,6 +4,7 @@
 #include "simulator/sim_pty_port.h"
 #include "simulator/sim_stream_pump.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <thread>
@@ -77,6 +78,7 @@ struct SimulatorServer::Impl {
     SimPtyPort pty{device};
     int listenFd = -1;
     int wakeFd = -1;
+    std::atomic<bool> stopping{false};
     uint16_t port = 0;
     std::thread thread;
 
@@ -94,7 +96,22 @@ void SimulatorServer::Impl::run() {
         }
         pump.reset();
     };
+    // While the client keeps talking, the server waits for its next request in the read
+    // itself: one system call per request instead of a poll and a read. The client socket
+    // blocks with a short timeout, after which the loop looks at stop requests and new clients.
+    bool waitInRead = false;
     for (;;) {
+        if (client >= 0 && waitInRead && pump.idle() && !stopping) {
+            if (!pump.service(client, POLLIN)) {
+                dropClient();
+                waitInRead = false;
+                continue;
+            }
+            if (pump.lastReadBytes() > 0) {
+                continue;
+            }
+            waitInRead = false;
+        }
         pollfd fds[3] = {{wakeFd, POLLIN, 0}, {listenFd, POLLIN, 0}, {client, 0, 0}};
         if (client >= 0) {
             fds[2].events = pump.pollEvents();
@@ -111,13 +128,19 @@ void SimulatorServer::Impl::run() {
                 dropClient();
                 const int on = 1;
                 setsockopt(accepted, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+                fcntl(accepted, F_SETFL, fcntl(accepted, F_GETFL) & ~O_NONBLOCK);
+                const timeval pause{0, 20'000};
+                setsockopt(accepted, SOL_SOCKET, SO_RCVTIMEO, &pause, sizeof pause);
+                setsockopt(accepted, SOL_SOCKET, SO_SNDTIMEO, &pause, sizeof pause);
                 client = accepted;
+                waitInRead = false;
                 continue;
             }
         }
         if (client >= 0 && !pump.service(client, fds[2].revents)) {
             dropClient();
         }
+        waitInRead = client >= 0;
     }
     dropClient();
 }
@@ -146,6 +169,7 @@ bool SimulatorServer::start(const std::string& host, uint16_t port, std::string&
     impl_->listenFd = listenFd;
     impl_->wakeFd = wakeFd;
     impl_->port = boundPort(listenFd);
+    impl_->stopping = false;
     impl_->thread = std::thread([impl = impl_.get()] { impl->run(); });
     return true;
 }
@@ -167,6 +191,7 @@ void SimulatorServer::stop() {
     if (!impl_->thread.joinable()) {
         return;
     }
+    impl_->stopping = true;
     const uint64_t one = 1;
     [[maybe_unused]] const ssize_t written = write(impl_->wakeFd, &one, sizeof one);
     impl_->thread.join();

@@ -14,10 +14,12 @@ SimStreamPump::SimStreamPump(SimDevice& device, bool socket) : device_(device), 
 SimStreamPump::~SimStreamPump() = default;
 
 bool SimStreamPump::service(int fd, short revents) {
+    lastRead_ = 0;
     if ((revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
         while (backlog() < kMaxBacklog) {
             const ssize_t n = read(fd, input_.data(), input_.size());
             if (n > 0) {
+                lastRead_ += static_cast<size_t>(n);
                 device_.receive(std::string_view(input_.data(), static_cast<size_t>(n)), answers_,
                                 decoder_);
                 schedule(answers_);

@@ -30,6 +30,10 @@ public:
     int pollTimeoutMs() const;
     // Forgets unsent answers (a new client, a closed stream).
     void reset();
+    // No answer waits to be written, now or later.
+    bool idle() const { return output_.empty() && delayed_.empty(); }
+    // Bytes the last service() call read.
+    size_t lastReadBytes() const { return lastRead_; }
 
 private:
     struct Delayed {
@@ -53,6 +57,7 @@ private:
     std::deque<Delayed> delayed_;
     size_t delayedBytes_ = 0;
     std::string output_;
+    size_t lastRead_ = 0;
 };
 
 } // namespace qcx::sim
