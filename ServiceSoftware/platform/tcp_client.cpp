@@ -80,25 +80,56 @@ bool TcpClient::startConnect(const std::string& address, uint16_t defaultPort,
         error = std::string("cannot resolve ") + host + ": " + gai_strerror(rc);
         return false;
     }
+    std::vector<Endpoint> endpoints;
     for (addrinfo* ai = result; ai != nullptr; ai = ai->ai_next) {
-        int fd = ::socket(ai->ai_family, ai->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
-                          ai->ai_protocol);
+        if (ai->ai_addrlen > sizeof(sockaddr_storage)) {
+            continue;
+        }
+        Endpoint e;
+        std::memcpy(&e.address, ai->ai_addr, ai->ai_addrlen);
+        e.length = ai->ai_addrlen;
+        e.family = ai->ai_family;
+        e.protocol = ai->ai_protocol;
+        endpoints.push_back(e);
+    }
+    freeaddrinfo(result);
+    return startConnect(std::move(endpoints), error);
+}
+
+bool TcpClient::startConnect(std::vector<Endpoint> endpoints, std::string& error) {
+    close();
+    failed_ = false;
+    endpoints_ = std::move(endpoints);
+    nextEndpoint_ = 0;
+    if (!tryNextEndpoint(error)) {
+        if (error.empty()) {
+            error = "no address to connect to";
+        }
+        return false;
+    }
+    return true;
+}
+
+bool TcpClient::tryNextEndpoint(std::string& error) {
+    while (nextEndpoint_ < endpoints_.size()) {
+        const Endpoint& e = endpoints_[nextEndpoint_++];
+        int fd = ::socket(e.family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, e.protocol);
         if (fd < 0) {
+            error = std::string("cannot create a socket: ") + strerror(errno);
             continue;
         }
         int one = 1;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-        rc = ::connect(fd, ai->ai_addr, ai->ai_addrlen);
+        const int rc = ::connect(fd, reinterpret_cast<const sockaddr*>(&e.address), e.length);
         if (rc == 0 || errno == EINPROGRESS) {
             fd_ = fd;
             connected_ = rc == 0;
-            break;
+            return true;
         }
         error = std::string("cannot connect: ") + strerror(errno);
         ::close(fd);
     }
-    freeaddrinfo(result);
-    return fd_ >= 0;
+    return false;
 }
 
 bool TcpClient::connected() {
@@ -115,8 +146,14 @@ bool TcpClient::connected() {
     int err = 0;
     socklen_t len = sizeof err;
     if (::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &err, &len) != 0 || err != 0) {
-        failed_ = true;
-        return false;
+        // This address refused; the next one of the same name may still take the connection.
+        ::close(fd_);
+        fd_ = -1;
+        std::string error;
+        if (!tryNextEndpoint(error)) {
+            failed_ = true;
+        }
+        return connected_;
     }
     connected_ = true;
     return true;
@@ -229,6 +266,8 @@ void TcpClient::close() {
     connected_ = false;
     blocking_ = false;
     receiveTimeoutMs_ = 3000;
+    endpoints_.clear();
+    nextEndpoint_ = 0;
 }
 
 } // namespace qcx::platform

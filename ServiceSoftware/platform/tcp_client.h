@@ -3,7 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <sys/socket.h>
 #include <sys/types.h>
+#include <vector>
 
 namespace qcx::platform {
 
@@ -20,9 +22,20 @@ public:
     TcpClient& operator=(const TcpClient&) = delete;
     ~TcpClient() { close(); }
 
+    // One address a host name resolved to.
+    struct Endpoint {
+        sockaddr_storage address{};
+        socklen_t length = 0;
+        int family = 0;
+        int protocol = 0;
+    };
+
     // Resolves the address and starts connecting without waiting. False (with a reason) when the
     // address cannot be used.
     bool startConnect(const std::string& address, uint16_t defaultPort, std::string& error);
+    // Starts connecting to the first endpoint that takes an attempt; an attempt that fails later
+    // moves on to the next endpoint, as a name with several addresses needs.
+    bool startConnect(std::vector<Endpoint> endpoints, std::string& error);
     // True once the connection is established; never waits.
     bool connected();
     // True after the attempt has failed for good.
@@ -43,6 +56,11 @@ public:
     void close();
 
 private:
+    // Starts an attempt with the next endpoint that takes one; false when none is left.
+    bool tryNextEndpoint(std::string& error);
+
+    std::vector<Endpoint> endpoints_;
+    size_t nextEndpoint_ = 0;
     int fd_ = -1;
     bool connected_ = false;
     bool failed_ = false;

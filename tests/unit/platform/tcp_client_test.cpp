@@ -1,0 +1,89 @@
+#include "platform/tcp_client.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <cstring>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+namespace qcx::platform {
+namespace {
+
+// A loopback socket on an ephemeral port: listening, or only bound, so that every
+// connection attempt to it is refused.
+class LoopbackPort {
+public:
+    explicit LoopbackPort(bool listening) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        if (listening) {
+            ::listen(fd_, 1);
+        }
+        socklen_t len = sizeof address_;
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address_), &len);
+    }
+    ~LoopbackPort() { ::close(fd_); }
+
+    TcpClient::Endpoint endpoint() const {
+        TcpClient::Endpoint e;
+        std::memcpy(&e.address, &address_, sizeof address_);
+        e.length = sizeof address_;
+        e.family = AF_INET;
+        return e;
+    }
+    bool hasPendingConnection() const {
+        pollfd p{fd_, POLLIN, 0};
+        return ::poll(&p, 1, 0) > 0;
+    }
+
+private:
+    int fd_ = -1;
+    sockaddr_in address_{};
+};
+
+// Polls the attempt as the connection state machine does, until it is decided.
+bool waitConnected(TcpClient& client) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!client.connected() && !client.failed()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return client.connected();
+}
+
+TEST(TcpClient, AddressThatRefusesGivesWayToTheNextAddressOfTheName) {
+    // A name may resolve to several addresses (IPv6 and IPv4 loopback for "localhost"), and the
+    // device listens on only one of them.
+    LoopbackPort refusing(false);
+    LoopbackPort device(true);
+    TcpClient client;
+    std::string error;
+    ASSERT_TRUE(client.startConnect({refusing.endpoint(), device.endpoint()}, error)) << error;
+    EXPECT_TRUE(waitConnected(client));
+    EXPECT_TRUE(device.hasPendingConnection());
+}
+
+TEST(TcpClient, AttemptFailsOnceEveryAddressRefused) {
+    LoopbackPort first(false);
+    LoopbackPort second(false);
+    TcpClient client;
+    std::string error;
+    if (client.startConnect({first.endpoint(), second.endpoint()}, error)) {
+        EXPECT_FALSE(waitConnected(client));
+        EXPECT_TRUE(client.failed());
+    }
+    EXPECT_FALSE(client.connected());
+}
+
+} // namespace
+} // namespace qcx::platform
