@@ -102,7 +102,7 @@ std::optional<std::string> IniConfig::setIniPath(std::string_view path) {
 void IniConfig::ImportIniConfig() {
     auto chosen =
         core_.operatorUi.openFileDialog({"openFileDialog_Ini", kIniFilter, kIniFileName, {}, {}});
-    if (!chosen || chosen->size() < 2) {
+    if (!chosen || characterCount(*chosen) < 2) {
         return;
     }
     if (auto refusal = setIniPath(*chosen)) {
@@ -115,7 +115,7 @@ void IniConfig::ImportIniConfig() {
 void IniConfig::ExportIniConfig() {
     auto chosen = core_.operatorUi.saveFileDialog(
         {"saveFileDialog_Ini", kIniFilter, kIniFileName, "ini", {}});
-    if (!chosen || chosen->size() < 2) {
+    if (!chosen || characterCount(*chosen) < 2) {
         return;
     }
     if (auto refusal = setIniPath(*chosen)) {
@@ -207,8 +207,10 @@ std::optional<std::string> IniConfig::fileValue(std::string_view Group, std::str
 
 std::string IniConfig::ReadIniFile(std::string_view Group, std::string_view KeyName,
                                    std::string_view Default) {
+    Group = Group.substr(0, kIniNameMax);
+    KeyName = KeyName.substr(0, kIniNameMax);
     std::string text =
-        fileValue(Group, KeyName).value_or(std::string(Default.substr(0, kIniValueMax)));
+        fileValue(Group, KeyName).value_or(std::string(Default.substr(0, kIniNameMax)));
     if (text.empty()) {
         return "ERROR";
     }
@@ -227,6 +229,9 @@ bool IniConfig::IsSerialNumberEqual() {
 void IniConfig::IniFile(int32_t Mode, std::string_view Group, std::string_view KeyName,
                         std::string_view Default, ui::FieldId ValRead,
                         std::optional<ui::FieldId> ValSave) {
+    Group = Group.substr(0, kIniNameMax);
+    KeyName = KeyName.substr(0, kIniNameMax);
+    Default = Default.substr(0, kIniNameMax);
     if (Mode == 5 && ValSave) {
         importEntry(Group, KeyName, Default, *ValSave);
     } else if (Mode == 6) {
@@ -236,8 +241,7 @@ void IniConfig::IniFile(int32_t Mode, std::string_view Group, std::string_view K
 
 void IniConfig::importEntry(std::string_view Group, std::string_view KeyName,
                             std::string_view Default, ui::FieldId ValSave) {
-    std::string value =
-        fileValue(Group, KeyName).value_or(std::string(Default.substr(0, kIniValueMax)));
+    std::string value = fileValue(Group, KeyName).value_or(std::string(Default));
     if (value.empty()) {
         return;
     }

@@ -82,18 +82,23 @@ std::string fromFileText(std::string_view fileText) {
     return out;
 }
 
-std::optional<std::string> iniPathRefusal(std::string_view path) {
-    if (path.size() >= kIniPathCapacity) {
-        return "The file path is too long: " + std::to_string(path.size()) + " bytes, at most " +
-               std::to_string(kIniPathCapacity - 1) + " are possible.";
+size_t characterCount(std::string_view text) {
+    size_t count = 0;
+    for (size_t i = 0; i < text.size(); ++count) {
+        auto ch = decodeUtf8(text, i);
+        i += ch ? ch->second : 1; // a byte that is not UTF-8 is an 8-bit character itself
     }
+    return count;
+}
+
+std::optional<std::string> iniPathRefusal(std::string_view path) {
     if (path.find('\0') != std::string_view::npos) {
         return std::string("The file path holds a zero byte.");
     }
     for (size_t i = 0; i < path.size();) {
         auto ch = decodeUtf8(path, i);
         if (!ch) {
-            ++i; // a byte of a non-UTF-8 name is an 8-bit character itself
+            ++i;
             continue;
         }
         if (ch->first > 0xFF) {
@@ -103,6 +108,12 @@ std::optional<std::string> iniPathRefusal(std::string_view path) {
                    "); choose a path of 8-bit characters.";
         }
         i += ch->second;
+    }
+    // Each character takes one byte of the path buffer, however many its UTF-8 form takes.
+    const size_t length = characterCount(path);
+    if (length >= kIniPathCapacity) {
+        return "The file path is too long: " + std::to_string(length) + " characters, at most " +
+               std::to_string(kIniPathCapacity - 1) + " are possible.";
     }
     return std::nullopt;
 }

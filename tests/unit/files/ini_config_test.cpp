@@ -232,7 +232,29 @@ TEST_F(IniRows, ReadIniFileGivesTheDefaultForAMissingKeyAndErrorForNothing) {
     EXPECT_EQ(core.iniConfig.ReadIniFile("S", "empty", "---"), "ERROR");
 }
 
-class IniPaths : public IniRows {};
+TEST_F(IniRows, SectionKeyAndDefaultOfOneCallAreTakenAsTheirFirst49Characters) {
+    const std::string key49(49, 'k');
+    TempFolder::write(path, "[" + std::string(49, 's') + "]\r\n" + key49 + "=v\r\n");
+    EXPECT_EQ(core.iniConfig.ReadIniFile(std::string(60, 's'), key49 + "-more", "---"), "v");
+    EXPECT_EQ(core.iniConfig.ReadIniFile("S", "missing", std::string(60, 'd')),
+              std::string(49, 'd'));
+
+    core.fields.setText("label_PAR_QCX_PID_KP", "2");
+    core.iniConfig.IniFile(6, "SRV_PAR", key49 + "-more", "", id("label_PAR_QCX_PID_KP"),
+                           id("textBox_PAR_QCX_PID_KP"));
+    EXPECT_EQ(fileValue("SRV_PAR", key49), "2");
+}
+
+class IniPaths : public IniRows {
+protected:
+    static std::string repeat(std::string_view part, size_t times) {
+        std::string out;
+        for (size_t i = 0; i < times; ++i) {
+            out += part;
+        }
+        return out;
+    }
+};
 
 TEST_F(IniPaths, PathsThatDoNotFitAreRefusedAndChangeNothing) {
     const std::string before = core.iniConfig.iniPath();
@@ -242,6 +264,8 @@ TEST_F(IniPaths, PathsThatDoNotFitAreRefusedAndChangeNothing) {
     } cases[] = {
         {"/" + std::string(1022, 'a'), true},
         {"/" + std::string(1023, 'a'), false},
+        {"/" + repeat("\xC3\xA9", 1022), true}, // 2045 bytes, but 1023 8-bit characters
+        {"/" + repeat("\xC3\xA9", 1023), false},
         {"/tmp/caf\xC3\xA9.ini", true},   // U+00E9 is an 8-bit character
         {"/tmp/caf\xE9.ini", true},       // a name that is not UTF-8: 8-bit bytes
         {"/tmp/\xE4\xB8\xAD.ini", false}, // U+4E2D
@@ -269,6 +293,9 @@ TEST_F(IniPaths, TheDialogsAskForIniFilesAndARefusedPathIsReported) {
 
     op.answer = "x"; // too short: nothing happens
     core.iniConfig.ExportIniConfig();
+    EXPECT_EQ(core.iniConfig.iniPath(), path);
+    op.answer = "\xC3\xA9"; // one character in two bytes: as short
+    core.iniConfig.ImportIniConfig();
     EXPECT_EQ(core.iniConfig.iniPath(), path);
 
     op.answer = dir.path() + "/\xE4\xB8\xAD.ini";
