@@ -142,8 +142,8 @@ std::string clientHelpText() {
            " 'Write Config'\n"
            "\n"
            "Exit status: 0 when every element succeeded, 1 when an element starts with\n"
-           "\"ERROR\", \"Error\" or \"Command not supported\", 2 for bad arguments, 3 when the\n"
-           "connection or the reply did not come in time.\n";
+           "\"ERROR\", \"Error\" or \"Command not supported\" or is WORNG_VERSION_CONNECTED,\n"
+           "2 for bad arguments, 3 when the connection or the reply did not come in time.\n";
 }
 
 std::string buildRequest(const std::vector<std::string>& commands) {
@@ -179,8 +179,9 @@ std::vector<std::string> replyElements(std::string_view line) {
 }
 
 bool isFailureElement(std::string_view element) {
+    // A device with an unsupported firmware version took no configuration read or write.
     return element.starts_with("ERROR") || element.starts_with("Error") ||
-           element.starts_with("Command not supported");
+           element.starts_with("Command not supported") || element == "WORNG_VERSION_CONNECTED";
 }
 
 int runClient(const ClientOptions& options, std::FILE* out, std::FILE* err) {

@@ -56,7 +56,8 @@ TEST(RemoteClientReplyTest, SplitsTheReplyAndRecognisesFailures) {
     EXPECT_EQ(replyElements(">OK<Ready|0|<\r\n"), (std::vector<std::string>{"OK", "Ready|0|", ""}));
     EXPECT_EQ(replyElements(">\r\n"), (std::vector<std::string>{""}));
     for (const char* failure :
-         {"ERROR COM", "ERROR Exception: x", "Error value out of Range", "Command not supported"}) {
+         {"ERROR COM", "ERROR Exception: x", "Error value out of Range", "Command not supported",
+          "WORNG_VERSION_CONNECTED"}) {
         EXPECT_TRUE(isFailureElement(failure)) << failure;
     }
     for (const char* success : {"OK", "", "Yes", "No", "Reset is pending", "-1", "error"}) {
