@@ -135,10 +135,12 @@ std::optional<float> parseEntryFloat32(std::string_view text, char decimalSepara
     } else if (ec != std::errc()) {
         return std::nullopt;
     }
-    if (std::abs(value) > static_cast<double>(std::numeric_limits<float>::max())) {
+    // A value a little above the largest single still rounds to it; only one that rounds to
+    // infinity does not fit.
+    const float f = static_cast<float>(value);
+    if (std::isinf(f)) {
         return std::nullopt;
     }
-    const float f = static_cast<float>(value);
     return negative ? -f : f;
 }
 

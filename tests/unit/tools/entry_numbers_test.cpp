@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <limits>
 
 namespace qcx::tools {
 namespace {
@@ -41,6 +42,10 @@ TEST(EntryNumbersTest, FloatsUseTheRegionalSeparatorAndMustFitASingle) {
         {"1e39", '.', std::nullopt}, {"1e400", '.', std::nullopt}, {"inf", '.', std::nullopt},
         {"nan", '.', std::nullopt},  {"", '.', std::nullopt},      {".", '.', std::nullopt},
         {"1e", '.', std::nullopt},   {"1.2.3", '.', std::nullopt}, {"0x10", '.', std::nullopt},
+        // The shortest text of the largest single rounds to it; a little more does not fit.
+        {"3.4028235e38", '.', std::numeric_limits<float>::max()},
+        {"-3.4028235E+38", '.', -std::numeric_limits<float>::max()},
+        {"3.4028236e38", '.', std::nullopt},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(parseEntryFloat32(c.text, c.separator), c.expected)
