@@ -1,0 +1,103 @@
+// The service cycle against the simulated device on a loopback port, driven by the test.
+#include "app/service_core.h"
+#include "platform/clock.h"
+#include "simulator/sim_device.h"
+#include "simulator/sim_server.h"
+#include "support/recording_operator.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+#include <utility>
+
+namespace qcx::app {
+namespace {
+
+class ServiceCycle : public testing::Test {
+protected:
+    ~ServiceCycle() override { sim.stop(); }
+
+    void load() {
+        std::string error;
+        ASSERT_TRUE(sim.start("127.0.0.1", 0, error)) << error;
+        core.Form1_Load({"qcx-service", "/IP", "127.0.0.1:" + std::to_string(sim.port())});
+    }
+    // Runs service cycles until the device is connected for service.
+    bool cycleUntilConnected() {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!core.conn.gbServiceComOK) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                return false;
+            }
+            core.CommunicationManagement();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+    void failEveryRequest() {
+        auto faults = sim.device().faults();
+        faults.forcedErrorCode = 5;
+        sim.device().setFaults(faults);
+    }
+
+    platform::SystemClock clock;
+    test::RecordingOperator op;
+    ServiceCore core{clock, op, "qcx-service"};
+    sim::SimulatorServer sim;
+};
+
+TEST_F(ServiceCycle, FlashStatusDecidesWhetherTheResetButtonIsEnabled) {
+    load();
+    ASSERT_TRUE(cycleUntilConnected());
+    sim.device().setFlashStatus(1);
+    core.CommunicationManagement();
+    EXPECT_FALSE(core.fields.enabled("button_Reset"));
+    sim.device().setFlashStatus(2);
+    core.CommunicationManagement();
+    EXPECT_TRUE(core.fields.enabled("button_Reset"));
+
+    // A failed read leaves the button as it was.
+    sim.device().setFlashStatus(1);
+    core.CommunicationManagement();
+    failEveryRequest();
+    core.CommunicationManagement();
+    EXPECT_FALSE(core.conn.gbServiceComOK);
+    EXPECT_FALSE(core.fields.enabled("button_Reset"));
+}
+
+TEST_F(ServiceCycle, ConfigurationRequestWaitsForAConnectionAndRunsOnce) {
+    load();
+    core.button_ReadConfig_Click();
+    core.button_ReadConfig_Click();
+    core.CommunicationManagement(); // starts connecting; no service yet
+    ASSERT_FALSE(core.conn.gbServiceComOK);
+    EXPECT_TRUE(core.requests.gbButton_ReadConfig_Clicked);
+
+    ASSERT_TRUE(cycleUntilConnected());
+    EXPECT_FALSE(core.requests.gbButton_ReadConfig_Clicked);
+    EXPECT_TRUE(op.boxes.empty());
+}
+
+TEST_F(ServiceCycle, FailedConfigurationRequestsAreReported) {
+    const std::pair<void (ServiceCore::*)(), const char*> cases[] = {
+        {&ServiceCore::button_ReadConfig_Click, "Read Configuration Error"},
+        {&ServiceCore::button_WriteConfig_Click, "Write Configuration Error"},
+    };
+    load();
+    for (const auto& [press, text] : cases) {
+        sim.device().setFaults({});
+        ASSERT_TRUE(cycleUntilConnected()) << text;
+        op.boxes.clear();
+        failEveryRequest();
+        (core.*press)();
+        core.CommunicationManagement();
+        ASSERT_EQ(op.boxes.size(), 1u) << text;
+        EXPECT_EQ(op.boxes[0].first, "Error");
+        EXPECT_EQ(op.boxes[0].second, text);
+        EXPECT_FALSE(core.conn.FTDI_Connected);
+    }
+}
+
+} // namespace
+} // namespace qcx::app
