@@ -21,8 +21,7 @@ std::string valueText(double value, int32_t NbDeci, const platform::NumberFormat
 }
 
 std::string valueText(float value, int32_t NbDeci, const platform::NumberFormat& nf) {
-    return NbDeci >= 0 ? nf.formatFixed(static_cast<double>(value), NbDeci)
-                       : nf.formatGeneral(value);
+    return NbDeci >= 0 ? nf.formatFixed(value, NbDeci) : nf.formatGeneral(value);
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #include "platform/number_format.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <clocale>
@@ -192,20 +193,104 @@ std::string localise(std::string_view invariantText, char decimal) {
     return out;
 }
 
+// Decimal digits of a magnitude: digits[0] stands at 10^exponent.
+struct Digits {
+    std::string digits;
+    int exponent = 0;
+};
+
+// The exact decimal expansion of a finite magnitude (at most 767 significant digits).
+Digits exactDigits(double magnitude) {
+    char buffer[800];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, magnitude,
+                                         std::chars_format::scientific, 770);
+    Digits d;
+    if (ec != std::errc()) {
+        d.digits = "0";
+        return d;
+    }
+    const std::string_view text(buffer, static_cast<size_t>(end - buffer));
+    const size_t e = text.find('e');
+    for (char c : text.substr(0, e)) {
+        if (c != '.') {
+            d.digits += c;
+        }
+    }
+    const std::string_view exponent = text.substr(e + 1);
+    const bool negative = exponent.front() == '-';
+    std::from_chars(exponent.data() + 1, exponent.data() + exponent.size(), d.exponent);
+    if (negative) {
+        d.exponent = -d.exponent;
+    }
+    return d;
+}
+
+// Keeps the first `keep` digits and rounds on the first dropped one, halves away from zero; a
+// carry out of the first digit puts a 1 in front.
+void roundDigits(Digits& d, int keep) {
+    if (keep < 0) {
+        d.digits.clear();
+        return;
+    }
+    if (static_cast<size_t>(keep) >= d.digits.size()) {
+        return;
+    }
+    const bool up = d.digits[static_cast<size_t>(keep)] >= '5';
+    d.digits.resize(static_cast<size_t>(keep));
+    if (!up) {
+        return;
+    }
+    size_t i = d.digits.size();
+    while (i > 0 && d.digits[i - 1] == '9') {
+        d.digits[--i] = '0';
+    }
+    if (i == 0) {
+        d.digits.insert(d.digits.begin(), '1');
+        ++d.exponent;
+    } else {
+        ++d.digits[i - 1];
+    }
+}
+
 } // namespace
 
-std::string NumberFormat::formatFixed(double value, int decimals) const {
+std::string NumberFormat::fixed(double value, int decimals, int significant) const {
     if (auto text = nonFinite(value)) {
         return *text;
     }
     decimals = decimals < 0 ? 0 : (decimals > 60 ? 60 : decimals);
-    char buffer[400]; // 309 integer digits, a sign, a separator and 60 decimals
-    const auto [end, ec] =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-    if (ec != std::errc()) {
-        return {};
+    Digits d = exactDigits(std::fabs(value));
+    roundDigits(d, significant);
+    roundDigits(d, d.exponent + decimals + 1);
+    auto digitAt = [&d](int power) {
+        const int index = d.exponent - power;
+        return index >= 0 && static_cast<size_t>(index) < d.digits.size()
+                   ? d.digits[static_cast<size_t>(index)]
+                   : '0';
+    };
+    std::string out;
+    for (int power = std::max(d.exponent, 0); power >= 0; --power) {
+        out += digitAt(power);
     }
-    return localise(std::string_view(buffer, static_cast<size_t>(end - buffer)), decimal_);
+    if (decimals > 0) {
+        out += decimal_;
+        for (int power = -1; power >= -decimals; --power) {
+            out += digitAt(power);
+        }
+    }
+    // A value that rounds to zero loses its sign ("-0", "-0.00").
+    if (value < 0 && d.digits.find_first_not_of('0') != std::string::npos) {
+        out.insert(out.begin(), '-');
+    }
+    return out;
+}
+
+std::string NumberFormat::formatFixed(double value, int decimals) const {
+    return fixed(value, decimals, 15);
+}
+
+std::string NumberFormat::formatFixed(float value, int decimals) const {
+    return fixed(static_cast<double>(value), decimals, 7);
 }
 
 std::string NumberFormat::general(double value, int precision) const {

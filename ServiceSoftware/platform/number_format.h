@@ -31,8 +31,11 @@ public:
     std::optional<double> parseDouble(std::string_view text) const;
     std::optional<float> parseFloat(std::string_view text) const;
 
-    // Fixed-point with exactly `decimals` digits after the separator, rounded; no grouping.
+    // Fixed-point with exactly `decimals` digits after the separator; no grouping. The value
+    // is rounded as its 15 significant digits (7 for a float) read, halves away from zero, so
+    // 22.25 with one decimal shows 22.3 and the float 1.005 with two shows 1.01.
     std::string formatFixed(double value, int decimals) const;
+    std::string formatFixed(float value, int decimals) const;
     // General notation: the shortest text of up to 15 significant digits (7 for a float);
     // exponent form ("1.5E-05", "1E+15") only below 1E-04 or at the precision and above.
     std::string formatGeneral(double value) const;
@@ -40,6 +43,7 @@ public:
 
 private:
     std::string general(double value, int precision) const;
+    std::string fixed(double value, int decimals, int significant) const;
 
     char decimal_;
     char group_;

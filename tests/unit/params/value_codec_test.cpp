@@ -139,6 +139,8 @@ TEST(BulkNumberText, FormatsByTypeFactorAndDecimals) {
         {std::bit_cast<uint32_t>(4.0f), -2, -1, anyFloat, "0,5", "0,5"}, // reciprocal scale
         {std::bit_cast<uint32_t>(0.42f), 100, 3, anyFloat, "42,000", "42"},
         {std::bit_cast<uint32_t>(22.1316f), 1, 1, anyFloat, "22,1", "22,1316"},
+        {std::bit_cast<uint32_t>(22.25f), 1, 1, anyFloat, "22,3", "22,25"},
+        {std::bit_cast<uint32_t>(1.005f), 1, 2, anyFloat, "1,01", "1,005"},
         {0x7FC00000, 1, 2, anyFloat, "NA", ""},
         {0xFF800001, 1, 2, anyFloat, "NA", ""},
         {42, 1, 0, sParLimits{}, "Typ Err", "Typ Err"},

@@ -80,8 +80,18 @@ TEST(NumberFormatFixed, RoundsToTheDecimalsWithTheRegionalSeparator) {
         {115 * 0.01, 2, "1.15", "1,15"},
         {22.1316, 3, "22.132", "22,132"},
         {-1, 0, "-1", "-1"},
-        {0.5, 0, "0", "0"}, // exactly halfway: even neighbour
+        {0.5, 0, "1", "1"}, // halves away from zero
         {1.5, 0, "2", "2"},
+        {2.5, 0, "3", "3"},
+        {-2.5, 0, "-3", "-3"},
+        {0.125, 2, "0.13", "0,13"},
+        {1.005, 2, "1.01", "1,01"}, // rounded as its 15 digits read, not as 1.00499999...
+        {9.995, 2, "10.00", "10,00"},
+        {0.05, 0, "0", "0"},
+        {-0.5, 0, "-1", "-1"},
+        {999.9996, 3, "1000.000", "1000,000"},
+        {0.0, 2, "0.00", "0,00"},
+        {1e20, 1, "100000000000000000000.0", "100000000000000000000,0"},
         {-0.001, 2, "0.00", "0,00"},                // no negative zero
         {1234567.891, 1, "1234567.9", "1234567,9"}, // never grouped
         {0.000012345, 5, "0.00001", "0,00001"},
@@ -91,6 +101,25 @@ TEST(NumberFormatFixed, RoundsToTheDecimalsWithTheRegionalSeparator) {
         SCOPED_TRACE(c.point);
         EXPECT_EQ(kPoint.formatFixed(c.value, c.decimals), c.point);
         EXPECT_EQ(kComma.formatFixed(c.value, c.decimals), c.comma);
+    }
+}
+
+TEST(NumberFormatFixed, AFloatIsRoundedAsItsSevenDigitsRead) {
+    const struct {
+        float value;
+        int decimals;
+        const char* text;
+    } cases[] = {
+        {22.25f, 1, "22.3"}, // a tie, away from zero
+        {-22.75f, 1, "-22.8"},
+        {1.005f, 2, "1.01"}, // 1.00499999523... in binary, 1.005000 in 7 digits
+        {0.98765f, 5, "0.98765"},
+        {1234.567f, 5, "1234.56700"}, // no digits beyond the seventh
+        {22.1316f, 3, "22.132"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(kPoint.formatFixed(c.value, c.decimals), c.text);
     }
 }
 
