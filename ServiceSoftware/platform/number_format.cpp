@@ -21,6 +21,43 @@ std::string_view trim(std::string_view s) {
     return s;
 }
 
+// Whether an invariant number text that std::from_chars found out of range is too small
+// rather than too large: its first significant digit stands below the smallest double.
+bool underflows(std::string_view norm) {
+    const size_t e = norm.find('e');
+    long digitsBeforePoint = 0;
+    long index = 0;
+    long firstNonZero = -1;
+    bool afterPoint = false;
+    for (char c : norm.substr(0, e)) {
+        if (c == '-') {
+            continue;
+        }
+        if (c == '.') {
+            afterPoint = true;
+            continue;
+        }
+        if (firstNonZero < 0 && c != '0') {
+            firstNonZero = index;
+        }
+        ++index;
+        digitsBeforePoint += afterPoint ? 0 : 1;
+    }
+    long exponent = 0;
+    if (e != std::string_view::npos) {
+        std::string_view digits = norm.substr(e + 1);
+        const bool negative = !digits.empty() && digits.front() == '-';
+        if (!digits.empty() && (digits.front() == '-' || digits.front() == '+')) {
+            digits.remove_prefix(1);
+        }
+        for (char c : digits) {
+            exponent = std::min(exponent * 10 + (c - '0'), 1000000L);
+        }
+        exponent = negative ? -exponent : exponent;
+    }
+    return firstNonZero >= 0 && digitsBeforePoint - 1 - firstNonZero + exponent < 0;
+}
+
 } // namespace
 
 NumberFormat NumberFormat::fromLocale() {
@@ -142,6 +179,9 @@ std::optional<double> NumberFormat::parseDouble(std::string_view text) const {
     }
     double value = 0;
     const auto [end, ec] = std::from_chars(norm.data(), norm.data() + norm.size(), value);
+    if (ec == std::errc::result_out_of_range && underflows(norm)) {
+        return norm.front() == '-' ? -0.0 : 0.0; // a number too small for a double is zero
+    }
     if (ec != std::errc() || end != norm.data() + norm.size() || !std::isfinite(value)) {
         return std::nullopt;
     }

@@ -45,6 +45,10 @@ TEST(NumberFormatParseDouble, AcceptsBlanksSignGroupsAndExponent) {
         {"NaN", std::nullopt, std::nullopt},
         {"inf", std::nullopt, std::nullopt},
         {"1e999", std::nullopt, std::nullopt},
+        {"1e-999", 0.0, 0.0}, // too small for a double: zero, not "no number"
+        {"-0.0001e-330", 0.0, 0.0},
+        {"123e-326", 0.0, 0.0},
+        {"1000e306", std::nullopt, std::nullopt},
         {"0x10", std::nullopt, std::nullopt},
     };
     for (const ParseCase& c : cases) {
