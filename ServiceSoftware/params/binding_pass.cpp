@@ -69,6 +69,7 @@ void BindingPass::PAR_Config(int32_t iMode) {
     } else if (iMode == 1) {
         fields.setText(status_, "Writing Parameter");
     }
+    const std::string passStatus = fields.get(status_).text;
 
     bulk_.BulkParIndex = 0;
     const size_t numberAndChoiceRows = bindingNumberAndChoiceRows().size();
@@ -90,7 +91,11 @@ void BindingPass::PAR_Config(int32_t iMode) {
         const int32_t number = decimalInteger(fields.get(errorNumber_).text).value_or(0);
         fields.setText(errorDescription_, GetErrorText(number));
     }
-    fields.setText(status_, savedStatus);
+    // A link failure during the bulk read or the text rows has replaced the status; putting
+    // the old one back would show a lost connection as working.
+    if (fields.get(status_).text == passStatus) {
+        fields.setText(status_, savedStatus);
+    }
     core_.deviceStatus.ServiceCom_UpdatePbcResxPins();
 }
 

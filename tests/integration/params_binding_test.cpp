@@ -212,6 +212,25 @@ TEST_F(ParamsBinding, AFailedWriteStopsThePassWithTheLinkFailureStatus) {
     EXPECT_EQ(*device().parameter(0x00010012, 1), 1u);
 }
 
+// A read that fails in its bulk request must not put the status of a working connection back
+// over the link-failure text: the connection is down, and the status line has to say so.
+TEST_F(ParamsBinding, AFailedReadLeavesTheLinkFailureStatus) {
+    for (int32_t mode : {4, 0}) {
+        program.app->runOnCore([&](app::ServiceCore& core) {
+            core.conn.FTDI_Connected = core.conn.gbServiceComOK = true;
+            core.fields.setText("label_status", "Connected");
+            auto faults = device().faults();
+            faults.forcedErrorCode = 3;
+            device().setFaults(faults);
+            core.binding.PAR_Config(mode);
+            faults.forcedErrorCode = -1;
+            device().setFaults(faults);
+            EXPECT_FALSE(core.conn.gbServiceComOK) << mode;
+            EXPECT_EQ(core.fields.text("label_status"), "Communication error with Device") << mode;
+        });
+    }
+}
+
 TEST(ParamsMonitor, TheServiceCycleKeepsTheMonitorValuesMoving) {
     SimulatedProgram program;
     ASSERT_TRUE(program.start());
