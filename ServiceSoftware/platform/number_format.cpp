@@ -239,11 +239,35 @@ struct Digits {
     int exponent = 0;
 };
 
+// An upper bound of the significant digits of a finite magnitude's exact decimal expansion, so
+// that printing it costs digits in proportion to the value rather than the 767 of the worst
+// case. With the magnitude written as m * 2^e (m odd), the expansion of m * 5^-e / 10^-e has the
+// digits of m * 5^-e when e < 0, and those of an integer when e >= 0.
+int exactSignificantDigits(double magnitude) {
+    if (magnitude == 0.0) {
+        return 1;
+    }
+    int exponent = 0;
+    const double fraction = std::frexp(magnitude, &exponent);
+    auto mantissa = static_cast<uint64_t>(std::ldexp(fraction, 53));
+    exponent -= 53;
+    while ((mantissa & 1u) == 0) {
+        mantissa >>= 1;
+        ++exponent;
+    }
+    const double mantissaDigits = std::floor(std::log10(static_cast<double>(mantissa))) + 1;
+    const double digits = exponent >= 0
+                              ? std::floor(std::log10(magnitude)) + 1
+                              : mantissaDigits + std::ceil(-exponent * 0.69897000433601886);
+    return std::clamp(static_cast<int>(digits) + 2, 1, 770);
+}
+
 // The exact decimal expansion of a finite magnitude (at most 767 significant digits).
 Digits exactDigits(double magnitude) {
     char buffer[800];
     const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, magnitude,
-                                         std::chars_format::scientific, 770);
+                                         std::chars_format::scientific,
+                                         exactSignificantDigits(magnitude) - 1);
     Digits d;
     if (ec != std::errc()) {
         d.digits = "0";
