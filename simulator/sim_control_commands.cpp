@@ -69,10 +69,7 @@ void readLimits(SimCommandContext& ctx) {
     if (entry == nullptr) {
         return;
     }
-    std::string& out = ctx.answer();
-    appendHex(out, static_cast<uint32_t>(entry->definition.type), 2);
-    appendHex(out, SimParameterStore::minimumBits(entry->definition), 8);
-    appendHex(out, SimParameterStore::maximumBits(entry->definition), 8);
+    SimParameterStore::appendLimitRecord(ctx.answer(), entry->definition);
 }
 
 // Type (2), minimum (8), maximum (8), twelve reserved zeros, value (8): 38 characters.
@@ -86,9 +83,7 @@ void readMetaData(SimCommandContext& ctx) {
         return;
     }
     std::string& out = ctx.answer();
-    appendHex(out, static_cast<uint32_t>(entry->definition.type), 2);
-    appendHex(out, SimParameterStore::minimumBits(entry->definition), 8);
-    appendHex(out, SimParameterStore::maximumBits(entry->definition), 8);
+    SimParameterStore::appendLimitRecord(out, entry->definition);
     out.append(12, '0');
     appendHex(out, currentValue(ctx, fullId, *entry).value_or(entry->bits), 8);
 }

@@ -1,5 +1,7 @@
 #include "simulator/sim_parameters.h"
 
+#include "simulator/sim_codec.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -125,6 +127,12 @@ uint32_t SimParameterStore::minimumBits(const SimParameterSpec& definition) {
 
 uint32_t SimParameterStore::maximumBits(const SimParameterSpec& definition) {
     return toBits(definition.type, definition.maximum);
+}
+
+void SimParameterStore::appendLimitRecord(std::string& out, const SimParameterSpec& definition) {
+    appendHex(out, static_cast<uint32_t>(definition.type), 2);
+    appendHex(out, minimumBits(definition), 8);
+    appendHex(out, maximumBits(definition), 8);
 }
 
 } // namespace qcx::sim

@@ -39,6 +39,8 @@ public:
 
     static uint32_t minimumBits(const SimParameterSpec& definition);
     static uint32_t maximumBits(const SimParameterSpec& definition);
+    // The limit record as the limit queries answer it: type (2), minimum (8), maximum (8).
+    static void appendLimitRecord(std::string& out, const SimParameterSpec& definition);
 
 private:
     std::unordered_map<uint64_t, Entry> numbers_;

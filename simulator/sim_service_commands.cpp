@@ -78,10 +78,7 @@ void readLimits(SimCommandContext& ctx) {
         ctx.fail(SimError::UnknownParameter);
         return;
     }
-    std::string& out = ctx.answer();
-    appendHex(out, static_cast<uint32_t>(entry->definition.type), 2);
-    appendHex(out, SimParameterStore::minimumBits(entry->definition), 8);
-    appendHex(out, SimParameterStore::maximumBits(entry->definition), 8);
+    SimParameterStore::appendLimitRecord(ctx.answer(), entry->definition);
 }
 
 void readMany(SimCommandContext& ctx) {
