@@ -2,6 +2,7 @@
 
 #include "app/service_core.h"
 #include "files/ini_text.h"
+#include "platform/number_format.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -25,35 +26,11 @@ platform::NumberFormat fileNumbers() {
 
 // A whole number as the file holds it: blanks around it and a leading sign, digits only.
 std::optional<int32_t> parseFileInt32(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
-        text.remove_suffix(1);
-    }
-    bool negative = false;
-    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-        negative = text.front() == '-';
-        text.remove_prefix(1);
-    }
-    if (text.empty()) {
+    const auto value = platform::parsePlainInteger(text);
+    if (!value || *value < INT32_MIN || *value > INT32_MAX) {
         return std::nullopt;
     }
-    int64_t value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') {
-            return std::nullopt;
-        }
-        value = value * 10 + (c - '0');
-        if (value > int64_t{1} << 31) {
-            return std::nullopt;
-        }
-    }
-    value = negative ? -value : value;
-    if (value > INT32_MAX) {
-        return std::nullopt;
-    }
-    return static_cast<int32_t>(value);
+    return static_cast<int32_t>(*value);
 }
 
 std::string absolutePath(std::string_view path) {

@@ -10,6 +10,10 @@ namespace qcx::platform {
 // The operator's regional number format: decimal and group separators from the process
 // locale (LC_NUMERIC). Window texts are parsed and written with it; INI files use invariant().
 // Independent of the C library's current locale: the separators are the object's own.
+// A whole number written plainly, as files and remote requests carry it: white space around
+// it, an optional sign, decimal digits only (no separators). Nothing beyond 2^40 in size.
+std::optional<int64_t> parsePlainInteger(std::string_view text);
+
 class NumberFormat {
 public:
     NumberFormat(char decimalSeparator, char groupSeparator)

@@ -2,6 +2,7 @@
 
 #include "app/service_core.h"
 #include "link/hex.h"
+#include "platform/number_format.h"
 #include "remote/parameter_names.h"
 #include "tools/result_lines.h"
 
@@ -87,34 +88,11 @@ std::string SeSoTCP_ReadZrComPar(app::ServiceCore& core, uint32_t ParamId, uint3
 } // namespace
 
 std::optional<uint32_t> parseRemoteUInt32(std::string_view text) {
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) {
-        text.remove_suffix(1);
-    }
-    bool negative = false;
-    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-        negative = text.front() == '-';
-        text.remove_prefix(1);
-    }
-    if (text.empty()) {
+    const auto value = platform::parsePlainInteger(text);
+    if (!value || *value < 0 || *value > std::numeric_limits<uint32_t>::max()) {
         return std::nullopt;
     }
-    uint64_t value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') {
-            return std::nullopt;
-        }
-        value = value * 10 + static_cast<uint64_t>(c - '0');
-        if (value > std::numeric_limits<uint32_t>::max()) {
-            return std::nullopt;
-        }
-    }
-    if (negative && value != 0) {
-        return std::nullopt;
-    }
-    return static_cast<uint32_t>(value);
+    return static_cast<uint32_t>(*value);
 }
 
 void TCPIF_SetParameter(app::ServiceCore& core, const CommandFields& fields, TxMessage& tx) {
