@@ -2,11 +2,11 @@
 // every entry, the monitor refresh, the flash and device status. The time the core thread
 // spends waiting for answers is not counted: the reported time is the thread's CPU time.
 
-#include "support/null_operator.h"
 #include "app/service_core.h"
+#include "model/operator_interface.h"
 #include "platform/clock.h"
 #include "simulator/sim_server.h"
-#include "ui/fields/operator_interface.h"
+#include "support/null_operator.h"
 
 #include <benchmark/benchmark.h>
 
@@ -111,7 +111,7 @@ void BM_ValidationPass(benchmark::State& state) {
     core.fields.setText("textBox_PAR_QCX_PID_KP", "50");
     core.fields.setText("textBox_PAR_DISP_DEF_TEXT1", "{1000;1;3;6} C");
     for (auto _ : state) {
-        core.binding.PAR_Config(8);
+        core.binding.PAR_Config(params::PassMode::Validate);
     }
 }
 BENCHMARK(BM_ValidationPass)->Unit(benchmark::kMicrosecond);

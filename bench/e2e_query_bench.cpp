@@ -1,10 +1,10 @@
 // End-to-end cost of query transactions against the simulated device over loopback, reported
 // as a ratio to a plain TCP ping-pong of the same byte counts measured in the same run.
-#include "support/null_operator.h"
 #include "app/service_core.h"
+#include "model/operator_interface.h"
 #include "platform/clock.h"
 #include "simulator/sim_server.h"
-#include "ui/fields/operator_interface.h"
+#include "support/null_operator.h"
 
 #include <algorithm>
 #include <arpa/inet.h>

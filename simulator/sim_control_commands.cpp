@@ -23,7 +23,7 @@ const SimParameterStore::Entry* controlParameter(SimCommandContext& ctx, uint32_
         fullId = shortId;
         return exact;
     }
-    for (const SimParameterSpec& row : simParameterTable()) {
+    for (const SimParameterDefinition& row : simParameterTable()) {
         if ((row.id & 0xFFFFu) == shortId && row.instance == inst) {
             if (const auto* entry = ctx.state.parameters.find(row.id, inst)) {
                 fullId = row.id;
@@ -45,7 +45,8 @@ bool hasLength(SimCommandContext& ctx, size_t length) {
 
 std::optional<uint32_t> currentValue(SimCommandContext& ctx, uint32_t fullId,
                                      const SimParameterStore::Entry& entry) {
-    return ctx.state.parameters.read(fullId, entry.definition.instance, ctx.state.secondsSincePowerUp);
+    return ctx.state.parameters.read(fullId, entry.definition.instance,
+                                     ctx.state.secondsSincePowerUp);
 }
 
 void readValue(SimCommandContext& ctx) {

@@ -10,7 +10,7 @@ using enum SimParType;
 // Rows: id, instance, type, minimum, maximum, start, moving. Every parameter the program binds,
 // in the order of its binding table (a parameter bound twice appears once); choice parameters
 // are integers over the values of their items.
-using P = SimParameterSpec;
+using P = SimParameterDefinition;
 constexpr std::array kParameters{
     P{0x010100F0, 1, Float, 0.0, 30.0, 12.5, true},               // PAR_QCX_CURRENT_ACT_AVG
     P{0x010100F1, 1, Float, 0.0, 60.0, 24.0, true},               // PAR_QCX_VOLTAGE_ACT_AVG
@@ -186,26 +186,26 @@ static_assert(kParameters.size() == 168);
 
 // Display line texts: default, alternative and startup text of lines 1 to 4.
 constexpr std::array kTexts{
-    SimTextSpec{0x1788, 1, std::string_view("QCX-720X\0", 9)},
-    SimTextSpec{0x1789, 1, std::string_view("\0", 1)},
-    SimTextSpec{0x178A, 1, std::string_view("Starting\0", 9)},
-    SimTextSpec{0x1788, 2, std::string_view("\0", 1)},
-    SimTextSpec{0x1789, 2, std::string_view("\0", 1)},
-    SimTextSpec{0x178A, 2, std::string_view("\0", 1)},
-    SimTextSpec{0x1788, 3, std::string_view("\0", 1)},
-    SimTextSpec{0x1789, 3, std::string_view("\0", 1)},
-    SimTextSpec{0x178A, 3, std::string_view("\0", 1)},
-    SimTextSpec{0x1788, 4, std::string_view("\0", 1)},
-    SimTextSpec{0x1789, 4, std::string_view("\0", 1)},
-    SimTextSpec{0x178A, 4, std::string_view("\0", 1)},
+    SimTextDefinition{0x1788, 1, std::string_view("QCX-720X\0", 9)},
+    SimTextDefinition{0x1789, 1, std::string_view("\0", 1)},
+    SimTextDefinition{0x178A, 1, std::string_view("Starting\0", 9)},
+    SimTextDefinition{0x1788, 2, std::string_view("\0", 1)},
+    SimTextDefinition{0x1789, 2, std::string_view("\0", 1)},
+    SimTextDefinition{0x178A, 2, std::string_view("\0", 1)},
+    SimTextDefinition{0x1788, 3, std::string_view("\0", 1)},
+    SimTextDefinition{0x1789, 3, std::string_view("\0", 1)},
+    SimTextDefinition{0x178A, 3, std::string_view("\0", 1)},
+    SimTextDefinition{0x1788, 4, std::string_view("\0", 1)},
+    SimTextDefinition{0x1789, 4, std::string_view("\0", 1)},
+    SimTextDefinition{0x178A, 4, std::string_view("\0", 1)},
 };
 
 } // namespace
 
-std::span<const SimParameterSpec> simParameterTable() {
+std::span<const SimParameterDefinition> simParameterTable() {
     return kParameters;
 }
-std::span<const SimTextSpec> simTextTable() {
+std::span<const SimTextDefinition> simTextTable() {
     return kTexts;
 }
 

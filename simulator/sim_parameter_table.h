@@ -10,7 +10,7 @@ enum class SimParType : uint8_t { Float = 0, Int32 = 1 };
 
 // One number parameter of the device. Limits and start value are written as plain numbers;
 // the device turns them into IEEE-754 singles or signed 32-bit integers by type.
-struct SimParameterSpec {
+struct SimParameterDefinition {
     uint32_t id;
     uint8_t instance;
     SimParType type;
@@ -22,7 +22,7 @@ struct SimParameterSpec {
 
 // One text parameter of the control channel (16-bit id). The start text is stored with its
 // terminating zero byte, as the program writes texts.
-struct SimTextSpec {
+struct SimTextDefinition {
     uint16_t id;
     uint8_t instance;
     std::string_view start;
@@ -38,7 +38,7 @@ inline constexpr uint32_t kParDeviceType = 0x02010002;
 // Text buffers hold at most this many bytes, terminating zero included.
 inline constexpr uint32_t kTextCapacity = 232;
 
-std::span<const SimParameterSpec> simParameterTable();
-std::span<const SimTextSpec> simTextTable();
+std::span<const SimParameterDefinition> simParameterTable();
+std::span<const SimTextDefinition> simTextTable();
 
 } // namespace qcx::sim

@@ -20,7 +20,7 @@ uint32_t textKey(uint16_t id, uint8_t instance) {
 
 // A slow sine around the stored value, different in period and phase for every parameter so
 // that a chart of several values does not show them moving in step.
-double drift(const SimParameterSpec& definition, double centre, double seconds) {
+double drift(const SimParameterDefinition& definition, double centre, double seconds) {
     const uint64_t key = numberKey(definition.id, definition.instance);
     const double amplitude = 0.01 * (definition.maximum - definition.minimum);
     const double period = 5.0 + static_cast<double>(key % 7);
@@ -47,14 +47,14 @@ double fromBits(SimParType type, uint32_t bits) {
     return static_cast<int32_t>(bits);
 }
 
-void SimParameterStore::load(std::span<const SimParameterSpec> rows) {
-    for (const SimParameterSpec& row : rows) {
+void SimParameterStore::load(std::span<const SimParameterDefinition> rows) {
+    for (const SimParameterDefinition& row : rows) {
         numbers_[numberKey(row.id, row.instance)] = Entry{row, toBits(row.type, row.start)};
     }
 }
 
-void SimParameterStore::loadTexts(std::span<const SimTextSpec> rows) {
-    for (const SimTextSpec& row : rows) {
+void SimParameterStore::loadTexts(std::span<const SimTextDefinition> rows) {
+    for (const SimTextDefinition& row : rows) {
         texts_[textKey(row.id, row.instance)] = std::string(row.start.substr(0, kTextCapacity));
     }
 }
@@ -83,7 +83,7 @@ SimParameterStore::SetResult SimParameterStore::write(uint32_t id, uint8_t insta
     if (it == numbers_.end()) {
         return SetResult::Unknown;
     }
-    const SimParameterSpec& definition = it->second.definition;
+    const SimParameterDefinition& definition = it->second.definition;
     const double value = fromBits(definition.type, bits);
     const double low = fromBits(definition.type, minimumBits(definition));
     const double high = fromBits(definition.type, maximumBits(definition));
@@ -121,15 +121,16 @@ SimParameterStore::SetResult SimParameterStore::writeText(uint16_t id, uint8_t i
     return SetResult::Ok;
 }
 
-uint32_t SimParameterStore::minimumBits(const SimParameterSpec& definition) {
+uint32_t SimParameterStore::minimumBits(const SimParameterDefinition& definition) {
     return toBits(definition.type, definition.minimum);
 }
 
-uint32_t SimParameterStore::maximumBits(const SimParameterSpec& definition) {
+uint32_t SimParameterStore::maximumBits(const SimParameterDefinition& definition) {
     return toBits(definition.type, definition.maximum);
 }
 
-void SimParameterStore::appendLimitRecord(std::string& out, const SimParameterSpec& definition) {
+void SimParameterStore::appendLimitRecord(std::string& out,
+                                          const SimParameterDefinition& definition) {
     appendHex(out, static_cast<uint32_t>(definition.type), 2);
     appendHex(out, minimumBits(definition), 8);
     appendHex(out, maximumBits(definition), 8);

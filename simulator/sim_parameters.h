@@ -18,13 +18,13 @@ public:
     enum class SetResult { Ok, Unknown, OutOfRange };
 
     struct Entry {
-        SimParameterSpec definition;
+        SimParameterDefinition definition;
         uint32_t bits; // stored value; for a moving value the centre it drifts around
     };
 
     // Adds the rows; a row for an existing (id, instance) replaces it.
-    void load(std::span<const SimParameterSpec> rows);
-    void loadTexts(std::span<const SimTextSpec> rows);
+    void load(std::span<const SimParameterDefinition> rows);
+    void loadTexts(std::span<const SimTextDefinition> rows);
 
     const Entry* find(uint32_t id, uint8_t instance) const;
     // The value as the device reports it `seconds` after power-up.
@@ -37,10 +37,10 @@ public:
     const std::string* text(uint16_t id, uint8_t instance) const;
     SetResult writeText(uint16_t id, uint8_t instance, std::string_view bytes);
 
-    static uint32_t minimumBits(const SimParameterSpec& definition);
-    static uint32_t maximumBits(const SimParameterSpec& definition);
+    static uint32_t minimumBits(const SimParameterDefinition& definition);
+    static uint32_t maximumBits(const SimParameterDefinition& definition);
     // The limit record as the limit queries answer it: type (2), minimum (8), maximum (8).
-    static void appendLimitRecord(std::string& out, const SimParameterSpec& definition);
+    static void appendLimitRecord(std::string& out, const SimParameterDefinition& definition);
 
 private:
     std::unordered_map<uint64_t, Entry> numbers_;

@@ -2,44 +2,42 @@
 
 #include "app/program_options.h"
 #include "app/service_core.h"
-#include "ui/headless/headless_frontend.h"
+#include "model/operator_interface.h"
+#include "platform/clock.h"
 
-#include <cstdio>
 #include <functional>
-#include <memory>
+#include <string>
 #include <thread>
-
-namespace qcx::sim {
-class SimulatorServer;
-}
 
 namespace qcx::app {
 
-// Puts the program together: the headless front end, the core on its own thread and, on
-// request, the bundled simulated device.
+// The core on its own thread: starts it, loads the program on it, hands it tasks and closes
+// it. A front end gives it the operator interface and mirrors its field model.
 class Application {
 public:
     Application(platform::Clock& clock, std::string programPath, ProgramOptions options,
-                std::FILE* out = stdout, std::FILE* err = stderr);
+                model::OperatorInterface& operatorUi);
     ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
 
-    // Starts the simulator (when asked) and the core thread, then loads the program on it.
-    bool start();
+    // Starts the core thread, then loads the program on it.
+    void start();
     // Closes the program on the core thread and joins it.
     void stop();
 
-    // Runs `task` on the core thread and waits for it; for front ends and tests.
+    // Runs `task` on the core thread and waits for it; for tests and start-up.
     void runOnCore(const std::function<void(ServiceCore&)>& task);
+    // Queues `task` for the core thread and returns at once: how front ends hand over
+    // operator actions without ever waiting on the core.
+    void post(std::function<void(ServiceCore&)> task);
 
     ServiceCore& core() { return core_; }
-    sim::SimulatorServer* simulator() { return simulator_.get(); }
+    const ProgramOptions& options() const { return options_; }
 
 private:
     ProgramOptions options_;
-    std::FILE* err_;
-    ui::HeadlessFrontend frontend_;
     ServiceCore core_;
-    std::unique_ptr<sim::SimulatorServer> simulator_;
     std::thread thread_;
 };
 

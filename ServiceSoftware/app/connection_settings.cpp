@@ -11,13 +11,13 @@ constexpr std::string_view kProgramVersion = "1.10";
 void ServiceCore::ChangeServiceCommunication() {
     timer_com.stop();
     const int32_t address =
-        numberFormat.parseInt32(fields.text("textBox_DeviceAddressForServiceCom")).value_or(0);
+        numberFormat.parseInt32(fields.get(ids.deviceAddressEntry).text).value_or(0);
     conn.ServiceSWAddress = std::clamp(address, 0, 255);
     conn.FTDI_Connected = false;
     conn.gbServiceComOK = false;
     conn.gbWrongVersionConnected = false;
     conn.gbBootloaderComOK = false;
-    fields.setBackColor("panel_connect", ui::colors::Red);
+    showLamp(model::colors::Red);
     if (conn.ConETH) {
         eth.ETH_CommError();
     } else {
@@ -25,22 +25,22 @@ void ServiceCore::ChangeServiceCommunication() {
     }
     timer_com.setInterval(500);
     const std::string addressText = std::to_string(conn.ServiceSWAddress);
-    fields.setText("label_DeviceAddressForServiceCom", addressText);
-    const std::string& link = fields.text("comboBox_ServiceSoftware_Connection");
-    fields.setText("label_ServiceSoftware_Connection", link);
+    fields.setText(ids.deviceAddressInUse, addressText);
+    const std::string link = fields.get(ids.connectionChoice).text;
+    fields.setText(ids.connectionInUse, link);
     conn.ConETH = link == "Ethernet";
-    fields.setText("label_Ethernet_IP", fields.text("textBox_Ethernet_IP"));
+    fields.setText(ids.ethernetAddressInUse, fields.get(ids.ethernetAddressEntry).text);
 
     std::string arguments = programFileName();
     if (conn.ConETH) {
-        arguments += " /IP " + fields.text("label_Ethernet_IP");
+        arguments += " /IP " + fields.get(ids.ethernetAddressInUse).text;
     }
     if (conn.ServiceSWAddress != 0) {
         arguments += " /DevAddr " + addressText;
     }
-    fields.setText("textBox_ApplicationArguments", arguments);
+    fields.setText(ids.applicationArguments, arguments);
     timer_com.start();
-    fields.setText("label_status", conn.ConETH ? "Connecting Ehernet: ..." : "Scanning USB: ...");
+    showStatus(conn.ConETH ? "Connecting Ehernet: ..." : "Scanning USB: ...");
     ChangeSoftwareTitle();
 }
 
@@ -49,16 +49,16 @@ void ServiceCore::ChangeSoftwareTitle() {
     title += "          V ";
     title += kProgramVersion;
     const bool withAddress = conn.ServiceSWAddress != 0;
-    const std::string& addressText = fields.text("label_DeviceAddressForServiceCom");
+    const std::string& addressText = fields.get(ids.deviceAddressInUse).text;
     if (conn.ConETH) {
-        title += "          Ethernet:   " + fields.text("label_Ethernet_IP");
+        title += "          Ethernet:   " + fields.get(ids.ethernetAddressInUse).text;
         if (withAddress) {
             title += "   #" + addressText;
         }
     } else if (withAddress) {
         title += "          USB:   #" + addressText;
     }
-    fields.setText("Form1", title);
+    fields.setText(ids.window, title);
 }
 
 } // namespace qcx::app

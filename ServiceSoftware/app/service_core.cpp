@@ -2,15 +2,18 @@
 
 namespace qcx::app {
 
-ServiceCore::ServiceCore(platform::Clock& clock_, ui::OperatorInterface& operatorUi_,
+ServiceCore::ServiceCore(platform::Clock& clock_, model::OperatorInterface& operatorUi_,
                          std::string programPath_)
     : clock(clock_), operatorUi(operatorUi_), programPath(std::move(programPath_)),
-      numberFormat(platform::NumberFormat::fromLocale()), loop(clock_), eth(*this), usb(*this),
-      tx(conn, rx, usb, eth, *this, [this] { return fields.checked("checkBox_DisableSericeCom"); },
-         [this](int64_t ms) { clock.sleepMs(ms); }),
-      commands(tx, rx, conn, *this, fields, usb, &numberFormat), binding(*this),
-      deviceStatus(*this), controlTools(*this), remoteServer(*this), bootloader(*this) {
-    binding.setIniRowHandler(&iniConfig);
+      numberFormat(platform::NumberFormat::fromLocale()), loop(clock_),
+      eth(conn, rx, tx, clock_, *this), usb(conn, rx, tx, clock_, random, linkOptions, *this),
+      tx(conn, rx, usb, eth, *this, [this](int64_t ms) { clock.sleepMs(ms); }),
+      commands(tx, rx, *this, fields, numberFormat, operatorUi_), limitStore(operatorUi_),
+      binding({fields, limitStore, commands, tx, rx, *this, conn, numberFormat}),
+      iniConfig(fields, operatorUi_, binding, numberFormat), deviceStatus(fields, commands, conn),
+      controlTools(tx, rx, *this, fields, numberFormat),
+      remoteContext(fields, binding, requests, conn, iniConfig, controlTools, bootloader),
+      remoteServer(remoteContext, remoteOptions) {
     // The first transaction number is the generator's first value, drawn before any seed.
     tx.communicationSequenceNumber = static_cast<uint16_t>(random.next());
     timer_com.setHandler([this] { CommunicationManagement(); });
@@ -25,12 +28,45 @@ std::string ServiceCore::programFileName() const {
 }
 
 void ServiceCore::DebugMsg(std::string_view text) {
-    if (!fields.checked("checkBox_EnableDebugOutput")) {
+    if (!fields.get(ids.debugOutputEnabled).checked) {
         return;
     }
     std::string line(text);
     line += "\r\n";
-    fields.appendText(fields.id("textBox_debug"), line);
+    fields.appendText(ids.debugText, line);
+}
+
+bool ServiceCore::switchOn(link::LinkSwitch which) const {
+    switch (which) {
+    case link::LinkSwitch::ServiceComDisabled:
+        return fields.get(ids.serviceComDisabled).checked;
+    case link::LinkSwitch::AddressSettingEnabled:
+        return fields.get(ids.addressSettingEnabled).checked;
+    }
+    return false;
+}
+
+std::string ServiceCore::entryText(link::LinkEntry which) const {
+    switch (which) {
+    case link::LinkEntry::EthernetAddress:
+        return fields.get(ids.ethernetAddressInUse).text;
+    case link::LinkEntry::InitialSpeed:
+        return fields.get(ids.initialSpeed).text;
+    case link::LinkEntry::HighSpeed:
+        return fields.get(ids.highSpeed).text;
+    }
+    return {};
+}
+
+void ServiceCore::showFirmwareVersion(std::string_view version, std::string_view build) {
+    fields.setText(ids.firmwareVersion, version);
+    fields.setTag(ids.firmwareVersion, version);
+    fields.setText(ids.firmwareBuild, build);
+    fields.setTag(ids.firmwareBuild, build);
+}
+
+void ServiceCore::internalError(std::string_view text) {
+    operatorUi.messageBox("QCX Service Software", text, model::MessageIcon::Error);
 }
 
 void ServiceCore::CommError() {
@@ -44,8 +80,8 @@ void ServiceCore::CommError() {
     if (conn.SeSoTCP_ResetIsPending) {
         return; // the device is restarting; the link managers resume the connection
     }
-    fields.setText("label_status", "Communication error with Device");
-    fields.setBackColor("panel_connect", ui::colors::Red);
+    showStatus("Communication error with Device");
+    showLamp(model::colors::Red);
     if (conn.ConETH) {
         eth.ETH_CommError();
     } else {
@@ -56,13 +92,13 @@ void ServiceCore::CommError() {
 }
 
 void ServiceCore::initialise_service() {
-    fields.setBackColor("panel_connect", ui::colors::Lime);
-    fields.setText("label_status", "Connected");
-    binding.PAR_Config(9);
-    binding.PAR_Config(0);
+    showLamp(model::colors::Lime);
+    showStatus("Connected");
+    binding.PAR_Config(params::PassMode::ReadLimits);
+    binding.PAR_Config(params::PassMode::ReadAll);
     commands.UpdateUniqueId();
-    fields.setEnabled("button_ExportConfig", true);
-    fields.setEnabled("button_create_zrparFile", true);
+    fields.setEnabled(ids.exportConfig, true);
+    fields.setEnabled(ids.createDump, true);
     conn.SeSoTCP_ResetIsPending = false;
 }
 

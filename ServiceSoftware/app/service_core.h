@@ -1,27 +1,30 @@
 #pragma once
 
+#include "app/core_fields.h"
 #include "app/event_loop.h"
-#include "app/request_flags.h"
-#include "app/start_options.h"
+#include "app/operator_actions.h"
 #include "files/ini_config.h"
 #include "firmware/bootloader.h"
 #include "link/connection_state.h"
 #include "link/eth/eth_link.h"
 #include "link/link_host.h"
+#include "link/link_options.h"
 #include "link/receive_state.h"
 #include "link/transactions.h"
 #include "link/usb/usb_link.h"
+#include "model/field_model.h"
+#include "model/operator_interface.h"
 #include "params/binding_pass.h"
 #include "params/device_status.h"
 #include "params/limit_store.h"
 #include "params/service_commands.h"
+#include "params/service_requests.h"
 #include "platform/clock.h"
 #include "platform/number_format.h"
 #include "platform/pseudo_random.h"
+#include "remote/remote_context.h"
 #include "remote/remote_server.h"
 #include "tools/control_tools.h"
-#include "ui/fields/field_model.h"
-#include "ui/fields/operator_interface.h"
 
 #include <string>
 #include <string_view>
@@ -30,10 +33,14 @@
 namespace qcx::app {
 
 // The application object: owns the window-field model, the process-wide state and every part
-// of the program, and runs them on the core's event loop thread.
+// of the program, wires each part to the narrow context it uses, and runs them on the core's
+// event loop thread. It is the links' host: the connection display, the switches, the cycle
+// timer and the steps that follow a connection or its loss.
 class ServiceCore final : public link::LinkHost {
 public:
-    ServiceCore(platform::Clock& clock, ui::OperatorInterface& operatorUi,
+    // Resolves every field name the parts use; an unknown name throws std::out_of_range naming
+    // it, so that a misspelt name stops the start-up.
+    ServiceCore(platform::Clock& clock, model::OperatorInterface& operatorUi,
                 std::string programPath);
     ServiceCore(const ServiceCore&) = delete;
     ServiceCore& operator=(const ServiceCore&) = delete;
@@ -52,7 +59,7 @@ public:
     void ChangeServiceCommunication();
     void ChangeSoftwareTitle();
 
-    // Operator actions (posted to the core thread by the front end).
+    // Operator actions of the frame's buttons.
     void button_ReadConfig_Click() { requests.gbButton_ReadConfig_Clicked = true; }
     void button_WriteConfig_Click() { requests.gbButton_WriteConfig_Clicked = true; }
     void button_Reset_Click() { requests.gbButton_Reset = true; }
@@ -61,26 +68,31 @@ public:
     // LinkHost
     void DebugMsg(std::string_view text) override;
     void CommError() override;
-    void initialise_service() override;
+    void showStatus(std::string_view text) override { fields.setText(ids.status, text); }
+    void showLamp(model::Color color) override { fields.setBackColor(ids.lamp, color); }
+    bool switchOn(link::LinkSwitch which) const override;
+    std::string entryText(link::LinkEntry which) const override;
+    void showFirmwareVersion(std::string_view version, std::string_view build) override;
     void setCycleInterval(uint32_t ms) override { timer_com.setInterval(ms); }
-    void messageBox(std::string_view caption, std::string_view text,
-                    ui::MessageIcon icon) override {
-        operatorUi.messageBox(caption, text, icon);
-    }
+    void initialise_service() override;
+    void SetAddressFeature() override { commands.SetAddressFeature(); }
+    void internalError(std::string_view text) override;
 
     // The program's file name after the last path separator.
     std::string programFileName() const;
 
     platform::Clock& clock;
-    ui::OperatorInterface& operatorUi;
+    model::OperatorInterface& operatorUi;
     std::string programPath;
-    ui::FieldModel fields;
+    model::FieldModel fields;
+    const CoreFields ids{fields};
     platform::NumberFormat numberFormat;
     platform::PseudoRandom random;
     link::ConnectionState conn;
     link::ReceiveState rx;
-    RequestFlags requests;
-    StartOptions options;
+    params::ServiceRequests requests;
+    link::LinkOptions linkOptions;
+    remote::RemoteServer::Options remoteOptions;
     std::string ServiceSWName;
     uint32_t gucTimerRes = 7777;
     bool gbAutoRestartTimer = true;
@@ -94,13 +106,15 @@ public:
     link::UsbLink usb;
     link::Transactions tx;
     params::ServiceCommands commands;
-    params::LimitStore limitStore{*this};
+    params::LimitStore limitStore;
     params::BindingPass binding;
-    files::IniConfig iniConfig{*this}; // INI import and export; holds ini_path
+    files::IniConfig iniConfig;
     params::DeviceStatus deviceStatus;
     tools::ControlTools controlTools;
-    remote::RemoteServer remoteServer;
     firmware::Bootloader bootloader;
+    remote::RemoteContext remoteContext;
+    remote::RemoteServer remoteServer;
+    OperatorActions actions{*this};
 };
 
 } // namespace qcx::app

@@ -13,10 +13,10 @@ void ServiceCore::CommunicationManagement() {
     } else {
         usb.FTDI_ComManagement();
     }
-    fields.setEnabled("button_ReadConfig", conn.gbServiceComOK);
-    fields.setEnabled("button_WriteConfig", conn.gbServiceComOK);
-    fields.setEnabled("button_Send_zrpar_String", conn.gbServiceComOK);
-    binding.PAR_Config(8);
+    fields.setEnabled(ids.readConfig, conn.gbServiceComOK);
+    fields.setEnabled(ids.writeConfig, conn.gbServiceComOK);
+    fields.setEnabled(ids.sendDumpLine, conn.gbServiceComOK);
+    binding.PAR_Config(params::PassMode::Validate);
     if (conn.gbServiceComOK || conn.gbBootloaderComOK) {
         bootloader.BootloaderRun();
         if (requests.gbButton_Reset) {
@@ -26,8 +26,8 @@ void ServiceCore::CommunicationManagement() {
             (void)commands.ResetTheDevice();
         }
         if (conn.gbServiceComOK) {
-            if (!fields.checked("checkBox_DisableSericeCom")) {
-                binding.PAR_Config(4);
+            if (!switchOn(link::LinkSwitch::ServiceComDisabled)) {
+                binding.PAR_Config(params::PassMode::RefreshMonitor);
                 ServiceEvents();
                 ServiceSpecialFunctions();
                 GetFlashStatus();
@@ -45,30 +45,30 @@ void ServiceCore::CommunicationManagement() {
 void ServiceCore::ServiceEvents() {
     if (requests.gbButton_ReadConfig_Clicked) {
         requests.gbButton_ReadConfig_Clicked = false;
-        binding.PAR_Config(0);
+        binding.PAR_Config(params::PassMode::ReadAll);
         if (!conn.gbServiceComOK) {
-            messageBox("Error", "Read Configuration Error", ui::MessageIcon::Error);
+            operatorUi.messageBox("Error", "Read Configuration Error", model::MessageIcon::Error);
         }
     }
     if (requests.gbButton_WriteConfig_Clicked) {
         requests.gbButton_WriteConfig_Clicked = false;
-        binding.PAR_Config(2);
-        binding.PAR_Config(1);
+        binding.PAR_Config(params::PassMode::PassFrameOnly);
+        binding.PAR_Config(params::PassMode::WriteEntries);
         if (!conn.gbServiceComOK) {
-            messageBox("Error", "Write Configuration Error", ui::MessageIcon::Error);
+            operatorUi.messageBox("Error", "Write Configuration Error", model::MessageIcon::Error);
         }
     }
 }
 
 void ServiceCore::ServiceSpecialFunctions() {
-    fields.setText("label_Bar_ActCurrent", fields.text("label_PAR_QCX_CURRENT_ACT_AVG") + " A");
-    fields.setText("label_Bar_ActVoltage", fields.text("label_PAR_QCX_VOLTAGE_ACT_AVG") + " V");
+    fields.setText(ids.barCurrent, fields.get(ids.actualCurrent).text + " A");
+    fields.setText(ids.barVoltage, fields.get(ids.actualVoltage).text + " V");
 }
 
 void ServiceCore::GetFlashStatus() {
     int32_t value = 0;
     if (!commands.PAR_Get(kFlashStatusParId, 1, value)) {
-        fields.setEnabled("button_Reset", value != 1);
+        fields.setEnabled(ids.resetDevice, value != 1);
     }
 }
 

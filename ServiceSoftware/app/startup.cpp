@@ -7,28 +7,28 @@
 namespace qcx::app {
 
 void ServiceCore::Form1_Load(const std::vector<std::string>& args) {
-    ServiceSWName = fields.text("Form1");
-    fields.setSelectedIndex("comboBox_ServiceSoftware_Connection", 0);
+    ServiceSWName = fields.get(ids.window).text;
+    fields.setSelectedIndex(ids.connectionChoice, 0);
 
     const CommandLine cl = parseCommandLine(args);
     if (cl.ethernetAddress) {
-        fields.setText("textBox_Ethernet_IP", *cl.ethernetAddress);
-        fields.setSelectedIndex("comboBox_ServiceSoftware_Connection", 1);
+        fields.setText(ids.ethernetAddressEntry, *cl.ethernetAddress);
+        fields.setSelectedIndex(ids.connectionChoice, 1);
     }
     if (cl.deviceAddress) {
-        fields.setText("textBox_DeviceAddressForServiceCom", *cl.deviceAddress);
+        fields.setText(ids.deviceAddressEntry, *cl.deviceAddress);
     }
     if (cl.initialSpeed) {
-        fields.setText("textBox_InitialComSpeed", *cl.initialSpeed);
+        fields.setText(ids.initialSpeed, *cl.initialSpeed);
     }
     if (cl.highSpeed) {
-        fields.setText("textBox_HiComSpeed", *cl.highSpeed);
+        fields.setText(ids.highSpeed, *cl.highSpeed);
     }
-    options.SeSoTCP_NoUSBDelay = options.SeSoTCP_NoUSBDelay || cl.noUsbDelay;
-    options.QueryDummyBranchId = options.QueryDummyBranchId || cl.dummyBranchId;
+    linkOptions.SeSoTCP_NoUSBDelay = linkOptions.SeSoTCP_NoUSBDelay || cl.noUsbDelay;
+    linkOptions.QueryDummyBranchId = linkOptions.QueryDummyBranchId || cl.dummyBranchId;
     if (cl.remoteEnabled) {
-        options.SeSoTCP_Enabled = true;
-        options.SeSoTCP_Port = cl.remotePort;
+        remoteOptions.SeSoTCP_Enabled = true;
+        remoteOptions.SeSoTCP_Port = cl.remotePort;
     }
 
     ChangeServiceCommunication();
@@ -43,25 +43,17 @@ void ServiceCore::Form1_Load(const std::vector<std::string>& args) {
     timer_SaveMoniData.start();
     timer_ChartRun.start();
 
-    auto removePage = [this](std::string_view control, std::string_view page) {
-        const ui::Field& tabs = fields.get(control);
-        std::vector<std::string> pages;
-        for (const auto& p : tabs.items) {
-            if (p != page) {
-                pages.push_back(p);
-            }
-        }
-        fields.setItems(fields.id(control), std::move(pages));
+    // The service pages stay out of sight until a login.
+    auto removePage = [this](model::FieldId tabControl, std::string_view page) {
+        std::vector<std::string> pages = fields.get(tabControl).items;
+        std::erase(pages, page);
+        fields.setItems(tabControl, std::move(pages));
     };
-    removePage("tabControl1", "tabPage_Debug");
-    removePage("tabControl1", "tabPage_ZR");
-    removePage("tabControl1", "tabPage_Control");
-    if (fields.contains("tabControl_Expert")) {
-        removePage("tabControl_Expert", "tabPage_Display");
-    }
-    if (fields.contains("tabControl_GPIO")) {
-        removePage("tabControl_GPIO", "tabPage_GPIODetail");
-    }
+    removePage(ids.mainTabs, "tabPage_Debug");
+    removePage(ids.mainTabs, "tabPage_ZR");
+    removePage(ids.mainTabs, "tabPage_Control");
+    removePage(ids.expertTabs, "tabPage_Display");
+    removePage(ids.gpioTabs, "tabPage_GPIODetail");
     limitStore.PAR_LimitStoreInitialize();
 }
 

@@ -1,6 +1,5 @@
 #include "files/ini_config.h"
 
-#include "app/service_core.h"
 #include "files/ini_text.h"
 #include "platform/number_format.h"
 
@@ -68,6 +67,13 @@ struct PassFileReset {
 
 } // namespace
 
+IniConfig::IniConfig(model::FieldModel& fields, model::OperatorInterface& operatorUi,
+                     params::BindingPass& binding, const platform::NumberFormat& numberFormat)
+    : fields_(fields), operatorUi_(operatorUi), binding_(binding), numberFormat_(numberFormat),
+      serialNumber_(fields.id(kSerialKey)) {
+    binding_.setIniRowHandler(this);
+}
+
 std::optional<std::string> IniConfig::setIniPath(std::string_view path) {
     if (auto refusal = iniPathRefusal(path)) {
         return refusal;
@@ -78,31 +84,31 @@ std::optional<std::string> IniConfig::setIniPath(std::string_view path) {
 
 void IniConfig::ImportIniConfig() {
     auto chosen =
-        core_.operatorUi.openFileDialog({"openFileDialog_Ini", kIniFilter, kIniFileName, {}, {}});
+        operatorUi_.openFileDialog({"openFileDialog_Ini", kIniFilter, kIniFileName, {}, {}});
     if (!chosen || characterCount(*chosen) < 2) {
         return;
     }
     if (auto refusal = setIniPath(*chosen)) {
-        core_.operatorUi.messageBox("Error", *refusal, ui::MessageIcon::Error);
+        operatorUi_.messageBox("Error", *refusal, model::MessageIcon::Error);
         return;
     }
     runImport(); // a missing or unreadable file imports nothing, without a message
 }
 
 void IniConfig::ExportIniConfig() {
-    auto chosen = core_.operatorUi.saveFileDialog(
-        {"saveFileDialog_Ini", kIniFilter, kIniFileName, "ini", {}});
+    auto chosen =
+        operatorUi_.saveFileDialog({"saveFileDialog_Ini", kIniFilter, kIniFileName, "ini", {}});
     if (!chosen || characterCount(*chosen) < 2) {
         return;
     }
     if (auto refusal = setIniPath(*chosen)) {
-        core_.operatorUi.messageBox("Error", *refusal, ui::MessageIcon::Error);
+        operatorUi_.messageBox("Error", *refusal, model::MessageIcon::Error);
         return;
     }
     // The operator must learn that the configuration was not saved.
     IniResult result = runExport();
     if (!result.ok()) {
-        core_.operatorUi.messageBox("Error", result.message, ui::MessageIcon::Error);
+        operatorUi_.messageBox("Error", result.message, model::MessageIcon::Error);
     }
 }
 
@@ -140,7 +146,7 @@ IniResult IniConfig::runImport() {
     FileRead read = readWholeFile(ini_path);
     passFile_.emplace(read.error.empty() ? PrivateProfile(read.content) : PrivateProfile());
     PassFileReset reset{passFile_};
-    core_.binding.PAR_Config(5);
+    binding_.PAR_Config(params::PassMode::ImportIni);
     if (!read.error.empty()) {
         return {IniOutcome::ReadFailed, read.error};
     }
@@ -155,7 +161,7 @@ IniResult IniConfig::runExport() {
     }
     passFile_.emplace(read.content);
     PassFileReset reset{passFile_};
-    core_.binding.PAR_Config(6);
+    binding_.PAR_Config(params::PassMode::ExportIni);
     FileWrite written = replaceFile(ini_path, passFile_->content(), replaceHook_);
     if (!written.ok) {
         return {IniOutcome::WriteFailed, "The configuration was not written: " + written.error};
@@ -195,38 +201,35 @@ std::string IniConfig::ReadIniFile(std::string_view Group, std::string_view KeyN
 }
 
 bool IniConfig::IsSerialNumberEqual() {
-    if (!core_.fields.contains(kSerialKey)) {
-        return false;
-    }
-    auto device = core_.numberFormat.parseInt32(core_.fields.text(kSerialKey));
+    auto device = numberFormat_.parseInt32(fields_.get(serialNumber_).text);
     auto file = parseFileInt32(ReadIniFile("SRV_PAR", kSerialKey, "---"));
     return device && file && *device == *file;
 }
 
-void IniConfig::IniFile(int32_t Mode, std::string_view Group, std::string_view KeyName,
-                        std::string_view Default, ui::FieldId ValRead,
-                        std::optional<ui::FieldId> ValSave) {
+void IniConfig::IniFile(params::PassMode Mode, std::string_view Group, std::string_view KeyName,
+                        std::string_view Default, model::FieldId ValRead,
+                        std::optional<model::FieldId> ValSave) {
     Group = Group.substr(0, kIniNameMax);
     KeyName = KeyName.substr(0, kIniNameMax);
     Default = Default.substr(0, kIniNameMax);
-    if (Mode == 5 && ValSave) {
+    if (Mode == params::PassMode::ImportIni && ValSave) {
         importEntry(Group, KeyName, Default, *ValSave);
-    } else if (Mode == 6) {
+    } else if (Mode == params::PassMode::ExportIni) {
         exportEntry(Group, KeyName, ValRead, ValSave);
     }
 }
 
 void IniConfig::importEntry(std::string_view Group, std::string_view KeyName,
-                            std::string_view Default, ui::FieldId ValSave) {
+                            std::string_view Default, model::FieldId ValSave) {
     std::string value = fileValue(Group, KeyName).value_or(std::string(Default));
     if (value.empty()) {
         return;
     }
-    ui::FieldModel& fields = core_.fields;
-    const ui::Field& target = fields.get(ValSave);
+    model::FieldModel& fields = fields_;
+    const model::Field& target = fields.get(ValSave);
     if (profileNamesEqual(Group, kTextSection)) {
         fields.setText(ValSave, fromFileText(value));
-    } else if (target.kind == ui::FieldKind::ComboBox) {
+    } else if (target.kind == model::FieldKind::ComboBox) {
         const std::string item = fromFileText(value);
         for (size_t i = 0; i < target.items.size(); ++i) {
             if (target.items[i] == item) {
@@ -235,20 +238,20 @@ void IniConfig::importEntry(std::string_view Group, std::string_view KeyName,
             }
         }
     } else if (auto number = fileNumbers().parseDouble(value)) {
-        fields.setText(ValSave, core_.numberFormat.formatGeneral(*number));
+        fields.setText(ValSave, numberFormat_.formatGeneral(*number));
     }
 }
 
-void IniConfig::exportEntry(std::string_view Group, std::string_view KeyName, ui::FieldId ValRead,
-                            std::optional<ui::FieldId> ValSave) {
-    const ui::FieldModel& fields = core_.fields;
+void IniConfig::exportEntry(std::string_view Group, std::string_view KeyName,
+                            model::FieldId ValRead, std::optional<model::FieldId> ValSave) {
+    const model::FieldModel& fields = fields_;
     const std::string& shown = fields.get(ValRead).text;
     std::string value = shown;
     // Choice items and display texts are texts: written as shown, so that an import gives back
     // exactly what was exported.
-    bool isChoice = ValSave && fields.get(*ValSave).kind == ui::FieldKind::ComboBox;
+    bool isChoice = ValSave && fields.get(*ValSave).kind == model::FieldKind::ComboBox;
     if (!isChoice && !profileNamesEqual(Group, kTextSection)) {
-        if (auto number = core_.numberFormat.parseDouble(shown)) {
+        if (auto number = numberFormat_.parseDouble(shown)) {
             value = fileNumbers().formatGeneral(*number);
         }
     }

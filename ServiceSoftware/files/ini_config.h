@@ -2,15 +2,15 @@
 
 #include "files/private_profile.h"
 #include "files/profile_file.h"
+#include "model/field_model.h"
+#include "model/operator_interface.h"
+#include "params/binding_pass.h"
 #include "params/row_receivers.h"
+#include "platform/number_format.h"
 
 #include <optional>
 #include <string>
 #include <string_view>
-
-namespace qcx::app {
-class ServiceCore;
-}
 
 namespace qcx::files {
 
@@ -34,7 +34,9 @@ struct IniResult {
 // once and an export replaces it once, as a whole, when the pass has ended.
 class IniConfig final : public params::IniRowHandler {
 public:
-    explicit IniConfig(app::ServiceCore& core) : core_(core) {}
+    // Takes the rows of `binding`'s import and export passes from construction on.
+    IniConfig(model::FieldModel& fields, model::OperatorInterface& operatorUi,
+              params::BindingPass& binding, const platform::NumberFormat& numberFormat);
 
     // The operator's actions: a file dialog, then the pass.
     void ImportIniConfig();
@@ -48,9 +50,9 @@ public:
     IniResult exportConfigFile(std::string_view path);
 
     // Rows of the binding pass (modes 5 and 6).
-    void IniFile(int32_t Mode, std::string_view Group, std::string_view KeyName,
-                 std::string_view Default, ui::FieldId ValRead,
-                 std::optional<ui::FieldId> ValSave) override;
+    void IniFile(params::PassMode Mode, std::string_view Group, std::string_view KeyName,
+                 std::string_view Default, model::FieldId ValRead,
+                 std::optional<model::FieldId> ValSave) override;
     bool IsSerialNumberEqual() override;
     // One value of the file at the INI path: the value, the default for a missing key or file,
     // "ERROR" when that is empty.
@@ -69,11 +71,15 @@ private:
     IniResult runExport();
     std::optional<std::string> fileValue(std::string_view Group, std::string_view KeyName);
     void importEntry(std::string_view Group, std::string_view KeyName, std::string_view Default,
-                     ui::FieldId ValSave);
-    void exportEntry(std::string_view Group, std::string_view KeyName, ui::FieldId ValRead,
-                     std::optional<ui::FieldId> ValSave);
+                     model::FieldId ValSave);
+    void exportEntry(std::string_view Group, std::string_view KeyName, model::FieldId ValRead,
+                     std::optional<model::FieldId> ValSave);
 
-    app::ServiceCore& core_;
+    model::FieldModel& fields_;
+    model::OperatorInterface& operatorUi_;
+    params::BindingPass& binding_;
+    const platform::NumberFormat& numberFormat_;
+    model::FieldId serialNumber_; // the connected device's serial number
     std::string ini_path;
     // The file as read at the start of a pass; an export pass changes it and stores it at the end.
     std::optional<PrivateProfile> passFile_;

@@ -143,8 +143,8 @@ FileWrite replaceFile(const std::string& path, std::string_view content, const R
         }
         return FileWrite{false, std::move(message)};
     };
-    // Returns true when the replacement must end at this step.
     FileWrite early;
+    // Returns true when the replacement must end at this step.
     auto step = [&](ReplaceStep s) {
         StepOutcome outcome = hook ? hook(s) : StepOutcome::Continue;
         if (outcome == StepOutcome::Fail) {

@@ -1,19 +1,14 @@
 #pragma once
 
-namespace qcx::app {
-class ServiceCore;
-}
-
 namespace qcx::firmware {
 
 // The firmware update procedure, advanced one step per service cycle.
 class Bootloader {
 public:
-    explicit Bootloader(app::ServiceCore& core) : core_(core) {}
-    void BootloaderRun();
+    void BootloaderRun() {}
 
-private:
-    app::ServiceCore& core_;
+    // The update request of the "Update" button and of the remote update command.
+    bool gbButton_Bootloader = false;
 };
 
 } // namespace qcx::firmware

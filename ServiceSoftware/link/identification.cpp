@@ -1,6 +1,6 @@
 #include "link/identification.h"
 
-#include "app/round.h"
+#include "platform/round.h"
 
 #include <cstdio>
 
@@ -13,7 +13,7 @@ std::string answerText(const ReceiveState& rx) {
 namespace {
 std::string versionText(const char* format, uint32_t version) {
     char buffer[256];
-    std::snprintf(buffer, sizeof buffer, format, app::Round(version / 100.0, 2));
+    std::snprintf(buffer, sizeof buffer, format, platform::Round(version / 100.0, 2));
     return buffer;
 }
 } // namespace

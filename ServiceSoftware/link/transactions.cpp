@@ -26,44 +26,44 @@ constexpr uint8_t kBroadcast = 255;
 } // namespace
 
 Transactions::Transactions(ConnectionState& state, ReceiveState& rx, LinkChannel& usb,
-                           LinkChannel& eth, LinkHost& host,
-                           std::function<bool()> serviceComDisabled,
-                           std::function<void(int64_t)> sleepMs)
-    : state_(state), rx_(rx), usb_(usb), eth_(eth), host_(host),
-      serviceComDisabled_(std::move(serviceComDisabled)), sleepMs_(std::move(sleepMs)) {}
+                           LinkChannel& eth, LinkHost& host, std::function<void(int64_t)> sleepMs)
+    : state_(state), rx_(rx), usb_(usb), eth_(eth), host_(host), sleepMs_(std::move(sleepMs)) {}
 
-bool Transactions::BL_Query(uint8_t adress, uint32_t Length, const uint8_t* ucTx_Data) {
+bool Transactions::BL_Query(uint8_t adress, uint32_t Length, const uint8_t* ucTx_Data,
+                            uint32_t answerCharacters) {
     if (!state_.FTDI_Connected) {
         return true;
     }
-    return ZR_Query(adress, Length, ucTx_Data);
+    return ZR_Query(adress, Length, ucTx_Data, answerCharacters);
 }
 
-bool Transactions::ZR_Query(uint8_t adress, uint32_t Length, const uint8_t* ucTx_Data) {
+bool Transactions::ZR_Query(uint8_t adress, uint32_t Length, const uint8_t* ucTx_Data,
+                            uint32_t answerCharacters) {
     if (!state_.FTDI_Connected) {
         return true;
     }
-    if (serviceComDisabled_ && serviceComDisabled_()) {
-        return Control_Query(0, Length, ucTx_Data);
+    if (host_.switchOn(LinkSwitch::ServiceComDisabled)) {
+        return Control_Query(0, Length, ucTx_Data, answerCharacters);
     }
-    return Service_Query(adress, Length, ucTx_Data);
+    return Service_Query(adress, Length, ucTx_Data, answerCharacters);
 }
 
 uint8_t Transactions::ZR_Set(uint8_t adress, uint32_t Length, const uint8_t* ucTx_Data) {
     if (!state_.FTDI_Connected) {
         return 1;
     }
-    if (serviceComDisabled_ && serviceComDisabled_()) {
+    if (host_.switchOn(LinkSwitch::ServiceComDisabled)) {
         return Control_Set(0, Length, ucTx_Data);
     }
     return Service_Set(adress, Length, ucTx_Data);
 }
 
-bool Transactions::Service_Query(uint8_t adress, uint32_t Length, const uint8_t* ucTx_Data) {
+bool Transactions::Service_Query(uint8_t adress, uint32_t Length, const uint8_t* ucTx_Data,
+                                 uint32_t answerCharacters) {
     if (!state_.FTDI_Connected) {
         return true;
     }
-    return _Query(kServiceChannel, adress, Length, ucTx_Data);
+    return _Query(kServiceChannel, adress, Length, ucTx_Data, answerCharacters);
 }
 
 uint8_t Transactions::Service_Set(uint8_t adress, uint32_t Length, const uint8_t* ucTx_Buffer) {
@@ -73,11 +73,12 @@ uint8_t Transactions::Service_Set(uint8_t adress, uint32_t Length, const uint8_t
     return _Set(kServiceChannel, adress, Length, ucTx_Buffer);
 }
 
-bool Transactions::Control_Query(uint8_t adress, uint32_t Length, const uint8_t* ucTx_Data) {
+bool Transactions::Control_Query(uint8_t adress, uint32_t Length, const uint8_t* ucTx_Data,
+                                 uint32_t answerCharacters) {
     if (!state_.FTDI_Connected) {
         return true;
     }
-    return _Query(kControlChannel, adress, Length, ucTx_Data);
+    return _Query(kControlChannel, adress, Length, ucTx_Data, answerCharacters);
 }
 
 uint8_t Transactions::Control_Set(uint8_t adress, uint32_t ucLength, const uint8_t* ucTx_Buffer) {
@@ -87,14 +88,15 @@ uint8_t Transactions::Control_Set(uint8_t adress, uint32_t ucLength, const uint8
     return _Set(kControlChannel, adress, ucLength, ucTx_Buffer);
 }
 
-bool Transactions::_Query(int8_t type, uint8_t adress, uint32_t Length, const uint8_t* ucTx_Data) {
+bool Transactions::_Query(int8_t type, uint8_t adress, uint32_t Length, const uint8_t* ucTx_Data,
+                          uint32_t answerCharacters) {
     if (!state_.FTDI_Connected) {
         return true;
     }
     // A query always goes to the configured device, whatever the caller named.
     adress = static_cast<uint8_t>(state_.ServiceSWAddress);
-    return state_.ConETH ? ETH_Query(type, adress, Length, ucTx_Data)
-                         : FTDI_Query(type, adress, Length, ucTx_Data);
+    return state_.ConETH ? ETH_Query(type, adress, Length, ucTx_Data, answerCharacters)
+                         : FTDI_Query(type, adress, Length, ucTx_Data, answerCharacters);
 }
 
 uint8_t Transactions::_Set(int8_t type, uint8_t adress, uint32_t ucLength,
@@ -126,25 +128,38 @@ bool Transactions::isErrorAnswer() const {
     return rx_.USB_FrameLength > 0 && rx_.USB_FrameData[0] == '+';
 }
 
+std::optional<bool> Transactions::evaluateQueryAnswer(uint8_t adress, uint16_t sequence,
+                                                      uint32_t answerCharacters) {
+    if (!rx_.USB_FrameReceived) {
+        return std::nullopt;
+    }
+    rx_.USB_FrameReceived = false;
+    if (rx_.USB_FrameSequenceNr != sequence) {
+        host_.DebugMsg("Wrong Sequence Nr");
+    } else if (rx_.USB_FrameAdress != adress) {
+        host_.DebugMsg("Wrong Address Nr");
+    } else if (isErrorAnswer()) {
+        reportErrorCode();
+        return true;
+    } else if (rx_.USB_FrameLength < answerCharacters) {
+        host_.DebugMsg("Answer too short: " + std::to_string(rx_.USB_FrameLength) + " of " +
+                       std::to_string(answerCharacters) + " characters");
+        return true;
+    } else {
+        return false;
+    }
+    return std::nullopt;
+}
+
 bool Transactions::FTDI_Query(int8_t type, uint8_t adress, uint32_t Length,
-                              const uint8_t* ucTx_Data) {
+                              const uint8_t* ucTx_Data, uint32_t answerCharacters) {
     const uint16_t sequence = ++communicationSequenceNumber;
     for (uint32_t attempt = 1; attempt <= FTDI_NrOfTries; ++attempt) {
         usb_.SendFrame(type, adress, Length, ucTx_Data, sequence);
         for (uint32_t poll = 0; poll < FTDI_QueryTimeout; ++poll) {
             usb_.ReceiveFrame();
-            if (rx_.USB_FrameReceived) {
-                rx_.USB_FrameReceived = false;
-                if (rx_.USB_FrameSequenceNr != sequence) {
-                    host_.DebugMsg("Wrong Sequence Nr");
-                } else if (rx_.USB_FrameAdress != adress) {
-                    host_.DebugMsg("Wrong Address Nr");
-                } else if (isErrorAnswer()) {
-                    reportErrorCode();
-                    return true;
-                } else {
-                    return false;
-                }
+            if (const auto failed = evaluateQueryAnswer(adress, sequence, answerCharacters)) {
+                return *failed;
             }
             usb_.waitForInput(1);
         }
@@ -211,24 +226,14 @@ std::optional<uint8_t> Transactions::evaluateSetAnswer(uint8_t adress, uint16_t 
     return std::nullopt;
 }
 
-bool Transactions::ETH_Query(int8_t type, uint8_t adress, uint32_t Length,
-                             const uint8_t* ucTx_Data) {
+bool Transactions::ETH_Query(int8_t type, uint8_t adress, uint32_t Length, const uint8_t* ucTx_Data,
+                             uint32_t answerCharacters) {
     const uint16_t sequence = ++communicationSequenceNumber;
     eth_.setReceiveTimeout(ETH_QueryTimeout);
     eth_.SendFrame(type, adress, Length, ucTx_Data, sequence);
     eth_.ReceiveFrame();
-    if (rx_.USB_FrameReceived) {
-        rx_.USB_FrameReceived = false;
-        if (rx_.USB_FrameSequenceNr != sequence) {
-            host_.DebugMsg("Wrong Sequence Nr");
-        } else if (rx_.USB_FrameAdress != adress) {
-            host_.DebugMsg("Wrong Address Nr");
-        } else if (isErrorAnswer()) {
-            reportErrorCode();
-            return true;
-        } else {
-            return false;
-        }
+    if (const auto failed = evaluateQueryAnswer(adress, sequence, answerCharacters)) {
+        return *failed;
     }
     host_.DebugMsg("Query Timeout!");
     return true;
@@ -247,10 +252,13 @@ uint8_t Transactions::ETH_Set(int8_t type, uint8_t adress, uint32_t ucLength,
     return 1;
 }
 
+void Transactions::SendUsbBroadcast(int8_t type, uint32_t Length, const uint8_t* ucTx_Data) {
+    usb_.SendFrame(type, kBroadcast, Length, ucTx_Data, ++communicationSequenceNumber);
+}
+
 void Transactions::CommSetTimeout(STimeout Timeout) {
     if (Timeout < 0 || static_cast<size_t>(Timeout) >= std::size(kTimeoutClasses)) {
-        host_.messageBox("QCX Service Software", "CommSetTimeout: unexpected case!",
-                         ui::MessageIcon::Error);
+        host_.internalError("CommSetTimeout: unexpected case!");
         return;
     }
     FTDI_QueryTimeout = kTimeoutClasses[Timeout].usbPolls;

@@ -17,24 +17,33 @@ using STimeout = int32_t;
 // Synchronous query and set transactions on the service ("%") and control ("#") channels.
 // A query returns false on success and true on failure; a set returns 0 (acknowledged, or a
 // USB broadcast sent), 1 (link down, no valid answer in time, reset pending) or 2 (error answer).
+//
+// Every answer is checked here against its request: sequence number, address, error answer,
+// and for a query the shortest answer its caller reads (`answerCharacters`). An answer shorter
+// than that fails the query, so that no caller ever reads bytes of an earlier answer; the
+// caller then runs the communication-error handler as for any failed query.
 class Transactions {
 public:
     Transactions(ConnectionState& state, ReceiveState& rx, LinkChannel& usb, LinkChannel& eth,
-                 LinkHost& host, std::function<bool()> serviceComDisabled,
-                 std::function<void(int64_t)> sleepMs);
+                 LinkHost& host, std::function<void(int64_t)> sleepMs);
 
-    bool BL_Query(uint8_t adress, uint32_t Length, const uint8_t* ucTx_Data);
-    bool ZR_Query(uint8_t adress, uint32_t Length, const uint8_t* ucTx_Data);
+    bool BL_Query(uint8_t adress, uint32_t Length, const uint8_t* ucTx_Data,
+                  uint32_t answerCharacters = 0);
+    bool ZR_Query(uint8_t adress, uint32_t Length, const uint8_t* ucTx_Data,
+                  uint32_t answerCharacters = 0);
     uint8_t ZR_Set(uint8_t adress, uint32_t Length, const uint8_t* ucTx_Data);
-    bool Service_Query(uint8_t adress, uint32_t Length, const uint8_t* ucTx_Data);
+    bool Service_Query(uint8_t adress, uint32_t Length, const uint8_t* ucTx_Data,
+                       uint32_t answerCharacters = 0);
     uint8_t Service_Set(uint8_t adress, uint32_t Length, const uint8_t* ucTx_Buffer);
-    bool Control_Query(uint8_t adress, uint32_t Length, const uint8_t* ucTx_Data);
+    bool Control_Query(uint8_t adress, uint32_t Length, const uint8_t* ucTx_Data,
+                       uint32_t answerCharacters = 0);
     uint8_t Control_Set(uint8_t adress, uint32_t ucLength, const uint8_t* ucTx_Buffer);
 
     void CommSetTimeout(STimeout Timeout);
 
-    // Advances the sequence number for a frame sent outside a transaction (address broadcast).
-    uint16_t nextSequenceNumber() { return ++communicationSequenceNumber; }
+    // Sends one frame to every device on the USB bus (address 255) with the next sequence
+    // number, outside any transaction: nothing is awaited or read.
+    void SendUsbBroadcast(int8_t type, uint32_t Length, const uint8_t* ucTx_Data);
     // Pauses the core thread (the retry pause of the text-parameter write).
     void sleepMs(int64_t ms) { sleepMs_(ms); }
 
@@ -44,12 +53,19 @@ public:
     uint32_t ETH_QueryTimeout = 3000;
 
 private:
-    bool _Query(int8_t type, uint8_t adress, uint32_t Length, const uint8_t* ucTx_Data);
+    bool _Query(int8_t type, uint8_t adress, uint32_t Length, const uint8_t* ucTx_Data,
+                uint32_t answerCharacters);
     uint8_t _Set(int8_t type, uint8_t adress, uint32_t ucLength, const uint8_t* ucTx_Buffer);
-    bool FTDI_Query(int8_t type, uint8_t adress, uint32_t Length, const uint8_t* ucTx_Data);
+    bool FTDI_Query(int8_t type, uint8_t adress, uint32_t Length, const uint8_t* ucTx_Data,
+                    uint32_t answerCharacters);
     uint8_t FTDI_Set(int8_t type, uint8_t adress, uint32_t ucLength, const uint8_t* ucTx_Buffer);
-    bool ETH_Query(int8_t type, uint8_t adress, uint32_t Length, const uint8_t* ucTx_Data);
+    bool ETH_Query(int8_t type, uint8_t adress, uint32_t Length, const uint8_t* ucTx_Data,
+                   uint32_t answerCharacters);
     uint8_t ETH_Set(int8_t type, uint8_t adress, uint32_t ucLength, const uint8_t* ucTx_Buffer);
+    // Checks a waiting data answer against the query; returns the query result (true: failed)
+    // when it ends the transaction.
+    std::optional<bool> evaluateQueryAnswer(uint8_t adress, uint16_t sequence,
+                                            uint32_t answerCharacters);
     // Checks a waiting acknowledge, then a waiting data answer, against the set request;
     // returns the set result when one of them ends the transaction.
     std::optional<uint8_t> evaluateSetAnswer(uint8_t adress, uint16_t sequence, uint16_t crc);
@@ -62,7 +78,6 @@ private:
     LinkChannel& usb_;
     LinkChannel& eth_;
     LinkHost& host_;
-    std::function<bool()> serviceComDisabled_;
     std::function<void(int64_t)> sleepMs_;
 };
 

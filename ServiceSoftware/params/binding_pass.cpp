@@ -1,6 +1,5 @@
 #include "params/binding_pass.h"
 
-#include "app/service_core.h"
 #include "params/display_text.h"
 #include "params/error_texts.h"
 #include "params/value_codec.h"
@@ -37,17 +36,18 @@ std::optional<int32_t> decimalInteger(std::string_view text) {
 
 } // namespace
 
-BindingPass::BindingPass(app::ServiceCore& core)
-    : core_(core), bulk_(
-                       core.fields, core.limitStore, core.numberFormat, core.rx,
-                       [&core](const uint8_t* payload, uint32_t length) {
-                           return core.tx.Service_Query(0, length, payload);
-                       },
-                       [&core] { core.CommError(); }),
-      status_(core.fields.id("label_status")),
-      errorNumber_(core.fields.id("label_CurrentErrorNumber")),
-      errorDescription_(core.fields.id("label_ErrorDescription")) {
-    const ui::FieldModel& fields = core.fields;
+BindingPass::BindingPass(const BindingContext& context)
+    : c_(context),
+      bulk_(
+          context.fields, context.limitStore, context.numberFormat, context.rx,
+          [&tx = context.tx](const uint8_t* payload, uint32_t length, uint32_t answerCharacters) {
+              return tx.Service_Query(0, length, payload, answerCharacters);
+          },
+          [&reporter = context.reporter] { reporter.CommError(); }),
+      gpio_(context.fields), status_(context.fields.id("label_status")),
+      errorNumber_(context.fields.id("label_CurrentErrorNumber")),
+      errorDescription_(context.fields.id("label_ErrorDescription")) {
+    const model::FieldModel& fields = context.fields;
     for (const BindingRow& row : bindingTable()) {
         ResolvedRow r{&row, fields.id(row.display), std::nullopt};
         if (!row.entry.empty()) {
@@ -61,12 +61,12 @@ BindingPass::BindingPass(app::ServiceCore& core)
     groupSkipped_.assign(importGroups_.size(), false);
 }
 
-void BindingPass::PAR_Config(int32_t iMode) {
-    ui::FieldModel& fields = core_.fields;
+void BindingPass::PAR_Config(PassMode iMode) {
+    model::FieldModel& fields = c_.fields;
     const std::string savedStatus = fields.get(status_).text;
-    if (iMode == 0) {
+    if (iMode == PassMode::ReadAll) {
         fields.setText(status_, "Reading Parameter");
-    } else if (iMode == 1) {
+    } else if (iMode == PassMode::WriteEntries) {
         fields.setText(status_, "Writing Parameter");
     }
     const std::string passStatus = fields.get(status_).text;
@@ -74,7 +74,7 @@ void BindingPass::PAR_Config(int32_t iMode) {
     bulk_.BulkParIndex = 0;
     const size_t numberAndChoiceRows = bindingNumberAndChoiceRows().size();
     for (size_t i = 0; i < numberAndChoiceRows; ++i) {
-        if (iMode == 5 && skippedOnImport(i)) {
+        if (iMode == PassMode::ImportIni && skippedOnImport(i)) {
             continue;
         }
         if (runRow(iMode, rows_[i])) {
@@ -87,7 +87,7 @@ void BindingPass::PAR_Config(int32_t iMode) {
         (void)runRow(iMode, rows_[i]);
     }
 
-    if (iMode == 4) {
+    if (iMode == PassMode::RefreshMonitor) {
         const int32_t number = decimalInteger(fields.get(errorNumber_).text).value_or(0);
         fields.setText(errorDescription_, GetErrorText(number));
     }
@@ -96,7 +96,7 @@ void BindingPass::PAR_Config(int32_t iMode) {
     if (fields.get(status_).text == passStatus) {
         fields.setText(status_, savedStatus);
     }
-    core_.deviceStatus.ServiceCom_UpdatePbcResxPins();
+    gpio_.ServiceCom_UpdatePbcResxPins();
 }
 
 bool BindingPass::skippedOnImport(size_t index) {
@@ -107,7 +107,7 @@ bool BindingPass::skippedOnImport(size_t index) {
         const ImportGroup& group = importGroups_[g];
         if (index == group.first) {
             const bool equal = ini_ != nullptr && ini_->IsSerialNumberEqual();
-            groupSkipped_[g] = !equal && core_.fields.get(group.guardSwitch).checked;
+            groupSkipped_[g] = !equal && c_.fields.get(group.guardSwitch).checked;
         }
         if (index >= group.first && index < group.end) {
             return groupSkipped_[g];
@@ -116,7 +116,7 @@ bool BindingPass::skippedOnImport(size_t index) {
     return false;
 }
 
-bool BindingPass::runRow(int32_t iMode, const ResolvedRow& r) {
+bool BindingPass::runRow(PassMode iMode, const ResolvedRow& r) {
     const BindingRow& row = *r.row;
     switch (row.kind) {
     case RowKind::Number:
@@ -130,22 +130,23 @@ bool BindingPass::runRow(int32_t iMode, const ResolvedRow& r) {
     return false;
 }
 
-bool BindingPass::PAR_TextB(int32_t iMode, uint32_t Inst, uint32_t ParID, ui::FieldId labelValue,
-                            std::optional<ui::FieldId> textBoxVal, double Factor, int32_t NbDeci) {
-    ui::FieldModel& fields = core_.fields;
-    const platform::NumberFormat& nf = core_.numberFormat;
+bool BindingPass::PAR_TextB(PassMode iMode, uint32_t Inst, uint32_t ParID,
+                            model::FieldId labelValue, std::optional<model::FieldId> textBoxVal,
+                            double Factor, int32_t NbDeci) {
+    model::FieldModel& fields = c_.fields;
+    const platform::NumberFormat& nf = c_.numberFormat;
     const sParLimits limits =
-        core_.limitStore.PAR_LimitStoreGetLimit(ParID, static_cast<uint8_t>(Inst));
+        c_.limitStore.PAR_LimitStoreGetLimit(ParID, static_cast<uint8_t>(Inst));
     switch (iMode) {
-    case 0:
+    case PassMode::ReadAll:
         bulk_.queueNumber(labelValue, Inst, ParID, Factor, NbDeci);
         return false;
-    case 4:
+    case PassMode::RefreshMonitor:
         if (!textBoxVal) {
             bulk_.queueNumber(labelValue, Inst, ParID, Factor, NbDeci);
         }
         return false;
-    case 1: {
+    case PassMode::WriteEntries: {
         if (!textBoxVal) {
             return false;
         }
@@ -157,8 +158,8 @@ bool BindingPass::PAR_TextB(int32_t iMode, uint32_t Inst, uint32_t ParID, ui::Fi
         if (!entry.value) {
             return false;
         }
-        if (core_.conn.gbServiceComOK &&
-            core_.commands.PAR_Set(ParID, Inst, static_cast<int32_t>(entry.value->bits))) {
+        if (c_.conn.gbServiceComOK &&
+            c_.commands.PAR_Set(ParID, Inst, static_cast<int32_t>(entry.value->bits))) {
             return true;
         }
         if (limits.type == kLimitTypeInteger) {
@@ -171,47 +172,47 @@ bool BindingPass::PAR_TextB(int32_t iMode, uint32_t Inst, uint32_t ParID, ui::Fi
         fields.setText(*textBoxVal, "");
         return false;
     }
-    case 8: {
+    case PassMode::Validate: {
         if (!textBoxVal) {
             return false;
         }
         const std::string& text = fields.get(*textBoxVal).text;
         if (text.empty()) {
-            fields.setBackColor(*textBoxVal, ui::colors::Window);
+            fields.setBackColor(*textBoxVal, model::colors::Window);
             return false;
         }
         const Validity v = validateEntry(text, Factor, limits, nf);
         if (v != Validity::Unknown) {
-            fields.setBackColor(*textBoxVal,
-                                v == Validity::Valid ? ui::colors::Window : ui::colors::Invalid);
+            fields.setBackColor(*textBoxVal, v == Validity::Valid ? model::colors::Window
+                                                                  : model::colors::Invalid);
         }
         return false;
     }
-    case 9:
-        core_.limitStore.PAR_ReadLimitAndStore(core_.commands, ParID, static_cast<int32_t>(Inst));
-        return !core_.conn.gbServiceComOK;
-    case 5:
+    case PassMode::ReadLimits:
+        c_.limitStore.PAR_ReadLimitAndStore(c_.commands, ParID, static_cast<int32_t>(Inst));
+        return !c_.conn.gbServiceComOK;
+    case PassMode::ImportIni:
         if (textBoxVal && ini_ != nullptr) {
-            ini_->IniFile(5, kNumberSection, fields.get(labelValue).name, "", labelValue,
-                          textBoxVal);
+            ini_->IniFile(PassMode::ImportIni, kNumberSection, fields.get(labelValue).name, "",
+                          labelValue, textBoxVal);
         }
         return false;
-    case 6:
+    case PassMode::ExportIni:
         if (ini_ != nullptr) {
-            ini_->IniFile(6, kNumberSection, fields.get(labelValue).name, "", labelValue,
-                          textBoxVal);
+            ini_->IniFile(PassMode::ExportIni, kNumberSection, fields.get(labelValue).name, "",
+                          labelValue, textBoxVal);
         }
         return false;
-    case 7:
+    case PassMode::LogMonitor:
         if (!textBoxVal && log_ != nullptr) {
-            const ui::Field& label = fields.get(labelValue);
+            const model::Field& label = fields.get(labelValue);
             const std::string_view accessible = accessibleName(label.name);
             const std::string column =
                 accessible.empty() ? "_" + label.name : std::string(accessible);
             log_->CSV_SaveMonitorValueToMonitorTable(column, label.tag);
         }
         return false;
-    case 10: {
+    case PassMode::SettingsDump: {
         if (!textBoxVal || dump_ == nullptr) {
             return false;
         }
@@ -228,34 +229,35 @@ bool BindingPass::PAR_TextB(int32_t iMode, uint32_t Inst, uint32_t ParID, ui::Fi
     }
 }
 
-bool BindingPass::PAR_Combo(int32_t iMode, uint32_t Inst, uint32_t ParID, ui::FieldId labelValue,
-                            ui::FieldId comboBoxValue, int32_t offset) {
-    ui::FieldModel& fields = core_.fields;
+bool BindingPass::PAR_Combo(PassMode iMode, uint32_t Inst, uint32_t ParID,
+                            model::FieldId labelValue, model::FieldId comboBoxValue,
+                            int32_t offset) {
+    model::FieldModel& fields = c_.fields;
     switch (iMode) {
-    case 0:
+    case PassMode::ReadAll:
         bulk_.queueChoice(labelValue, comboBoxValue, Inst, ParID, offset);
         return false;
-    case 1: {
-        const ui::Field& combo = fields.get(comboBoxValue);
+    case PassMode::WriteEntries: {
+        const model::Field& combo = fields.get(comboBoxValue);
         const int k = combo.selectedIndex;
         if (k <= 0 || static_cast<size_t>(k) >= combo.items.size()) {
             return false;
         }
-        if (core_.conn.gbServiceComOK && core_.commands.PAR_Set(ParID, Inst, offset + k - 1)) {
+        if (c_.conn.gbServiceComOK && c_.commands.PAR_Set(ParID, Inst, offset + k - 1)) {
             return true;
         }
         fields.setText(labelValue, combo.items[static_cast<size_t>(k)]);
         fields.setSelectedIndex(comboBoxValue, 0);
         return false;
     }
-    case 5:
-    case 6:
+    case PassMode::ImportIni:
+    case PassMode::ExportIni:
         if (ini_ != nullptr) {
             ini_->IniFile(iMode, kNumberSection, fields.get(labelValue).name, "", labelValue,
                           comboBoxValue);
         }
         return false;
-    case 10: {
+    case PassMode::SettingsDump: {
         const int k = fields.get(comboBoxValue).selectedIndex;
         if (k >= 1 && dump_ != nullptr) {
             dump_->CreateFile_zrpar_AddPar(ParID, static_cast<uint8_t>(Inst),
@@ -268,13 +270,13 @@ bool BindingPass::PAR_Combo(int32_t iMode, uint32_t Inst, uint32_t ParID, ui::Fi
     }
 }
 
-bool BindingPass::PAR_String(int32_t iMode, uint32_t Inst, uint32_t ParNR, ui::FieldId labelValue,
-                             ui::FieldId textBoxVal) {
-    ui::FieldModel& fields = core_.fields;
+bool BindingPass::PAR_String(PassMode iMode, uint32_t Inst, uint32_t ParNR,
+                             model::FieldId labelValue, model::FieldId textBoxVal) {
+    model::FieldModel& fields = c_.fields;
     switch (iMode) {
-    case 0: {
+    case PassMode::ReadAll: {
         uint8_t buffer[kTextBufferSize] = {};
-        if (core_.commands.BIG_PAR_Get(ParNR, Inst, buffer)) {
+        if (c_.commands.BIG_PAR_Get(ParNR, Inst, buffer)) {
             std::memset(buffer, 0, sizeof buffer); // a failed read shows an empty text
         }
         const auto* end = static_cast<const uint8_t*>(std::memchr(buffer, 0, sizeof buffer));
@@ -282,7 +284,7 @@ bool BindingPass::PAR_String(int32_t iMode, uint32_t Inst, uint32_t ParNR, ui::F
         fields.setText(labelValue, latin1ToUtf8(std::span(buffer, length)));
         return false;
     }
-    case 1: {
+    case PassMode::WriteEntries: {
         const std::string text = fields.get(textBoxVal).text;
         if (text.empty()) {
             return false;
@@ -293,32 +295,32 @@ bool BindingPass::PAR_String(int32_t iMode, uint32_t Inst, uint32_t ParNR, ui::F
         if (bytes.valid && length <= kDisplayTextMaxLength &&
             !check_DisplayString(bytes.bytes, static_cast<int32_t>(length))) {
             bytes.bytes.push_back(0);
-            if (!core_.commands.Big_PAR_Set(ParNR, Inst, bytes.bytes.data(),
-                                            static_cast<uint32_t>(length + 1))) {
+            if (!c_.commands.Big_PAR_Set(ParNR, Inst, bytes.bytes.data(),
+                                         static_cast<uint32_t>(length + 1))) {
                 fields.setText(labelValue, text);
             }
         }
         fields.setText(textBoxVal, "");
         return false;
     }
-    case 5:
-    case 6:
+    case PassMode::ImportIni:
+    case PassMode::ExportIni:
         if (ini_ != nullptr) {
             ini_->IniFile(iMode, kTextSection, fields.get(labelValue).name, "", labelValue,
                           textBoxVal);
         }
         return false;
-    case 8: {
+    case PassMode::Validate: {
         const std::string& text = fields.get(textBoxVal).text;
         if (text.empty()) {
-            fields.setBackColor(textBoxVal, ui::colors::Window);
+            fields.setBackColor(textBoxVal, model::colors::Window);
             return false;
         }
         const DeviceText bytes = utf8ToLatin1(text);
         const bool invalid =
             !bytes.valid || bytes.bytes.size() > kDisplayTextMaxLength ||
             check_DisplayString(bytes.bytes, static_cast<int32_t>(bytes.bytes.size()));
-        fields.setBackColor(textBoxVal, invalid ? ui::colors::Invalid : ui::colors::Window);
+        fields.setBackColor(textBoxVal, invalid ? model::colors::Invalid : model::colors::Window);
         return false;
     }
     default:

@@ -1,36 +1,52 @@
 #pragma once
 
+#include "link/connection_state.h"
+#include "link/link_host.h"
+#include "link/receive_state.h"
+#include "link/transactions.h"
+#include "model/field_model.h"
 #include "params/binding_table.h"
 #include "params/bulk_read.h"
+#include "params/gpio_input_states.h"
+#include "params/limit_store.h"
+#include "params/pass_mode.h"
 #include "params/row_receivers.h"
-#include "ui/fields/field.h"
+#include "params/service_commands.h"
+#include "platform/number_format.h"
 
 #include <cstdint>
 #include <optional>
 #include <vector>
 
-namespace qcx::app {
-class ServiceCore;
-}
-
 namespace qcx::params {
 
-// The pass over the binding table, one job per mode (0 read all, 1 write entries, 2 and 3 no
-// row work, 4 refresh monitor values, 5 import, 6 export, 7 log, 8 validate, 9 limits, 10 dump).
+// What a pass over the binding table works with.
+struct BindingContext {
+    model::FieldModel& fields;
+    LimitStore& limitStore;
+    ServiceCommands& commands;
+    link::Transactions& tx; // the bulk read's queries
+    const link::ReceiveState& rx;
+    link::CommReporter& reporter;
+    const link::ConnectionState& conn;
+    const platform::NumberFormat& numberFormat;
+};
+
+// The pass over the binding table, one job per mode (see PassMode).
 class BindingPass {
 public:
     // Resolves every field of the binding table; an unknown name throws std::out_of_range.
-    explicit BindingPass(app::ServiceCore& core);
+    explicit BindingPass(const BindingContext& context);
 
-    void PAR_Config(int32_t iMode);
+    void PAR_Config(PassMode iMode);
 
     // The row operations; true asks the pass to stop.
-    bool PAR_TextB(int32_t iMode, uint32_t Inst, uint32_t ParID, ui::FieldId labelValue,
-                   std::optional<ui::FieldId> textBoxVal, double Factor, int32_t NbDeci);
-    bool PAR_Combo(int32_t iMode, uint32_t Inst, uint32_t ParID, ui::FieldId labelValue,
-                   ui::FieldId comboBoxValue, int32_t offset);
-    bool PAR_String(int32_t iMode, uint32_t Inst, uint32_t ParNR, ui::FieldId labelValue,
-                    ui::FieldId textBoxVal);
+    bool PAR_TextB(PassMode iMode, uint32_t Inst, uint32_t ParID, model::FieldId labelValue,
+                   std::optional<model::FieldId> textBoxVal, double Factor, int32_t NbDeci);
+    bool PAR_Combo(PassMode iMode, uint32_t Inst, uint32_t ParID, model::FieldId labelValue,
+                   model::FieldId comboBoxValue, int32_t offset);
+    bool PAR_String(PassMode iMode, uint32_t Inst, uint32_t ParNR, model::FieldId labelValue,
+                    model::FieldId textBoxVal);
 
     // Receivers of the file modes; a mode whose receiver is not set does no row work.
     void setIniRowHandler(IniRowHandler* handler) { ini_ = handler; }
@@ -42,27 +58,28 @@ public:
 private:
     struct ResolvedRow {
         const BindingRow* row;
-        ui::FieldId display;
-        std::optional<ui::FieldId> entry;
+        model::FieldId display;
+        std::optional<model::FieldId> entry;
     };
     struct ImportGroup {
         size_t first;
         size_t end;
-        ui::FieldId guardSwitch;
+        model::FieldId guardSwitch;
     };
 
-    bool runRow(int32_t iMode, const ResolvedRow& r);
+    bool runRow(PassMode iMode, const ResolvedRow& r);
     // Mode 5: whether row `index` is left out of the import; decides each group on entry.
     bool skippedOnImport(size_t index);
 
-    app::ServiceCore& core_;
+    BindingContext c_;
     BulkRead bulk_;
+    GpioInputStates gpio_;
     std::vector<ResolvedRow> rows_;
     std::vector<ImportGroup> importGroups_;
     std::vector<bool> groupSkipped_;
-    ui::FieldId status_;
-    ui::FieldId errorNumber_;
-    ui::FieldId errorDescription_;
+    model::FieldId status_;
+    model::FieldId errorNumber_;
+    model::FieldId errorDescription_;
     IniRowHandler* ini_ = nullptr;
     MonitorLogSink* log_ = nullptr;
     SettingsDumpSink* dump_ = nullptr;

@@ -7,14 +7,13 @@
 
 namespace qcx::params {
 
-BulkRead::BulkRead(ui::FieldModel& fields, const LimitStore& limits,
-                   const platform::NumberFormat& nf, const link::ReceiveState& rx,
-                   std::function<bool(const uint8_t*, uint32_t)> query,
+BulkRead::BulkRead(model::FieldModel& fields, const LimitStore& limits,
+                   const platform::NumberFormat& nf, const link::ReceiveState& rx, Query query,
                    std::function<void()> commError)
     : fields_(fields), limits_(limits), nf_(nf), rx_(rx), query_(std::move(query)),
       commError_(std::move(commError)) {}
 
-bool BulkRead::queueNumber(ui::FieldId label, uint32_t Inst, uint32_t ParID, double Factor,
+bool BulkRead::queueNumber(model::FieldId label, uint32_t Inst, uint32_t ParID, double Factor,
                            int32_t NbDeci) {
     if (BulkParIndex < 0 || BulkParIndex >= kCapacity) {
         return false;
@@ -24,21 +23,21 @@ bool BulkRead::queueNumber(ui::FieldId label, uint32_t Inst, uint32_t ParID, dou
     r.parId = ParID;
     r.scaleFactor = Factor;
     r.decimalCount = NbDeci;
-    r.kind = kBulkKindNumber;
+    r.kind = BulkRecordKind::Number;
     BulkParRecord_LabelValues[static_cast<size_t>(BulkParIndex)] = label;
     ++BulkParIndex;
     return true;
 }
 
-bool BulkRead::queueChoice(ui::FieldId label, ui::FieldId combo, uint32_t Inst, uint32_t ParID,
-                           int32_t offset) {
+bool BulkRead::queueChoice(model::FieldId label, model::FieldId combo, uint32_t Inst,
+                           uint32_t ParID, int32_t offset) {
     if (BulkParIndex < 0 || BulkParIndex >= kCapacity) {
         return false;
     }
     sBulkParRecords& r = BulkParRecords[static_cast<size_t>(BulkParIndex)];
     r.instance = Inst;
     r.parId = ParID;
-    r.kind = kBulkKindChoice;
+    r.kind = BulkRecordKind::Choice;
     r.choiceOffset = offset;
     BulkParRecord_LabelValues[static_cast<size_t>(BulkParIndex)] = label;
     BulkParRecord_ComboValues[static_cast<size_t>(BulkParIndex)] = combo;
@@ -69,11 +68,9 @@ void BulkRead::BulkParMultipleValues() {
         const auto group = std::span(BulkParRecords)
                                .subspan(static_cast<size_t>(first), static_cast<size_t>(count));
         const std::string payload = bulkRequestPayload(group);
-        // An answer without a value for every record is as bad as none: no stale bytes of an
-        // earlier answer may be shown.
+        // The answer must hold a value for every record of the group.
         if (query_(reinterpret_cast<const uint8_t*>(payload.data()),
-                   static_cast<uint32_t>(payload.size())) ||
-            rx_.USB_FrameLength < static_cast<uint32_t>(8 * count)) {
+                   static_cast<uint32_t>(payload.size()), static_cast<uint32_t>(8 * count))) {
             commError_();
             return;
         }
@@ -85,15 +82,16 @@ void BulkRead::BulkParMultipleValues() {
 
 void BulkRead::showValue(int32_t index, uint32_t bits) {
     const sBulkParRecords& r = BulkParRecords[static_cast<size_t>(index)];
-    const ui::FieldId label = BulkParRecord_LabelValues[static_cast<size_t>(index)];
-    if (r.kind == kBulkKindNumber) {
+    const model::FieldId label = BulkParRecord_LabelValues[static_cast<size_t>(index)];
+    if (r.kind == BulkRecordKind::Number) {
         const sParLimits limits =
             limits_.PAR_LimitStoreGetLimit(r.parId, static_cast<uint8_t>(r.instance));
         const DisplayValue shown = bulkNumberText(bits, r.scaleFactor, r.decimalCount, limits, nf_);
         fields_.setText(label, shown.text);
         fields_.setTag(label, shown.tag);
-    } else if (r.kind == kBulkKindChoice) {
-        const ui::Field& combo = fields_.get(BulkParRecord_ComboValues[static_cast<size_t>(index)]);
+    } else if (r.kind == BulkRecordKind::Choice) {
+        const model::Field& combo =
+            fields_.get(BulkParRecord_ComboValues[static_cast<size_t>(index)]);
         const auto item =
             choiceItemIndex(static_cast<int32_t>(bits), r.choiceOffset, combo.items.size());
         fields_.setText(label, item ? std::string_view(combo.items[*item]) : "ERROR!");

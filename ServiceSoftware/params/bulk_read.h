@@ -1,9 +1,9 @@
 #pragma once
 
 #include "link/receive_state.h"
+#include "model/field_model.h"
 #include "params/limit_store.h"
 #include "platform/number_format.h"
-#include "ui/fields/field_model.h"
 
 #include <array>
 #include <cstdint>
@@ -13,8 +13,12 @@
 
 namespace qcx::params {
 
-inline constexpr int32_t kBulkKindNumber = 1;
-inline constexpr int32_t kBulkKindChoice = 2;
+// What a queued record shows, with the kind numbers the design gives them.
+enum class BulkRecordKind : int32_t {
+    None = 0,
+    Number = 1, // a scaled number in a display field
+    Choice = 2, // the item of a choice list in a display field
+};
 
 // One queued parameter of the bulk read.
 struct sBulkParRecords {
@@ -22,7 +26,7 @@ struct sBulkParRecords {
     uint32_t parId = 0;
     double scaleFactor = 1;
     int32_t decimalCount = 0; // -1: general notation
-    int32_t kind = 0;         // kBulkKindNumber or kBulkKindChoice
+    BulkRecordKind kind = BulkRecordKind::None;
     int32_t choiceOffset = 0;
 };
 
@@ -33,16 +37,17 @@ public:
     static constexpr int32_t kCapacity = 1000;
     static constexpr int32_t kGroupSize = 50;
 
-    // `query` runs one service-channel query (true on failure); `commError` is the
-    // communication-error handler.
-    BulkRead(ui::FieldModel& fields, const LimitStore& limits, const platform::NumberFormat& nf,
-             const link::ReceiveState& rx, std::function<bool(const uint8_t*, uint32_t)> query,
-             std::function<void()> commError);
+    // `query` runs one service-channel query whose answer must hold the given number of
+    // characters (true on failure); `commError` is the communication-error handler.
+    using Query =
+        std::function<bool(const uint8_t* payload, uint32_t length, uint32_t answerCharacters)>;
+    BulkRead(model::FieldModel& fields, const LimitStore& limits, const platform::NumberFormat& nf,
+             const link::ReceiveState& rx, Query query, std::function<void()> commError);
 
     // Both return false when the queue is full and the row is not queued.
-    bool queueNumber(ui::FieldId label, uint32_t Inst, uint32_t ParID, double Factor,
+    bool queueNumber(model::FieldId label, uint32_t Inst, uint32_t ParID, double Factor,
                      int32_t NbDeci);
-    bool queueChoice(ui::FieldId label, ui::FieldId combo, uint32_t Inst, uint32_t ParID,
+    bool queueChoice(model::FieldId label, model::FieldId combo, uint32_t Inst, uint32_t ParID,
                      int32_t offset);
 
     void BulkParMultipleValues();
@@ -56,16 +61,16 @@ public:
 private:
     void showValue(int32_t index, uint32_t bits);
 
-    ui::FieldModel& fields_;
+    model::FieldModel& fields_;
     const LimitStore& limits_;
     const platform::NumberFormat& nf_;
     const link::ReceiveState& rx_;
-    std::function<bool(const uint8_t*, uint32_t)> query_;
+    Query query_;
     std::function<void()> commError_;
 
     std::array<sBulkParRecords, kCapacity> BulkParRecords{};
-    std::array<ui::FieldId, kCapacity> BulkParRecord_LabelValues{};
-    std::array<ui::FieldId, kCapacity> BulkParRecord_ComboValues{};
+    std::array<model::FieldId, kCapacity> BulkParRecord_LabelValues{};
+    std::array<model::FieldId, kCapacity> BulkParRecord_ComboValues{};
 };
 
 // The read-many payload of a group: "?PX", the count, then id and instance of each record.

@@ -1,22 +1,24 @@
 #include "params/device_status.h"
 
-#include "app/service_core.h"
 #include "params/binding_table.h"
 
-#include <charconv>
 #include <string>
 
 namespace qcx::params {
 
 namespace {
 
-constexpr ui::Color kSkyBlue{135, 206, 235};
-constexpr ui::Color kGray{128, 128, 128};
+constexpr model::Color kSkyBlue{135, 206, 235};
+constexpr model::Color kGray{128, 128, 128};
 constexpr int32_t kNoStatus = 255;
 
 constexpr StatusLook kStatusLooks[] = {
-    {"Init", kSkyBlue},         {"Ready", ui::colors::Orange},      {"Run", ui::colors::Lime},
-    {"Error", ui::colors::Red}, {"Bootloader", ui::colors::Yellow}, {"Resetting...", kSkyBlue},
+    {"Init", kSkyBlue},
+    {"Ready", model::colors::Orange},
+    {"Run", model::colors::Lime},
+    {"Error", model::colors::Red},
+    {"Bootloader", model::colors::Yellow},
+    {"Resetting...", kSkyBlue},
 };
 
 } // namespace
@@ -28,56 +30,50 @@ StatusLook statusLook(int32_t status) {
     if (status == kNoStatus) {
         return {"", kGray};
     }
-    return {"Unknow", ui::colors::Black};
+    return {"Unknow", model::colors::Black};
 }
 
-DeviceStatus::DeviceStatus(app::ServiceCore& core)
-    : core_(core), driverStatus_(core.fields.id("label_DriverStatus")),
-      inputState_(core.fields.id("label_PAR_PBC_RES_InputState")) {
-    for (size_t n = 0; n < gpioStates_.size(); ++n) {
-        gpioStates_[n] =
-            core.fields.id("label_PAR_PBC_GPIO" + std::to_string(n + 1) + "_InputState");
+DeviceStatus::DeviceStatus(model::FieldModel& fields, ServiceCommands& commands,
+                           const link::ConnectionState& conn)
+    : fields_(fields), commands_(commands), conn_(conn),
+      driverStatus_(fields.id("label_DriverStatus")) {
+    constexpr std::string_view kLabelPrefix = "label_PAR_";
+    for (const BindingRow& row : bindingTextRows()) {
+        const std::string button =
+            "button_COPY_" + std::string(row.display.substr(kLabelPrefix.size()));
+        copyActions_.push_back({fields.id(button), fields.id(row.display), fields.id(row.entry)});
     }
 }
 
 void DeviceStatus::SetStateInfo() {
     int32_t status = kNoStatus;
-    if (core_.conn.gbServiceComOK || core_.conn.gbBootloaderComOK) {
-        if (core_.commands.GetDeviceStatus(status) != 0) {
+    if (conn_.gbServiceComOK || conn_.gbBootloaderComOK) {
+        if (commands_.GetDeviceStatus(status) != 0) {
             return;
         }
     }
     const StatusLook look = statusLook(status);
-    core_.fields.setText(driverStatus_, look.text);
-    core_.fields.setBackColor(driverStatus_, look.color);
-    core_.fields.setTag(driverStatus_, look.text);
+    fields_.setText(driverStatus_, look.text);
+    fields_.setBackColor(driverStatus_, look.color);
+    fields_.setTag(driverStatus_, look.text);
 }
 
-void DeviceStatus::ServiceCom_UpdatePbcResxPins() {
-    const std::string& text = core_.fields.get(inputState_).text;
-    uint32_t bits = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), bits);
-    const bool number = !text.empty() && ec == std::errc() && end == text.data() + text.size();
-    for (size_t n = 0; n < gpioStates_.size(); ++n) {
-        core_.fields.setText(gpioStates_[n], !number ? "?" : ((bits >> n) & 1u) ? "1" : "0");
-    }
-}
-
-bool DeviceStatus::button_COPY_DISP_Click(std::string_view buttonName) {
-    constexpr std::string_view kButtonPrefix = "button_COPY_";
-    constexpr std::string_view kLabelPrefix = "label_PAR_";
-    if (!buttonName.starts_with(kButtonPrefix)) {
-        return false;
-    }
-    const std::string_view suffix = buttonName.substr(kButtonPrefix.size());
-    for (const BindingRow& row : bindingTextRows()) {
-        if (row.display.substr(kLabelPrefix.size()) == suffix) {
-            ui::FieldModel& fields = core_.fields;
-            fields.setText(row.entry, fields.text(row.display));
+bool DeviceStatus::button_COPY_DISP_Click(model::FieldId button) {
+    for (const CopyAction& action : copyActions_) {
+        if (action.button == button) {
+            fields_.setText(action.entry, fields_.get(action.display).text);
             return true;
         }
     }
     return false;
+}
+
+std::vector<model::FieldId> DeviceStatus::copyButtons() const {
+    std::vector<model::FieldId> buttons;
+    for (const CopyAction& action : copyActions_) {
+        buttons.push_back(action.button);
+    }
+    return buttons;
 }
 
 } // namespace qcx::params

@@ -1,45 +1,50 @@
 #pragma once
 
-#include "ui/fields/field.h"
+#include "link/connection_state.h"
+#include "model/field_model.h"
+#include "params/service_commands.h"
 
-#include <array>
 #include <cstdint>
 #include <string_view>
-
-namespace qcx::app {
-class ServiceCore;
-}
+#include <vector>
 
 namespace qcx::params {
 
 struct StatusLook {
     std::string_view text;
-    ui::Color color;
+    model::Color color;
 };
 // Text and colour of a device status value; 255 stands for "no connection".
 StatusLook statusLook(int32_t status);
 
-// The device status field, the GPIO input state fields and the copy actions of the display
-// texts.
+// The device status field and the copy actions of the display texts.
 class DeviceStatus {
 public:
-    explicit DeviceStatus(app::ServiceCore& core);
+    DeviceStatus(model::FieldModel& fields, ServiceCommands& commands,
+                 const link::ConnectionState& conn);
 
     // Refreshes the device status field; every cycle.
     void SetStateInfo();
-    // Splits the GPIO input bit field into the ten state fields; after every binding pass.
-    void ServiceCom_UpdatePbcResxPins();
 
     // The twelve copy buttons ("button_COPY_DISP_DEF_TEXT1" ...): the display text of the
-    // button's text row goes into the row's entry field; nothing is sent. False for a name
+    // button's text row goes into the row's entry field; nothing is sent. False for a field
     // that is not a copy button.
-    bool button_COPY_DISP_Click(std::string_view buttonName);
+    bool button_COPY_DISP_Click(model::FieldId button);
+    // The copy buttons, in the order of the text rows.
+    std::vector<model::FieldId> copyButtons() const;
 
 private:
-    app::ServiceCore& core_;
-    ui::FieldId driverStatus_;
-    ui::FieldId inputState_;
-    std::array<ui::FieldId, 10> gpioStates_{};
+    struct CopyAction {
+        model::FieldId button;
+        model::FieldId display;
+        model::FieldId entry;
+    };
+
+    model::FieldModel& fields_;
+    ServiceCommands& commands_;
+    const link::ConnectionState& conn_;
+    model::FieldId driverStatus_;
+    std::vector<CopyAction> copyActions_;
 };
 
 } // namespace qcx::params

@@ -27,7 +27,7 @@ void LimitStore::PAR_LimitStoreSaveNewLimit(uint32_t ParID, uint8_t Inst, sParLi
         ++LimitStoreCtr;
     }
     if (LimitStoreCtr >= kCapacity) {
-        host_.messageBox("Error", "Read Configuration Error", ui::MessageIcon::Error);
+        operatorUi_.messageBox("Error", "Read Configuration Error", model::MessageIcon::Error);
     }
 }
 

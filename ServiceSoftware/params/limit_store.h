@@ -1,6 +1,6 @@
 #pragma once
 
-#include "link/link_host.h"
+#include "model/operator_interface.h"
 #include "params/par_limits.h"
 
 #include <array>
@@ -23,7 +23,7 @@ class LimitStore {
 public:
     static constexpr uint32_t kCapacity = 1000;
 
-    explicit LimitStore(link::LinkHost& host) : host_(host) {}
+    explicit LimitStore(model::OperatorInterface& operatorUi) : operatorUi_(operatorUi) {}
 
     void PAR_LimitStoreInitialize();
     void PAR_LimitStoreSaveNewLimit(uint32_t ParID, uint8_t Inst, sParLimits Limit);
@@ -35,7 +35,7 @@ public:
     uint32_t LimitStoreCtr = 0;
 
 private:
-    link::LinkHost& host_;
+    model::OperatorInterface& operatorUi_;
     std::array<sParLimitsStore, kCapacity> ParLimitsStore{};
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "ui/fields/field.h"
+#include "model/field.h"
+#include "params/pass_mode.h"
 
 #include <cstdint>
 #include <optional>
@@ -8,21 +9,21 @@
 
 namespace qcx::params {
 
-// Takes the rows of the INI import (mode 5) and export (mode 6) passes.
+// Takes the rows of the INI import and export passes.
 class IniRowHandler {
 public:
     virtual ~IniRowHandler() = default;
     // One row: `ValRead` is the display field, `ValSave` the entry or choice field (none for a
-    // monitor-only row). Modes other than 5 and 6 have no effect.
-    virtual void IniFile(int32_t Mode, std::string_view Group, std::string_view KeyName,
-                         std::string_view Default, ui::FieldId ValRead,
-                         std::optional<ui::FieldId> ValSave) = 0;
+    // monitor-only row). Modes other than ImportIni and ExportIni have no effect.
+    virtual void IniFile(PassMode Mode, std::string_view Group, std::string_view KeyName,
+                         std::string_view Default, model::FieldId ValRead,
+                         std::optional<model::FieldId> ValSave) = 0;
     // True when the connected device's serial number equals the one in the file being imported;
     // asked anew before each calibration group of an import.
     virtual bool IsSerialNumberEqual() = 0;
 };
 
-// Takes the monitor values of one log row (mode 7).
+// Takes the monitor values of one log row.
 class MonitorLogSink {
 public:
     virtual ~MonitorLogSink() = default;
@@ -30,7 +31,7 @@ public:
                                                     std::string_view value) = 0;
 };
 
-// Takes the settings of a settings dump (mode 10), in device units.
+// Takes the settings of a settings dump, in device units.
 class SettingsDumpSink {
 public:
     virtual ~SettingsDumpSink() = default;

@@ -3,6 +3,7 @@
 #include "link/frame_builder.h"
 #include "link/hex.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -17,6 +18,7 @@ using link::AddUiHex;
 using link::AddUlHex;
 
 constexpr uint32_t kTextBufferSize = 232;
+constexpr uint32_t kTextAnswerHead = 6; // text length (4 digits) and line (2 digits)
 constexpr uint32_t kMaxBigParSetAttempts = 501;
 constexpr const char* kSetAddressError = "Set Address Error";
 
@@ -59,29 +61,23 @@ private:
 
 } // namespace
 
-ServiceCommands::ServiceCommands(link::Transactions& tx, link::ReceiveState& rx,
-                                 link::ConnectionState& state, link::LinkHost& host,
-                                 ui::FieldModel& fields, link::LinkChannel& usb)
-    : ServiceCommands(tx, rx, state, host, fields, usb, nullptr) {}
-
-ServiceCommands::ServiceCommands(link::Transactions& tx, link::ReceiveState& rx,
-                                 link::ConnectionState& state, link::LinkHost& host,
-                                 ui::FieldModel& fields, link::LinkChannel& usb,
-                                 const platform::NumberFormat* numberFormat)
-    : tx_(tx), rx_(rx), state_(state), host_(host), fields_(fields), usb_(usb),
-      ownFormat_(platform::NumberFormat::fromLocale()),
-      numberFormat_(numberFormat != nullptr ? *numberFormat : ownFormat_) {
-    (void)state_; // the connection flags are the transactions' business
-}
-
-bool ServiceCommands::answerHolds(uint32_t characters) const {
-    return rx_.USB_FrameLength >= characters;
-}
+ServiceCommands::ServiceCommands(link::Transactions& tx, const link::ReceiveState& rx,
+                                 link::CommReporter& reporter, model::FieldModel& fields,
+                                 const platform::NumberFormat& numberFormat,
+                                 model::OperatorInterface& operatorUi)
+    : tx_(tx), rx_(rx), reporter_(reporter), fields_(fields), numberFormat_(numberFormat),
+      operatorUi_(operatorUi), serviceComDisabled_(fields.id("checkBox_DisableSericeCom")),
+      uniqueId_(fields.id("label_UniqueId")),
+      setAddressDevType_(fields.id("textBox_SetAddress_DevType")),
+      setAddressSerial_(fields.id("textBox_SetAddress_SN")),
+      setAddressOption_(fields.id("textBox_SetAddress_Option")),
+      setAddressNewAddress_(fields.id("textBox_SetAddress_NewAddress")),
+      setAddressButton_(fields.id("button_SetAddress_Set")) {}
 
 bool ServiceCommands::serviceQuery(const uint8_t* payload, uint32_t length,
                                    uint32_t answerCharacters) {
-    if (tx_.Service_Query(0, length, payload) || !answerHolds(answerCharacters)) {
-        host_.CommError();
+    if (tx_.Service_Query(0, length, payload, answerCharacters)) {
+        reporter_.CommError();
         return true;
     }
     return false;
@@ -89,7 +85,7 @@ bool ServiceCommands::serviceQuery(const uint8_t* payload, uint32_t length,
 
 bool ServiceCommands::serviceSet(const uint8_t* payload, uint32_t length) {
     if (tx_.Service_Set(0, length, payload) != 0) {
-        host_.CommError();
+        reporter_.CommError();
         return true;
     }
     return false;
@@ -128,17 +124,15 @@ sParLimits ServiceCommands::PAR_GetLimit(uint32_t ParID, uint32_t Inst) {
 bool ServiceCommands::BIG_PAR_Get(uint32_t ParID, uint32_t Inst, uint8_t* buffer) {
     Payload p;
     p.text("?VB").hex4(ParID).hex2(Inst).text("00000000").hex4(kTextBufferSize);
-    bool failed = tx_.Control_Query(0, p.length(), p.data()) || !answerHolds(6);
+    bool failed = tx_.Control_Query(0, p.length(), p.data(), kTextAnswerHead);
     uint32_t length = 0;
     if (!failed) {
-        length = link::HexToUi(rx_.USB_FrameData);
-        if (length > kTextBufferSize) {
-            length = kTextBufferSize;
-        }
-        failed = !answerHolds(6 + 2 * length);
+        length = std::min(link::HexToUi(rx_.USB_FrameData), kTextBufferSize);
+        // The text itself must be there too; how long it is, only its header says.
+        failed = rx_.USB_FrameLength < kTextAnswerHead + 2 * length;
     }
     if (failed) {
-        host_.DebugMsg("BIG_PAR_Get Error");
+        reporter_.DebugMsg("BIG_PAR_Get Error");
         return true;
     }
     link::HexToUcArray(reinterpret_cast<int8_t*>(buffer),
@@ -162,7 +156,7 @@ bool ServiceCommands::Big_PAR_Set(uint32_t ParID, uint32_t Inst, const uint8_t* 
         const uint8_t result = tx_.Control_Set(0, payloadLength, payload);
         tx_.sleepMs(1);
         if (attempt >= kMaxBigParSetAttempts) {
-            host_.CommError(); // a device busy this long counts as lost, whatever it answered
+            reporter_.CommError(); // a device busy this long counts as lost, whatever it answered
             return true;
         }
         if (result == 2) {
@@ -172,18 +166,19 @@ bool ServiceCommands::Big_PAR_Set(uint32_t ParID, uint32_t Inst, const uint8_t* 
             return false;
         }
         // No acknowledge at all: the write is lost, like any other failed transaction.
-        host_.CommError();
+        reporter_.CommError();
         return true;
     }
 }
 
 int32_t ServiceCommands::GetDeviceStatus(int32_t& Status) {
     static constexpr uint8_t kPayload[] = {'?', 'D', 'S'};
-    const bool failed = fields_.checked("checkBox_DisableSericeCom")
-                            ? tx_.Control_Query(0, sizeof kPayload, kPayload)
-                            : tx_.Service_Query(0, sizeof kPayload, kPayload);
-    if (failed || !answerHolds(2)) {
-        host_.CommError();
+    constexpr uint32_t kStatusDigits = 2;
+    const bool failed = fields_.get(serviceComDisabled_).checked
+                            ? tx_.Control_Query(0, sizeof kPayload, kPayload, kStatusDigits)
+                            : tx_.Service_Query(0, sizeof kPayload, kPayload, kStatusDigits);
+    if (failed) {
+        reporter_.CommError();
         return 1;
     }
     Status = link::HexToUc(rx_.USB_FrameData);
@@ -212,28 +207,27 @@ void ServiceCommands::UpdateUniqueId() {
     char text[32];
     std::snprintf(text, sizeof text, "%04X-%04X-%04X-%04X-%04X-%04X", group[0], group[1], group[2],
                   group[3], group[4], group[5]);
-    fields_.setText("label_UniqueId", text);
-    fields_.setTag("label_UniqueId", text);
+    fields_.setText(uniqueId_, text);
+    fields_.setTag(uniqueId_, text);
 }
 
 void ServiceCommands::SetAddressFeature() {
-    for (const char* name :
-         {"textBox_SetAddress_DevType", "textBox_SetAddress_SN", "textBox_SetAddress_Option",
-          "textBox_SetAddress_NewAddress", "button_SetAddress_Set"}) {
-        fields_.setEnabled(name, true);
+    for (model::FieldId id : {setAddressDevType_, setAddressSerial_, setAddressOption_,
+                              setAddressNewAddress_, setAddressButton_}) {
+        fields_.setEnabled(id, true);
     }
     if (!gbButton_SetAddressAction) {
         return;
     }
     gbButton_SetAddressAction = false;
 
-    const auto devType = numberFormat_.parseInt32(fields_.text("textBox_SetAddress_DevType"));
-    const auto serial = numberFormat_.parseInt32(fields_.text("textBox_SetAddress_SN"));
-    const auto option = numberFormat_.parseUInt32(fields_.text("textBox_SetAddress_Option"));
-    const auto address = numberFormat_.parseUInt32(fields_.text("textBox_SetAddress_NewAddress"));
+    const auto devType = numberFormat_.parseInt32(fields_.get(setAddressDevType_).text);
+    const auto serial = numberFormat_.parseInt32(fields_.get(setAddressSerial_).text);
+    const auto option = numberFormat_.parseUInt32(fields_.get(setAddressOption_).text);
+    const auto address = numberFormat_.parseUInt32(fields_.get(setAddressNewAddress_).text);
     if (!devType || !serial || !option || !address) {
-        host_.messageBox(kSetAddressError, "Please write a decimal number to the fields!",
-                         ui::MessageIcon::Error);
+        operatorUi_.messageBox(kSetAddressError, "Please write a decimal number to the fields!",
+                               model::MessageIcon::Error);
         return;
     }
     const char* problem = *devType < 0     ? "Device type is <0"
@@ -242,15 +236,15 @@ void ServiceCommands::SetAddressFeature() {
                           : *address > 255 ? "New Address Field is >255"
                                            : nullptr;
     if (problem != nullptr) {
-        host_.messageBox(kSetAddressError, problem, ui::MessageIcon::Error);
+        operatorUi_.messageBox(kSetAddressError, problem, model::MessageIcon::Error);
         return;
     }
 
     Payload p;
     p.text("SA").hex8s(*devType).hex8s(*serial).hex2(*option).hex2(*address);
     // Every device on the bus hears the broadcast; none answers it.
-    usb_.SendFrame(link::kControlChannel, 255, p.length(), p.data(), tx_.nextSequenceNumber());
-    host_.messageBox("Set Address", "Package sent!", ui::MessageIcon::Information);
+    tx_.SendUsbBroadcast(link::kControlChannel, p.length(), p.data());
+    operatorUi_.messageBox("Set Address", "Package sent!", model::MessageIcon::Information);
 }
 
 } // namespace qcx::params

@@ -1,13 +1,12 @@
 #pragma once
 
-#include "link/connection_state.h"
-#include "link/link_channel.h"
 #include "link/link_host.h"
 #include "link/receive_state.h"
 #include "link/transactions.h"
+#include "model/field_model.h"
+#include "model/operator_interface.h"
 #include "params/par_limits.h"
 #include "platform/number_format.h"
-#include "ui/fields/field_model.h"
 
 #include <cstdint>
 
@@ -17,13 +16,12 @@ namespace qcx::params {
 // transaction and decodes the answer. Operations returning bool return true on failure.
 class ServiceCommands {
 public:
-    ServiceCommands(link::Transactions& tx, link::ReceiveState& rx, link::ConnectionState& state,
-                    link::LinkHost& host, ui::FieldModel& fields, link::LinkChannel& usb);
-    // As above, parsing the address-setting entries with `numberFormat` (the operator's
-    // format, which must outlive this object) instead of the process locale's.
-    ServiceCommands(link::Transactions& tx, link::ReceiveState& rx, link::ConnectionState& state,
-                    link::LinkHost& host, ui::FieldModel& fields, link::LinkChannel& usb,
-                    const platform::NumberFormat* numberFormat);
+    // `numberFormat` (the operator's format, which must outlive this object) reads the
+    // address-setting entries.
+    ServiceCommands(link::Transactions& tx, const link::ReceiveState& rx,
+                    link::CommReporter& reporter, model::FieldModel& fields,
+                    const platform::NumberFormat& numberFormat,
+                    model::OperatorInterface& operatorUi);
 
     bool PAR_Get(uint32_t ParID, uint32_t Inst, int32_t& value);
     bool PAR_Set(uint32_t ParID, uint32_t Inst, int32_t value);
@@ -41,21 +39,24 @@ public:
     bool gbButton_SetAddressAction = false;
 
 private:
-    // True when the last data answer holds at least `characters` payload characters.
-    bool answerHolds(uint32_t characters) const;
-    // A service-channel query whose answer must hold `answerCharacters`; a failed or short
-    // answer runs the communication-error handler. True on failure.
+    // A service-channel query whose answer must hold `answerCharacters`; a failed query runs
+    // the communication-error handler. True on failure.
     bool serviceQuery(const uint8_t* payload, uint32_t length, uint32_t answerCharacters);
     bool serviceSet(const uint8_t* payload, uint32_t length);
 
     link::Transactions& tx_;
-    link::ReceiveState& rx_;
-    link::ConnectionState& state_;
-    link::LinkHost& host_;
-    ui::FieldModel& fields_;
-    link::LinkChannel& usb_;
-    platform::NumberFormat ownFormat_;
+    const link::ReceiveState& rx_;
+    link::CommReporter& reporter_;
+    model::FieldModel& fields_;
     const platform::NumberFormat& numberFormat_;
+    model::OperatorInterface& operatorUi_;
+    model::FieldId serviceComDisabled_;
+    model::FieldId uniqueId_;
+    model::FieldId setAddressDevType_;
+    model::FieldId setAddressSerial_;
+    model::FieldId setAddressOption_;
+    model::FieldId setAddressNewAddress_;
+    model::FieldId setAddressButton_;
 };
 
 } // namespace qcx::params

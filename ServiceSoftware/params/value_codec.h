@@ -32,12 +32,13 @@ enum class EntryError {
     TypeError,  // no usable limit record
 };
 
-// Parses, divides by the factor, rounds (integer: half to even) and clamps to the limits.
-// With a minimum above the maximum the minimum wins.
+// The converted entry, or why there is none.
 struct EntryResult {
     std::optional<EntryValue> value;
     EntryError error = EntryError::Unparsable;
 };
+// Parses, divides by the factor, rounds (integer: half to even) and clamps to the limits.
+// With a minimum above the maximum the minimum wins.
 EntryResult entryToDevice(std::string_view text, double Factor, const sParLimits& limits,
                           const platform::NumberFormat& nf);
 

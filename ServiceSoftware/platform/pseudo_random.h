@@ -4,8 +4,9 @@
 
 namespace qcx::platform {
 
-// The program's seeded pseudo-random generator (a 31-bit linear congruential generator, as a
-// C runtime provides). Owned by the application; the first value can be drawn before any seed.
+// The program's seeded pseudo-random generator: a linear congruential generator with a 32-bit
+// state that hands out 15-bit values, as a C runtime's rand() does. Owned by the application;
+// the first value can be drawn before any seed.
 class PseudoRandom {
 public:
     void seed(uint32_t s) { state_ = s; }

@@ -10,7 +10,7 @@
 
 namespace qcx::remote {
 
-using CommandHandler = void (*)(app::ServiceCore&, const CommandFields&, TxMessage&);
+using CommandHandler = void (*)(RemoteContext&, const CommandFields&, TxMessage&);
 
 struct CommandEntry {
     std::string_view name;

@@ -4,13 +4,13 @@
 
 namespace qcx::remote {
 
-void ProcessMessage(app::ServiceCore& core, std::string_view RxMessage, TxMessage& tx) {
+void ProcessMessage(RemoteContext& context, std::string_view RxMessage, TxMessage& tx) {
     for (std::string_view command : splitAt(RxMessage, '<')) {
         const CommandFields fields = splitAt(command, '|');
         bool handled = false;
         for (const CommandEntry& entry : kCommands) {
             if (entry.name == fields.front()) {
-                entry.handler(core, fields, tx);
+                entry.handler(context, fields, tx);
                 handled = true;
                 break;
             }

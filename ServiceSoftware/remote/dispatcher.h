@@ -4,14 +4,14 @@
 
 #include <string_view>
 
-namespace qcx::app {
-class ServiceCore;
+namespace qcx::remote {
+struct RemoteContext;
 }
 
 namespace qcx::remote {
 
 // Carries out one request (the text between ">" and CR): every command separated by "<", in
 // order, each answering one element of `tx`.
-void ProcessMessage(app::ServiceCore& core, std::string_view RxMessage, TxMessage& tx);
+void ProcessMessage(RemoteContext& context, std::string_view RxMessage, TxMessage& tx);
 
 } // namespace qcx::remote

@@ -1,7 +1,7 @@
 #include "remote/operation_handlers.h"
 
-#include "app/service_core.h"
 #include "remote/command_table.h"
+#include "remote/remote_context.h"
 
 namespace qcx::remote {
 
@@ -26,49 +26,50 @@ std::string iniReply(const files::IniResult& result) {
 
 } // namespace
 
-void TCPIF_ImportConfig(app::ServiceCore& core, const CommandFields& fields, TxMessage& tx) {
+void TCPIF_ImportConfig(RemoteContext& context, const CommandFields& fields, TxMessage& tx) {
     const auto path = commandField(fields, 1);
     if (!path) {
         tx.SeSoTCP_AddTxMessage(missingFieldReply(1, "path"));
         return;
     }
-    tx.SeSoTCP_AddTxMessage(iniReply(core.iniConfig.importConfigFile(*path)));
+    tx.SeSoTCP_AddTxMessage(iniReply(context.iniConfig.importConfigFile(*path)));
 }
 
-void TCPIF_ExportConfig(app::ServiceCore& core, const CommandFields& fields, TxMessage& tx) {
+void TCPIF_ExportConfig(RemoteContext& context, const CommandFields& fields, TxMessage& tx) {
     const auto path = commandField(fields, 1);
     if (!path) {
         tx.SeSoTCP_AddTxMessage(missingFieldReply(1, "path"));
         return;
     }
-    tx.SeSoTCP_AddTxMessage(iniReply(core.iniConfig.exportConfigFile(*path)));
+    tx.SeSoTCP_AddTxMessage(iniReply(context.iniConfig.exportConfigFile(*path)));
 }
 
-void TCPIF_WriteConfig(app::ServiceCore& core, const CommandFields&, TxMessage& tx) {
-    core.requests.gbButton_WriteConfig_Clicked = true;
+void TCPIF_WriteConfig(RemoteContext& context, const CommandFields&, TxMessage& tx) {
+    context.requests.gbButton_WriteConfig_Clicked = true;
     tx.SeSoTCP_AddTxMessage(kOkIfNoComError);
 }
 
-void TCPIF_ReadConfig(app::ServiceCore& core, const CommandFields&, TxMessage& tx) {
-    core.requests.gbButton_ReadConfig_Clicked = true;
+void TCPIF_ReadConfig(RemoteContext& context, const CommandFields&, TxMessage& tx) {
+    context.requests.gbButton_ReadConfig_Clicked = true;
     tx.SeSoTCP_AddTxMessage(kOkIfNoComError);
 }
 
-void TCPIF_ResetQCX(app::ServiceCore& core, const CommandFields&, TxMessage& tx) {
-    core.requests.gbButton_Reset = true;
+void TCPIF_ResetQCX(RemoteContext& context, const CommandFields&, TxMessage& tx) {
+    context.requests.gbButton_Reset = true;
     tx.SeSoTCP_AddTxMessage("OK");
 }
 
-void TCPIF_IsConnected(app::ServiceCore& core, const CommandFields&, TxMessage& tx) {
-    tx.SeSoTCP_AddTxMessage(core.conn.SeSoTCP_ResetIsPending ? std::string_view("Reset is pending")
-                                                             : kOkIfNoComError);
+void TCPIF_IsConnected(RemoteContext& context, const CommandFields&, TxMessage& tx) {
+    tx.SeSoTCP_AddTxMessage(context.conn.SeSoTCP_ResetIsPending
+                                ? std::string_view("Reset is pending")
+                                : kOkIfNoComError);
 }
 
-void TCPIF_IsFlashReady(app::ServiceCore& core, const CommandFields&, TxMessage& tx) {
-    tx.SeSoTCP_AddTxMessage(core.fields.enabled("button_Reset") ? "Yes" : "No");
+void TCPIF_IsFlashReady(RemoteContext& context, const CommandFields&, TxMessage& tx) {
+    tx.SeSoTCP_AddTxMessage(context.fields.get(context.flashReady).enabled ? "Yes" : "No");
 }
 
-void TCPIF_Bootloader(app::ServiceCore&, const CommandFields&, TxMessage& tx) {
+void TCPIF_Bootloader(RemoteContext&, const CommandFields&, TxMessage& tx) {
     tx.SeSoTCP_AddTxMessage(kCommandNotSupported);
 }
 

@@ -1,9 +1,9 @@
 #include "remote/parameter_handlers.h"
 
-#include "app/service_core.h"
 #include "link/hex.h"
 #include "platform/number_format.h"
 #include "remote/parameter_names.h"
+#include "remote/remote_context.h"
 #include "tools/result_lines.h"
 
 #include <bit>
@@ -33,26 +33,25 @@ std::string_view replaceEscapes(std::string_view value, std::string& storage) {
     return storage;
 }
 
-std::string_view SeSoTCP_SetTextBox(app::ServiceCore& core, std::string_view textBoxVal,
+std::string_view SeSoTCP_SetTextBox(RemoteContext& context, model::FieldId field,
                                     std::string_view Value) {
-    const ui::FieldId field = core.fields.id(textBoxVal);
-    core.fields.setText(field, Value);
-    core.binding.PAR_Config(8);
-    return core.fields.get(field).backColor == ui::colors::Invalid ? "Error value out of Range"
-                                                                   : "OK";
+    context.fields.setText(field, Value);
+    context.binding.PAR_Config(params::PassMode::Validate);
+    return context.fields.get(field).backColor == model::colors::Invalid
+               ? "Error value out of Range"
+               : "OK";
 }
 
-std::string_view SeSoTCP_SetComboBox(app::ServiceCore& core, std::string_view comboBoxValue,
+std::string_view SeSoTCP_SetComboBox(RemoteContext& context, model::FieldId field,
                                      std::string_view Value) {
-    const ui::FieldId field = core.fields.id(comboBoxValue);
-    const std::vector<std::string>& items = core.fields.get(field).items;
+    const std::vector<std::string>& items = context.fields.get(field).items;
     for (size_t i = 0; i < items.size(); ++i) {
         if (items[i] == Value) {
-            core.fields.setSelectedIndex(field, static_cast<int>(i));
+            context.fields.setSelectedIndex(field, static_cast<int>(i));
             break;
         }
     }
-    const ui::Field& f = core.fields.get(field);
+    const model::Field& f = context.fields.get(field);
     const bool selected =
         f.selectedIndex >= 0 && f.items[static_cast<size_t>(f.selectedIndex)] == Value;
     return selected ? "OK" : "Error value not available";
@@ -68,9 +67,9 @@ std::string notANumberReply(size_t index, std::string_view what, std::string_vie
     return reply;
 }
 
-std::string SeSoTCP_ReadZrComPar(app::ServiceCore& core, uint32_t ParamId, uint32_t ParamInst) {
+std::string SeSoTCP_ReadZrComPar(RemoteContext& context, uint32_t ParamId, uint32_t ParamInst) {
     char answer[39];
-    if (core.controlTools.Control_ReadMetaData(ParamId, ParamInst, answer, sizeof answer)) {
+    if (context.controlTools.Control_ReadMetaData(ParamId, ParamInst, answer, sizeof answer)) {
         return "ERROR COM";
     }
     const uint8_t type = link::HexToUc(answer);
@@ -95,7 +94,7 @@ std::optional<uint32_t> parseRemoteUInt32(std::string_view text) {
     return static_cast<uint32_t>(*value);
 }
 
-void TCPIF_SetParameter(app::ServiceCore& core, const CommandFields& fields, TxMessage& tx) {
+void TCPIF_SetParameter(RemoteContext& context, const CommandFields& fields, TxMessage& tx) {
     const auto name = commandField(fields, 1);
     if (!name) {
         tx.SeSoTCP_AddTxMessage(missingFieldReply(1, "parameter name"));
@@ -108,16 +107,17 @@ void TCPIF_SetParameter(app::ServiceCore& core, const CommandFields& fields, TxM
     }
     std::string storage;
     const std::string_view value = replaceEscapes(*rawValue, storage);
-    for (const WriteName& entry : kWriteNames) {
+    for (size_t i = 0; i < kWriteNames.size(); ++i) {
+        const WriteName& entry = kWriteNames[i];
         if (entry.name != *name) {
             continue;
         }
         switch (entry.target) {
         case WriteTarget::Entry:
-            tx.SeSoTCP_AddTxMessage(SeSoTCP_SetTextBox(core, entry.field, value));
+            tx.SeSoTCP_AddTxMessage(SeSoTCP_SetTextBox(context, *context.names.write[i], value));
             return;
         case WriteTarget::Choice:
-            tx.SeSoTCP_AddTxMessage(SeSoTCP_SetComboBox(core, entry.field, value));
+            tx.SeSoTCP_AddTxMessage(SeSoTCP_SetComboBox(context, *context.names.write[i], value));
             return;
         case WriteTarget::Accepted:
             tx.SeSoTCP_AddTxMessage("OK");
@@ -127,22 +127,22 @@ void TCPIF_SetParameter(app::ServiceCore& core, const CommandFields& fields, TxM
     tx.SeSoTCP_AddTxMessage(kNotSupported);
 }
 
-void TCPIF_GetParameter(app::ServiceCore& core, const CommandFields& fields, TxMessage& tx) {
+void TCPIF_GetParameter(RemoteContext& context, const CommandFields& fields, TxMessage& tx) {
     const auto name = commandField(fields, 1);
     if (!name) {
         tx.SeSoTCP_AddTxMessage(missingFieldReply(1, "parameter name"));
         return;
     }
-    for (const ReadName& entry : kReadNames) {
-        if (entry.name == *name) {
-            tx.SeSoTCP_AddTxMessage(core.fields.get(entry.field).tag);
+    for (size_t i = 0; i < kReadNames.size(); ++i) {
+        if (kReadNames[i].name == *name) {
+            tx.SeSoTCP_AddTxMessage(context.fields.get(context.names.read[i]).tag);
             return;
         }
     }
     tx.SeSoTCP_AddTxMessage(kNotSupported);
 }
 
-void TCPIF_ReadZrComParameter(app::ServiceCore& core, const CommandFields& fields, TxMessage& tx) {
+void TCPIF_ReadZrComParameter(RemoteContext& context, const CommandFields& fields, TxMessage& tx) {
     const auto idText = commandField(fields, 1);
     if (!idText) {
         tx.SeSoTCP_AddTxMessage(missingFieldReply(1, "parameter id"));
@@ -163,17 +163,17 @@ void TCPIF_ReadZrComParameter(app::ServiceCore& core, const CommandFields& field
         tx.SeSoTCP_AddTxMessage(notANumberReply(2, "instance", *instanceText));
         return;
     }
-    tx.SeSoTCP_AddTxMessage(SeSoTCP_ReadZrComPar(core, *id, *instance));
+    tx.SeSoTCP_AddTxMessage(SeSoTCP_ReadZrComPar(context, *id, *instance));
 }
 
-void TCPIF_ImportCalibration(app::ServiceCore& core, const CommandFields& fields, TxMessage& tx) {
+void TCPIF_ImportCalibration(RemoteContext& context, const CommandFields& fields, TxMessage& tx) {
     const auto group = commandField(fields, 1);
     if (!group) {
         tx.SeSoTCP_AddTxMessage(missingFieldReply(1, "calibration group"));
         return;
     }
-    for (const CalibrationSwitch& entry : kCalibrationSwitches) {
-        if (entry.group != *group) {
+    for (size_t i = 0; i < kCalibrationSwitches.size(); ++i) {
+        if (kCalibrationSwitches[i].group != *group) {
             continue;
         }
         const auto choice = commandField(fields, 2);
@@ -181,7 +181,7 @@ void TCPIF_ImportCalibration(app::ServiceCore& core, const CommandFields& fields
             tx.SeSoTCP_AddTxMessage(missingFieldReply(2, "Yes or No"));
         } else if (*choice == "Yes" || *choice == "No") {
             // "Yes": import this group whatever the serial number says.
-            core.fields.setChecked(entry.field, *choice == "No");
+            context.fields.setChecked(context.names.calibration[i], *choice == "No");
             tx.SeSoTCP_AddTxMessage("OK");
         } else {
             tx.SeSoTCP_AddTxMessage("Error Field 2 Parameter not supported");

@@ -3,8 +3,8 @@
 #include "remote/command_fields.h"
 #include "remote/tx_message.h"
 
-namespace qcx::app {
-class ServiceCore;
+namespace qcx::remote {
+struct RemoteContext;
 }
 
 // Remote access to device values by name ("Set Parameter", "Get Parameter"), by number
@@ -12,10 +12,10 @@ class ServiceCore;
 // Each handler answers exactly one reply element.
 namespace qcx::remote {
 
-void TCPIF_SetParameter(app::ServiceCore& core, const CommandFields& fields, TxMessage& tx);
-void TCPIF_GetParameter(app::ServiceCore& core, const CommandFields& fields, TxMessage& tx);
-void TCPIF_ReadZrComParameter(app::ServiceCore& core, const CommandFields& fields, TxMessage& tx);
-void TCPIF_ImportCalibration(app::ServiceCore& core, const CommandFields& fields, TxMessage& tx);
+void TCPIF_SetParameter(RemoteContext& context, const CommandFields& fields, TxMessage& tx);
+void TCPIF_GetParameter(RemoteContext& context, const CommandFields& fields, TxMessage& tx);
+void TCPIF_ReadZrComParameter(RemoteContext& context, const CommandFields& fields, TxMessage& tx);
+void TCPIF_ImportCalibration(RemoteContext& context, const CommandFields& fields, TxMessage& tx);
 
 // An unsigned decimal of up to 32 bits; surrounding blanks and a leading sign are accepted.
 std::optional<uint32_t> parseRemoteUInt32(std::string_view text);

@@ -1,19 +1,19 @@
 #include "remote/remote_server.h"
 
-#include "app/service_core.h"
 #include "remote/dispatcher.h"
+#include "remote/remote_context.h"
 
 #include <cstdio>
 
 namespace qcx::remote {
 
-RemoteServer::RemoteServer(app::ServiceCore& core)
-    : core_(core), errorOutput_([](std::string_view text) {
+RemoteServer::RemoteServer(RemoteContext& context, const Options& options)
+    : context_(context), options_(options), errorOutput_([](std::string_view text) {
           std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
       }) {}
 
 void RemoteServer::SeSoTCP_Run() {
-    if (!core_.options.SeSoTCP_Enabled) {
+    if (!options_.SeSoTCP_Enabled) {
         return;
     }
     switch (Status) {
@@ -36,16 +36,15 @@ void RemoteServer::SeSoTCP_Run() {
 }
 
 void RemoteServer::startListening() {
-    const auto port = static_cast<uint16_t>(core_.options.SeSoTCP_Port);
+    const auto port = static_cast<uint16_t>(options_.SeSoTCP_Port);
     std::string error;
-    if (!SeSoTCP_Listener.open(core_.options.remoteBindAddress, port, error)) {
+    if (!SeSoTCP_Listener.open(options_.bindAddress, port, error)) {
         // Reported once; later cycles try again quietly.
         if (!listenFailureReported_) {
             listenFailureReported_ = true;
-            const std::string text = "Remote interface: cannot listen on " +
-                                     core_.options.remoteBindAddress + " port " +
-                                     std::to_string(port) + ": " + error;
-            core_.fields.setText("label_status", text);
+            const std::string text = "Remote interface: cannot listen on " + options_.bindAddress +
+                                     " port " + std::to_string(port) + ": " + error;
+            context_.fields.setText(context_.status, text);
             if (errorOutput_) {
                 errorOutput_(text);
             }
@@ -92,7 +91,7 @@ void RemoteServer::receiveRequest() {
         }
         total += count;
         if (auto request = framer_.feed(std::string_view(buffer, count))) {
-            ProcessMessage(core_, *request, tx_);
+            ProcessMessage(context_, *request, tx_);
             Status = ReplyReady;
             return;
         }
@@ -101,7 +100,7 @@ void RemoteServer::receiveRequest() {
 
 void RemoteServer::sendReply() {
     const std::string line =
-        tx_.complete(core_.conn.gbServiceComOK, core_.conn.gbWrongVersionConnected);
+        tx_.complete(context_.conn.gbServiceComOK, context_.conn.gbWrongVersionConnected);
     if (!SeSoTCP_Client.write(line)) {
         dropClient();
         return;

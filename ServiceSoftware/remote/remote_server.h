@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-namespace qcx::app {
-class ServiceCore;
+namespace qcx::remote {
+struct RemoteContext;
 }
 
 namespace qcx::remote {
@@ -22,7 +22,14 @@ class RemoteServer {
 public:
     enum State : int { NotListening = 0, Listening = 1, WaitingForRequest = 2, ReplyReady = 3 };
 
-    explicit RemoteServer(app::ServiceCore& core);
+    // Where and whether the server listens; fixed once the program has started.
+    struct Options {
+        bool SeSoTCP_Enabled = false;
+        int32_t SeSoTCP_Port = 0;
+        std::string bindAddress = "127.0.0.1";
+    };
+
+    RemoteServer(RemoteContext& context, const Options& options);
     void SeSoTCP_Run();
 
     int state() const { return Status; }
@@ -46,7 +53,8 @@ private:
     void sendReply();
     void dropClient();
 
-    app::ServiceCore& core_;
+    RemoteContext& context_;
+    const Options& options_;
     int Status = NotListening;
     ListenSocket SeSoTCP_Listener;
     ClientConnection SeSoTCP_Client;

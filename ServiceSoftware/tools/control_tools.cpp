@@ -1,6 +1,5 @@
 #include "tools/control_tools.h"
 
-#include "app/service_core.h"
 #include "link/hex.h"
 #include "tools/control_payloads.h"
 #include "tools/entry_numbers.h"
@@ -13,43 +12,44 @@
 
 namespace qcx::tools {
 
-namespace {
-
-constexpr std::string_view kResultList = "listBox_QueryResult";
-
-} // namespace
+ControlTools::ControlTools(link::Transactions& tx, const link::ReceiveState& rx,
+                           link::CommReporter& reporter, model::FieldModel& fields,
+                           const platform::NumberFormat& numberFormat)
+    : tx_(tx), rx_(rx), reporter_(reporter), fields_(fields), numberFormat_(numberFormat),
+      parameterId_(fields.id("textBox_PramID")), parameterInstance_(fields.id("textBox_ParInst")),
+      parameterValue_(fields.id("textBox_ParValue")),
+      resultList_(fields.id("listBox_QueryResult")) {}
 
 void ControlTools::button_ParRead_Click() {
-    core_.requests.gbButton_ReadParameter = true;
+    gbButton_ReadParameter = true;
 }
 void ControlTools::button_SetAsFloat32Param_Click() {
-    core_.requests.gbButton_SetAsFloatParameter = true;
+    gbButton_SetAsFloatParameter = true;
 }
 void ControlTools::button_SetAsint32Param_Click() {
-    core_.requests.gbButton_SetAsintParameter = true;
+    gbButton_SetAsintParameter = true;
 }
 void ControlTools::button_ResetDevice_Click() {
-    core_.requests.gbButton_SendReset = true;
+    gbButton_SendReset = true;
 }
 void ControlTools::button_ZrParCom_ReadLimit_Click() {
-    core_.requests.gbButton_ReadLimit = true;
+    gbButton_ReadLimit = true;
 }
 
 void ControlTools::ControlEvents() {
     struct Step {
-        bool app::RequestFlags::*flag;
+        bool ControlTools::*flag;
         bool (ControlTools::*operation)();
     };
     static constexpr Step kSteps[] = {
-        {&app::RequestFlags::gbButton_ReadParameter, &ControlTools::Control_ReadParameter},
-        {&app::RequestFlags::gbButton_SetAsFloatParameter,
-         &ControlTools::Control_SetAsFloatParameter},
-        {&app::RequestFlags::gbButton_SetAsintParameter, &ControlTools::Control_SetAsintParameter},
-        {&app::RequestFlags::gbButton_SendReset, &ControlTools::Control_SendReset},
-        {&app::RequestFlags::gbButton_ReadLimit, &ControlTools::Control_ReadLimit},
+        {&ControlTools::gbButton_ReadParameter, &ControlTools::Control_ReadParameter},
+        {&ControlTools::gbButton_SetAsFloatParameter, &ControlTools::Control_SetAsFloatParameter},
+        {&ControlTools::gbButton_SetAsintParameter, &ControlTools::Control_SetAsintParameter},
+        {&ControlTools::gbButton_SendReset, &ControlTools::Control_SendReset},
+        {&ControlTools::gbButton_ReadLimit, &ControlTools::Control_ReadLimit},
     };
     for (const Step& step : kSteps) {
-        bool& flag = core_.requests.*step.flag;
+        bool& flag = this->*step.flag;
         if (flag) {
             flag = false;
             if ((this->*step.operation)()) {
@@ -57,26 +57,25 @@ void ControlTools::ControlEvents() {
             }
         }
     }
-    if (core_.requests.bgButton_zrpar_File_String && Send_zrpar_FileString) {
-        core_.requests.bgButton_zrpar_File_String = false;
+    if (bgButton_zrpar_File_String && Send_zrpar_FileString) {
+        bgButton_zrpar_File_String = false;
         Send_zrpar_FileString();
     }
 }
 
 void ControlTools::addResultLine(std::string_view line) {
-    const ui::FieldId list = core_.fields.id(kResultList);
-    std::vector<std::string> items = core_.fields.get(list).items;
+    std::vector<std::string> items = fields_.get(resultList_).items;
     items.emplace_back(line);
-    core_.fields.setItems(list, std::move(items));
+    fields_.setItems(resultList_, std::move(items));
 }
 
 bool ControlTools::readTarget(Target& target) {
-    const auto id = parseEntryInt32(core_.fields.text("textBox_PramID"));
+    const auto id = parseEntryInt32(fields_.get(parameterId_).text);
     if (!id) {
         addResultLine("Error: Parameter ID is not a 32-bit integer");
         return false;
     }
-    const auto instance = parseEntryInt32(core_.fields.text("textBox_ParInst"));
+    const auto instance = parseEntryInt32(fields_.get(parameterInstance_).text);
     if (!instance) {
         addResultLine("Error: Parameter Instance is not a 32-bit integer");
         return false;
@@ -87,17 +86,16 @@ bool ControlTools::readTarget(Target& target) {
 }
 
 bool ControlTools::query(const uint8_t* payload, uint32_t length, uint32_t answerCharacters) {
-    // An answer too short to hold what is read is a failed exchange, not a value of zero.
-    if (core_.tx.Control_Query(0, length, payload) || core_.rx.USB_FrameLength < answerCharacters) {
-        core_.CommError();
+    if (tx_.Control_Query(0, length, payload, answerCharacters)) {
+        reporter_.CommError();
         return true;
     }
     return false;
 }
 
 bool ControlTools::set(const uint8_t* payload, uint32_t length) {
-    if (core_.tx.Control_Set(0, length, payload) != 0) {
-        core_.CommError();
+    if (tx_.Control_Set(0, length, payload) != 0) {
+        reporter_.CommError();
         return true;
     }
     return false;
@@ -112,7 +110,7 @@ bool ControlTools::Control_ReadParameter() {
     if (query(p.bytes, p.length, kReadAnswerLength)) {
         return true;
     }
-    addResultLine(readParameterLine(link::HexToUl(core_.rx.USB_FrameData)));
+    addResultLine(readParameterLine(link::HexToUl(rx_.USB_FrameData)));
     return false;
 }
 
@@ -121,8 +119,8 @@ bool ControlTools::Control_SetAsFloatParameter() {
     if (!readTarget(t)) {
         return false;
     }
-    const auto value = parseEntryFloat32(core_.fields.text("textBox_ParValue"),
-                                         core_.numberFormat.decimalSeparator());
+    const auto value =
+        parseEntryFloat32(fields_.get(parameterValue_).text, numberFormat_.decimalSeparator());
     if (!value) {
         addResultLine("Error: Parameter Value is not a number in the FLOAT32 range");
         return false;
@@ -136,7 +134,7 @@ bool ControlTools::Control_SetAsintParameter() {
     if (!readTarget(t)) {
         return false;
     }
-    const auto value = parseEntryInt32(core_.fields.text("textBox_ParValue"));
+    const auto value = parseEntryInt32(fields_.get(parameterValue_).text);
     if (!value) {
         addResultLine("Error: Parameter Value is not a 32-bit integer");
         return false;
@@ -159,7 +157,7 @@ bool ControlTools::Control_ReadLimit() {
     if (query(p.bytes, p.length, kLimitAnswerLength)) {
         return true;
     }
-    const char* answer = core_.rx.USB_FrameData;
+    const char* answer = rx_.USB_FrameData;
     addResultLine(readLimitLine(link::HexToUc(answer), link::HexToUl(answer + 2),
                                 link::HexToUl(answer + 10)));
     return false;
@@ -171,9 +169,9 @@ bool ControlTools::Control_ReadMetaData(uint32_t ParamId, uint32_t ParamInst, ch
     if (query(p.bytes, p.length, kMetaDataAnswerLength)) {
         return true;
     }
-    const uint32_t copied = std::min({maxLength, core_.rx.USB_FrameLength,
-                                      static_cast<uint32_t>(sizeof core_.rx.USB_FrameData)});
-    std::memcpy(answer, core_.rx.USB_FrameData, copied);
+    const uint32_t copied =
+        std::min({maxLength, rx_.USB_FrameLength, static_cast<uint32_t>(sizeof rx_.USB_FrameData)});
+    std::memcpy(answer, rx_.USB_FrameData, copied);
     std::memset(answer + copied, 0, maxLength - copied);
     return false;
 }

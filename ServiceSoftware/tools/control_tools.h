@@ -1,12 +1,14 @@
 #pragma once
 
+#include "link/link_host.h"
+#include "link/receive_state.h"
+#include "link/transactions.h"
+#include "model/field_model.h"
+#include "platform/number_format.h"
+
 #include <cstdint>
 #include <functional>
 #include <string_view>
-
-namespace qcx::app {
-class ServiceCore;
-}
 
 namespace qcx::tools {
 
@@ -14,7 +16,8 @@ namespace qcx::tools {
 // raise request flags; ControlEvents carries them out inside the service cycle.
 class ControlTools {
 public:
-    explicit ControlTools(app::ServiceCore& core) : core_(core) {}
+    ControlTools(link::Transactions& tx, const link::ReceiveState& rx, link::CommReporter& reporter,
+                 model::FieldModel& fields, const platform::NumberFormat& numberFormat);
 
     void button_ParRead_Click();
     void button_SetAsFloat32Param_Click();
@@ -43,6 +46,14 @@ public:
     // While none is set, its request stays pending.
     std::function<void()> Send_zrpar_FileString;
 
+    // The requests of the Control page's buttons, served by ControlEvents.
+    bool gbButton_ReadParameter = false;
+    bool gbButton_SetAsFloatParameter = false;
+    bool gbButton_SetAsintParameter = false;
+    bool gbButton_SendReset = false;
+    bool gbButton_ReadLimit = false;
+    bool bgButton_zrpar_File_String = false;
+
 private:
     struct Target {
         uint32_t id = 0;
@@ -53,7 +64,15 @@ private:
     bool query(const uint8_t* payload, uint32_t length, uint32_t answerCharacters);
     bool set(const uint8_t* payload, uint32_t length);
 
-    app::ServiceCore& core_;
+    link::Transactions& tx_;
+    const link::ReceiveState& rx_;
+    link::CommReporter& reporter_;
+    model::FieldModel& fields_;
+    const platform::NumberFormat& numberFormat_;
+    model::FieldId parameterId_;
+    model::FieldId parameterInstance_;
+    model::FieldId parameterValue_;
+    model::FieldId resultList_;
 };
 
 } // namespace qcx::tools

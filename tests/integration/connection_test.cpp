@@ -20,8 +20,9 @@ TEST(Connection, ConnectsToTheSimulatedDevice) {
     ASSERT_TRUE(program.start());
     ASSERT_TRUE(program.waitForStatus("Connected"));
     EXPECT_TRUE(program.onCore([](app::ServiceCore& c) { return c.conn.gbServiceComOK; }));
-    EXPECT_EQ(program.onCore([](app::ServiceCore& c) { return c.fields.get("panel_connect").backColor; }),
-              ui::colors::Lime);
+    EXPECT_EQ(
+        program.onCore([](app::ServiceCore& c) { return c.fields.get("panel_connect").backColor; }),
+        model::colors::Lime);
     EXPECT_EQ(program.onCore([](app::ServiceCore& c) { return c.fields.text("label_UniqueId"); }),
               "0012-ABCD-0034-EF56-0078-AB9C");
     EXPECT_TRUE(program.onCore(
@@ -37,8 +38,9 @@ TEST(Connection, LostDeviceIsReportedAndReconnected) {
     faults.silent = true;
     program.simulator.device().setFaults(faults);
     ASSERT_TRUE(program.waitForStatus("Communication error with Device"));
-    EXPECT_EQ(program.onCore([](app::ServiceCore& c) { return c.fields.get("panel_connect").backColor; }),
-              ui::colors::Red);
+    EXPECT_EQ(
+        program.onCore([](app::ServiceCore& c) { return c.fields.get("panel_connect").backColor; }),
+        model::colors::Red);
     EXPECT_FALSE(program.onCore([](app::ServiceCore& c) { return c.conn.gbServiceComOK; }));
 
     faults.silent = false;
@@ -55,10 +57,12 @@ TEST(Connection, WrongIdentificationGivesRepeatingBlackStatus) {
     const std::string expected = "The Firmware Identification String is not correct! "
                                  "SOMETHING-ELSE G2    | Expected: 5917-QCX-720X G1    ";
     ASSERT_TRUE(program.waitForStatus(expected));
-    EXPECT_EQ(program.onCore([](app::ServiceCore& c) { return c.fields.get("panel_connect").backColor; }),
-              ui::colors::Black);
+    EXPECT_EQ(
+        program.onCore([](app::ServiceCore& c) { return c.fields.get("panel_connect").backColor; }),
+        model::colors::Black);
     // The identification is asked again in every following cycle.
-    ASSERT_TRUE(program.waitFor([&](app::ServiceCore&) { return program.recentRequests("?IF") >= 3; }));
+    ASSERT_TRUE(
+        program.waitFor([&](app::ServiceCore&) { return program.recentRequests("?IF") >= 3; }));
     EXPECT_EQ(program.onCore([](app::ServiceCore& c) { return c.fields.text("label_status"); }),
               expected);
     EXPECT_FALSE(program.onCore([](app::ServiceCore& c) { return c.conn.gbServiceComOK; }));
@@ -72,11 +76,13 @@ TEST(Connection, OldFirmwareAllowsOnlyTheUpdate) {
     ASSERT_TRUE(program.waitForStatus(
         "The Device Firmware V 1.09 is too old. Please update the Device Firmware by using this "
         "Software or use an older Service Software version!"));
-    EXPECT_EQ(program.onCore([](app::ServiceCore& c) { return c.fields.get("panel_connect").backColor; }),
-              ui::colors::Orange);
+    EXPECT_EQ(
+        program.onCore([](app::ServiceCore& c) { return c.fields.get("panel_connect").backColor; }),
+        model::colors::Orange);
     EXPECT_TRUE(program.onCore([](app::ServiceCore& c) { return c.conn.gbBootloaderComOK; }));
     EXPECT_FALSE(program.onCore([](app::ServiceCore& c) { return c.conn.gbServiceComOK; }));
-    EXPECT_EQ(program.onCore([](app::ServiceCore& c) { return c.eth.stateConnection; }), 10u);
+    EXPECT_EQ(program.onCore([](app::ServiceCore& c) { return c.eth.stateConnection; }),
+              link::EthState::UpdateOnly);
 }
 
 TEST(Connection, NewFirmwareGivesRepeatingBlackStatus) {
@@ -87,11 +93,14 @@ TEST(Connection, NewFirmwareGivesRepeatingBlackStatus) {
     const std::string expected = "The Device Firmware V 1.20 is too new. Please use an newer "
                                  "Service Software version!";
     ASSERT_TRUE(program.waitForStatus(expected));
-    EXPECT_EQ(program.onCore([](app::ServiceCore& c) { return c.fields.get("panel_connect").backColor; }),
-              ui::colors::Black);
-    ASSERT_TRUE(program.waitFor([&](app::ServiceCore&) { return program.recentRequests("?VI") >= 3; }));
+    EXPECT_EQ(
+        program.onCore([](app::ServiceCore& c) { return c.fields.get("panel_connect").backColor; }),
+        model::colors::Black);
+    ASSERT_TRUE(
+        program.waitFor([&](app::ServiceCore&) { return program.recentRequests("?VI") >= 3; }));
     EXPECT_FALSE(program.onCore([](app::ServiceCore& c) { return c.conn.gbServiceComOK; }));
-    EXPECT_FALSE(program.onCore([](app::ServiceCore& c) { return c.conn.gbWrongVersionConnected; }));
+    EXPECT_FALSE(
+        program.onCore([](app::ServiceCore& c) { return c.conn.gbWrongVersionConnected; }));
 }
 
 TEST(Connection, AcceptedVersionBoundaries) {
@@ -108,9 +117,7 @@ TEST(Connection, UnusableAddressReportsDataLinkError) {
     SimulatedProgram program;
     app::ProgramOptions options;
     options.deviceArgs = {"qcx-service", "/IP", "[::1"};
-    program.app = std::make_unique<app::Application>(program.clock, "qcx-service", options,
-                                                     stderr, stderr);
-    ASSERT_TRUE(program.app->start());
+    program.startWith(options);
     EXPECT_TRUE(program.waitForStatus("Device DataLink Error"));
 }
 
@@ -125,11 +132,11 @@ TEST(Connection, RefusedConnectionKeepsTrying) {
     SimulatedProgram program;
     app::ProgramOptions options;
     options.deviceArgs = {"qcx-service", "/IP", "127.0.0.1:" + std::to_string(port)};
-    program.app = std::make_unique<app::Application>(program.clock, "qcx-service", options,
-                                                     stderr, stderr);
-    ASSERT_TRUE(program.app->start());
+    program.startWith(options);
     // Each attempt waits out its connection timeout, then starts a new one.
-    ASSERT_TRUE(program.waitFor([](app::ServiceCore& c) { return c.eth.stateConnection == 1; }));
+    ASSERT_TRUE(program.waitFor([](app::ServiceCore& c) {
+        return c.eth.stateConnection == link::EthState::WaitForConnection;
+    }));
     EXPECT_EQ(program.onCore([](app::ServiceCore& c) { return c.fields.text("label_status"); }),
               "Connecting Ehernet: ...");
     EXPECT_FALSE(program.onCore([](app::ServiceCore& c) { return c.conn.FTDI_Connected; }));

@@ -6,6 +6,7 @@
 #include "simulator/sim_device.h"
 #include "simulator/sim_parameter_table.h"
 #include "simulator/sim_server.h"
+#include "support/simulated_program.h"
 #include "unit/files/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -28,60 +29,18 @@ uint32_t floatBits(float f) {
 }
 
 // One program connected over TCP to a simulated device of its own.
-class Station {
+class Station : public test::SimulatedProgram {
 public:
     explicit Station(uint32_t serial) {
-        std::string error;
-        if (!sim.start("127.0.0.1", 0, error)) {
-            ADD_FAILURE() << error;
-            return;
-        }
-        sim.device().setParameter(sim::kParHardwareSerialNumber, 1, serial);
-        app::ProgramOptions options;
-        options.headless = true;
-        options.deviceArgs = {"qcx-service", "/IP", "127.0.0.1:" + std::to_string(sim.port())};
-        app = std::make_unique<app::Application>(clock, "/opt/qcx/bin/qcx-service", options,
-                                                 devNull, devNull);
-    }
-    ~Station() {
-        app.reset();
-        sim.stop();
-        std::fclose(devNull);
+        simulator.device().setParameter(sim::kParHardwareSerialNumber, 1, serial);
     }
 
-    // Waits for a condition on the core, checked on the core thread, within a generous bound.
-    bool waitFor(const std::function<bool(app::ServiceCore&)>& done) {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (std::chrono::steady_clock::now() < limit) {
-            bool ok = false;
-            app->runOnCore([&](app::ServiceCore& core) { ok = done(core); });
-            if (ok) {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
-    }
     bool waitForDevice(const std::function<bool(sim::SimDevice&)>& done) {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (std::chrono::steady_clock::now() < limit) {
-            if (done(sim.device())) {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
+        return test::waitUntil([&] { return done(simulator.device()); });
     }
     std::string text(std::string_view field) {
-        std::string t;
-        app->runOnCore([&](app::ServiceCore& core) { t = core.fields.text(field); });
-        return t;
+        return onCore([&](app::ServiceCore& core) { return core.fields.text(field); });
     }
-
-    platform::SystemClock clock;
-    sim::SimulatorServer sim;
-    std::FILE* devNull = std::fopen("/dev/null", "w");
-    std::unique_ptr<app::Application> app;
 };
 
 TEST(IniCopy, AConfigurationTravelsFromOneDeviceToAnotherWithoutItsCalibration) {
@@ -89,10 +48,10 @@ TEST(IniCopy, AConfigurationTravelsFromOneDeviceToAnotherWithoutItsCalibration) 
     const std::string path = dir.file("station.ini");
 
     Station a(305);
-    a.sim.device().setParameter(kKp, 1, floatBits(0.5f));
-    a.sim.device().setParameter(kEnableSource, 1, 1);
-    a.sim.device().setParameter(kExttAdcA01, 1, floatBits(1.5f));
-    ASSERT_TRUE(a.app->start());
+    a.simulator.device().setParameter(kKp, 1, floatBits(0.5f));
+    a.simulator.device().setParameter(kEnableSource, 1, 1);
+    a.simulator.device().setParameter(kExttAdcA01, 1, floatBits(1.5f));
+    ASSERT_TRUE(a.start());
     ASSERT_TRUE(a.waitFor([](app::ServiceCore& core) {
         return core.conn.gbServiceComOK && core.fields.text("label_PAR_QCX_PID_KP") == "50";
     }));
@@ -106,7 +65,7 @@ TEST(IniCopy, AConfigurationTravelsFromOneDeviceToAnotherWithoutItsCalibration) 
     EXPECT_NE(file.find("\r\nlabelM_PAR_VER_HW_SERNR=305\r\n"), std::string::npos);
 
     Station b(306);
-    ASSERT_TRUE(b.app->start());
+    ASSERT_TRUE(b.start());
     ASSERT_TRUE(b.waitFor([](app::ServiceCore& core) {
         return core.conn.gbServiceComOK && core.fields.text("labelM_PAR_VER_HW_SERNR") == "306";
     }));
@@ -124,8 +83,8 @@ TEST(IniCopy, AConfigurationTravelsFromOneDeviceToAnotherWithoutItsCalibration) 
     ASSERT_TRUE(b.waitForDevice([](sim::SimDevice& d) {
         return d.parameter(kKp, 1) == floatBits(0.5f) && d.parameter(kEnableSource, 1) == 1u;
     }));
-    EXPECT_EQ(b.sim.device().parameter(kExttAdcA01, 1), floatBits(0.0f));
-    EXPECT_EQ(b.sim.device().parameter(sim::kParHardwareSerialNumber, 1), 306u);
+    EXPECT_EQ(b.simulator.device().parameter(kExttAdcA01, 1), floatBits(0.0f));
+    EXPECT_EQ(b.simulator.device().parameter(sim::kParHardwareSerialNumber, 1), 306u);
 }
 
 } // namespace

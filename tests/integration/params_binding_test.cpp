@@ -17,7 +17,7 @@ namespace {
 using test::SimulatedProgram;
 
 sim::SimParType simType(uint32_t id, uint8_t inst) {
-    for (const sim::SimParameterSpec& p : sim::simParameterTable()) {
+    for (const sim::SimParameterDefinition& p : sim::simParameterTable()) {
         if (p.id == id && p.instance == inst) {
             return p.type;
         }
@@ -60,7 +60,7 @@ TEST_F(ParamsBinding, EveryDisplayFieldShowsTheDeviceValue) {
     program.app->runOnCore([&](app::ServiceCore& core) {
         for (const params::BindingRow& row : params::bindingTable()) {
             SCOPED_TRACE(std::string(row.display));
-            const ui::Field& display = core.fields.get(row.display);
+            const model::Field& display = core.fields.get(row.display);
             if (row.kind == params::RowKind::Text) {
                 const auto text = device().text(static_cast<uint16_t>(row.id), row.inst);
                 ASSERT_TRUE(text);
@@ -70,7 +70,7 @@ TEST_F(ParamsBinding, EveryDisplayFieldShowsTheDeviceValue) {
             const auto bits = device().parameter(row.id, row.inst);
             ASSERT_TRUE(bits);
             if (row.kind == params::RowKind::Choice) {
-                const ui::Field& combo = core.fields.get(row.entry);
+                const model::Field& combo = core.fields.get(row.entry);
                 const auto index =
                     static_cast<size_t>(static_cast<int32_t>(*bits) - row.decimalsOrOffset + 1);
                 ASSERT_LT(index, combo.items.size());
@@ -98,8 +98,8 @@ TEST_F(ParamsBinding, EveryDisplayFieldShowsTheDeviceValue) {
 }
 
 TEST_F(ParamsBinding, AFullReadTakesFourRequestsAndARefreshTwo) {
-    const std::vector<std::string> read =
-        requestsDuring([](app::ServiceCore& core) { core.binding.PAR_Config(0); });
+    const std::vector<std::string> read = requestsDuring(
+        [](app::ServiceCore& core) { core.binding.PAR_Config(params::PassMode::ReadAll); });
     ASSERT_EQ(read.size(), 4u + 12u) << "four read-many requests, then the twelve texts";
     EXPECT_EQ(read[0].substr(0, 5), "?PX32");
     EXPECT_EQ(read[1].substr(0, 5), "?PX32");
@@ -111,8 +111,8 @@ TEST_F(ParamsBinding, AFullReadTakesFourRequestsAndARefreshTwo) {
         EXPECT_EQ(read[i].substr(0, 3), "?VB");
     }
 
-    const std::vector<std::string> refresh =
-        requestsDuring([](app::ServiceCore& core) { core.binding.PAR_Config(4); });
+    const std::vector<std::string> refresh = requestsDuring(
+        [](app::ServiceCore& core) { core.binding.PAR_Config(params::PassMode::RefreshMonitor); });
     ASSERT_EQ(refresh.size(), 2u);
     EXPECT_EQ(refresh[0].substr(0, 5), "?PX32");
     EXPECT_EQ(refresh[1].substr(0, 5), "?PX05");
@@ -130,8 +130,8 @@ TEST_F(ParamsBinding, AWriteSendsClampsAndClearsTheEntries) {
         core.fields.setText("textBox_PAR_DISP_ALT_TEXT2", "{1000;1;3}");
         core.fields.setText("textBox_PAR_DISP_STARTUP_TEXT2", std::string(232, 'a')); // too long
         core.fields.setSelectedIndex("comboBox_PAR_GPIO_CHANNEL3", 5);
-        core.binding.PAR_Config(2);
-        core.binding.PAR_Config(1);
+        core.binding.PAR_Config(params::PassMode::PassFrameOnly);
+        core.binding.PAR_Config(params::PassMode::WriteEntries);
     });
     EXPECT_EQ(sent.size(), 6u) << "five numbers and choices, one text";
 
@@ -165,7 +165,7 @@ TEST_F(ParamsBinding, AWriteSendsClampsAndClearsTheEntries) {
         // Read back: the text's byte 0xB0 is the degree sign again.
         core.fields.setText("label_PAR_DISP_DEF_TEXT2", "");
         core.fields.setText("label_PAR_QCX_PID_KP", "");
-        core.binding.PAR_Config(0);
+        core.binding.PAR_Config(params::PassMode::ReadAll);
         EXPECT_EQ(core.fields.text("label_PAR_DISP_DEF_TEXT2"), "{1000;1;3;6}\xC2\xB0"
                                                                 "C");
         EXPECT_EQ(core.fields.text("label_PAR_QCX_PID_KP"), "50");
@@ -181,9 +181,9 @@ TEST_F(ParamsBinding, AWriteOfEmptyEntriesSendsNothingAndChangesNoField) {
         }
     });
     const std::vector<std::string> sent = requestsDuring([](app::ServiceCore& core) {
-        core.binding.PAR_Config(2);
-        core.binding.PAR_Config(1);
-        core.binding.PAR_Config(8);
+        core.binding.PAR_Config(params::PassMode::PassFrameOnly);
+        core.binding.PAR_Config(params::PassMode::WriteEntries);
+        core.binding.PAR_Config(params::PassMode::Validate);
     });
     EXPECT_TRUE(sent.empty());
     program.app->runOnCore([&](app::ServiceCore& core) {
@@ -202,7 +202,7 @@ TEST_F(ParamsBinding, AFailedWriteStopsThePassWithTheLinkFailureStatus) {
         auto faults = device().faults();
         faults.forcedErrorCode = 3;
         device().setFaults(faults);
-        core.binding.PAR_Config(1);
+        core.binding.PAR_Config(params::PassMode::WriteEntries);
         EXPECT_EQ(core.fields.text("label_status"), "Communication error with Device");
         EXPECT_FALSE(core.conn.gbServiceComOK);
         EXPECT_EQ(core.fields.text("textBox_PAR_QCX_PID_KP"), "50") << "not shown as written";
@@ -222,7 +222,7 @@ TEST_F(ParamsBinding, AFailedReadLeavesTheLinkFailureStatus) {
             auto faults = device().faults();
             faults.forcedErrorCode = 3;
             device().setFaults(faults);
-            core.binding.PAR_Config(mode);
+            core.binding.PAR_Config(static_cast<params::PassMode>(mode));
             faults.forcedErrorCode = -1;
             device().setFaults(faults);
             EXPECT_FALSE(core.conn.gbServiceComOK) << mode;

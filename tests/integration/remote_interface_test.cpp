@@ -39,7 +39,7 @@ TEST_F(RemoteInterface, AWrittenConfigurationReachesTheDeviceClampedToItsLimits)
     EXPECT_EQ(program.onCore([](app::ServiceCore& c) {
         return c.fields.get("textBox_PAR_QCX_PID_KP").backColor;
     }),
-              ui::colors::Invalid);
+              model::colors::Invalid);
     EXPECT_EQ(program.simulator.device().parameter(kKp, 1), std::bit_cast<uint32_t>(0.25f))
         << "nothing is sent before Write Config";
 

@@ -4,6 +4,8 @@
 #include "platform/clock.h"
 #include "simulator/sim_device.h"
 #include "simulator/sim_server.h"
+#include "support/wait_until.h"
+#include "ui/headless/headless_frontend.h"
 
 #include <chrono>
 #include <cstdio>
@@ -29,6 +31,7 @@ public:
         if (app) {
             app->stop();
         }
+        app.reset();
         simulator.stop();
         if (out_ != nullptr) {
             std::fclose(out_);
@@ -44,35 +47,37 @@ public:
         options.deviceArgs = {"qcx-service", "/IP",
                               "127.0.0.1:" + std::to_string(simulator.port())};
         options.deviceArgs.insert(options.deviceArgs.end(), extra.begin(), extra.end());
-        app = std::make_unique<app::Application>(clock, "/usr/bin/qcx-service", options, out_,
-                                                  out_);
-        return app->start();
+        startWith(std::move(options));
+        return true;
     }
 
-    // Waits until `condition` holds on the core thread; false after `limit`.
+    // Starts the program with options of the test's own, whatever device they name.
+    void startWith(app::ProgramOptions options) {
+        frontend = std::make_unique<ui::HeadlessFrontend>(clock, false, out_, out_);
+        app = std::make_unique<app::Application>(clock, "/usr/bin/qcx-service", options, *frontend);
+        frontend->attach(app->core().fields);
+        app->start();
+    }
+
+    // Waits until `condition` holds on the core thread.
     bool waitFor(const std::function<bool(app::ServiceCore&)>& condition,
-                 std::chrono::milliseconds limit = std::chrono::seconds(30)) {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < deadline) {
-            bool done = false;
-            app->runOnCore([&](app::ServiceCore& core) { done = condition(core); });
-            if (done) {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
+                 std::chrono::milliseconds limit = kEventWait) {
+        return waitUntil(
+            [&] {
+                bool done = false;
+                app->runOnCore([&](app::ServiceCore& core) { done = condition(core); });
+                return done;
+            },
+            limit);
     }
 
-    bool waitForStatus(const std::string& status,
-                       std::chrono::milliseconds limit = std::chrono::seconds(30)) {
+    bool waitForStatus(const std::string& status, std::chrono::milliseconds limit = kEventWait) {
         return waitFor([&](app::ServiceCore& c) { return c.fields.text("label_status") == status; },
                        limit);
     }
 
     // Reads something on the core thread.
-    template <typename F>
-    auto onCore(F&& read) {
+    template <typename F> auto onCore(F&& read) {
         decltype(read(std::declval<app::ServiceCore&>())) result{};
         app->runOnCore([&](app::ServiceCore& core) { result = read(core); });
         return result;
@@ -90,6 +95,7 @@ public:
 
     platform::SystemClock clock;
     sim::SimulatorServer simulator;
+    std::unique_ptr<ui::HeadlessFrontend> frontend;
     std::unique_ptr<app::Application> app;
 
 private:

@@ -1,5 +1,5 @@
 #include "app/command_line.h"
-#include "app/round.h"
+#include "platform/round.h"
 
 #include <gtest/gtest.h>
 
@@ -91,7 +91,8 @@ TEST(Round, HalvesRoundUpward) {
         double expected;
     } cases[] = {{1.125, 2, 1.13}, {-2.5, 0, -2.0}, {2.5, 0, 3.0}, {1.09, 2, 1.09}, {0.0, 8, 0.0}};
     for (const auto& c : cases) {
-        EXPECT_DOUBLE_EQ(Round(c.value, c.digits), c.expected) << c.value << " " << c.digits;
+        EXPECT_DOUBLE_EQ(platform::Round(c.value, c.digits), c.expected)
+            << c.value << " " << c.digits;
     }
 }
 

@@ -1,10 +1,9 @@
 #include "link/eth/eth_link.h"
 
-#include "app/round.h"
-#include "app/service_core.h"
 #include "link/frame_builder.h"
 #include "link/hex.h"
 #include "link/identification.h"
+#include "link/transactions.h"
 
 #include <cstdio>
 #include <cstring>
@@ -19,45 +18,44 @@ constexpr size_t kReadChunk = 10000;
 
 void EthLink::ETH_ComManagement() {
     switch (stateConnection) {
-    case 0:
+    case EthState::Connect:
         connect();
         break;
-    case 1:
+    case EthState::WaitForConnection:
         waitForConnection();
         break;
-    case 2:
+    case EthState::Identify:
         identify();
         break;
-    case 3:
+    case EthState::CheckVersion:
         checkVersion();
         break;
-    case 5:
-        if (!core_.conn.gbServiceComOK || !core_.conn.gbBootloaderComOK) {
-            stateConnection = 0;
-            core_.setCycleInterval(500);
-        }
+    case EthState::Connected:
+        superviseFlags(conn_.gbServiceComOK && conn_.gbBootloaderComOK);
         break;
-    case 10:
-        if (!core_.conn.gbBootloaderComOK) {
-            stateConnection = 0;
-            core_.setCycleInterval(500);
-        }
+    case EthState::UpdateOnly:
+        superviseFlags(conn_.gbBootloaderComOK);
         break;
-    default:
-        break;
+    }
+}
+
+void EthLink::superviseFlags(bool connectionUp) {
+    if (!connectionUp) {
+        stateConnection = EthState::Connect;
+        host_.setCycleInterval(500);
     }
 }
 
 void EthLink::connect() {
     ETHCom.close();
     std::string error;
-    if (!ETHCom.startConnect(core_.fields.text("label_Ethernet_IP"), kDevicePort, error)) {
-        core_.fields.setText("label_status", "Device DataLink Error");
-        core_.DebugMsg(error);
+    if (!ETHCom.startConnect(host_.entryText(LinkEntry::EthernetAddress), kDevicePort, error)) {
+        host_.showStatus("Device DataLink Error");
+        host_.DebugMsg(error);
         return;
     }
     ConnectTimeout = 10;
-    stateConnection = 1;
+    stateConnection = EthState::WaitForConnection;
 }
 
 void EthLink::waitForConnection() {
@@ -65,7 +63,7 @@ void EthLink::waitForConnection() {
     // the connection timeout, without a message.
     if (!ETHCom.connected()) {
         if (ConnectTimeout == 0) {
-            stateConnection = 0;
+            stateConnection = EthState::Connect;
         } else {
             --ConnectTimeout;
         }
@@ -75,87 +73,86 @@ void EthLink::waitForConnection() {
     uint8_t scratch[1000];
     while (ETHCom.available() > 0) {
         if (ETHCom.read(scratch, sizeof scratch, 0) <= 0) {
-            stateConnection = 0;
-            core_.fields.setText("label_status", "Device DataLink Error");
+            stateConnection = EthState::Connect;
+            host_.showStatus("Device DataLink Error");
             return;
         }
     }
-    core_.fields.setText("label_status", "Device DataLink connected");
-    core_.conn.FTDI_Connected = true;
-    stateConnection = 2;
-    core_.tx.CommSetTimeout(0);
+    host_.showStatus("Device DataLink connected");
+    conn_.FTDI_Connected = true;
+    stateConnection = EthState::Identify;
+    tx_.CommSetTimeout(0);
 }
 
 void EthLink::identify() {
-    auto& conn = core_.conn;
-    if (core_.fields.checked("checkBox_DisableSericeCom")) {
-        stateConnection = 5;
-        conn.gbServiceComOK = true;
-        conn.gbBootloaderComOK = true;
-        core_.fields.setBackColor("panel_connect", ui::colors::Lime);
-        core_.fields.setText("label_status", "Connected: Serice functions disabled!");
+    if (host_.switchOn(LinkSwitch::ServiceComDisabled)) {
+        stateConnection = EthState::Connected;
+        conn_.gbServiceComOK = true;
+        conn_.gbBootloaderComOK = true;
+        host_.showLamp(model::colors::Lime);
+        host_.showStatus("Connected: Serice functions disabled!");
         return;
     }
-    core_.rx.USB_FrameReceived = false;
+    rx_.USB_FrameReceived = false;
     const uint8_t query[] = {'?', 'I', 'F'};
-    if (core_.tx.Service_Query(0, sizeof query, query)) {
-        stateConnection = 0;
-        core_.CommError();
+    if (tx_.Service_Query(0, sizeof query, query)) {
+        stateConnection = EthState::Connect;
+        host_.CommError();
         return;
     }
-    const std::string answer = answerText(core_.rx);
+    const std::string answer = answerText(rx_);
     if (answer.compare(0, kIdentificationText.size(), kIdentificationText) == 0) {
-        core_.setCycleInterval(100);
-        stateConnection = 3;
+        host_.setCycleInterval(100);
+        stateConnection = EthState::CheckVersion;
         return;
     }
-    core_.fields.setText("label_status", "The Firmware Identification String is not correct! " +
-                                             answer + " | Expected: " +
-                                             std::string(kIdentificationText));
-    core_.fields.setBackColor("panel_connect", ui::colors::Black);
+    host_.showStatus("The Firmware Identification String is not correct! " + answer +
+                     " | Expected: " + std::string(kIdentificationText));
+    host_.showLamp(model::colors::Black);
 }
 
 void EthLink::checkVersion() {
     const uint8_t query[] = {'?', 'V', 'I'};
-    if (core_.tx.Service_Query(0, sizeof query, query) || core_.rx.USB_FrameLength < 8) {
-        stateConnection = 0;
-        core_.CommError();
+    if (tx_.Service_Query(0, sizeof query, query, kVersionAnswerLength)) {
+        stateConnection = EthState::Connect;
+        host_.CommError();
         return;
     }
-    const uint32_t version = HexToUi(core_.rx.USB_FrameData);
-    auto& conn = core_.conn;
+    const uint32_t version = HexToUi(rx_.USB_FrameData);
     if (version < kMinServiceVersion) {
-        core_.fields.setText("label_status", versionTooOldText(version));
-        core_.fields.setBackColor("panel_connect", ui::colors::Orange);
-        stateConnection = 10;
-        conn.gbBootloaderComOK = true;
+        host_.showStatus(versionTooOldText(version));
+        host_.showLamp(model::colors::Orange);
+        stateConnection = EthState::UpdateOnly;
+        conn_.gbBootloaderComOK = true;
     } else if (version > kMaxServiceVersion) {
-        core_.fields.setText("label_status", versionTooNewText(version));
-        core_.fields.setBackColor("panel_connect", ui::colors::Black);
+        host_.showStatus(versionTooNewText(version));
+        host_.showLamp(model::colors::Black);
     } else {
-        stateConnection = 5;
-        conn.gbServiceComOK = true;
-        conn.gbBootloaderComOK = true;
-        core_.clock.sleepMs(100);
-        core_.initialise_service();
+        stateConnection = EthState::Connected;
+        conn_.gbServiceComOK = true;
+        conn_.gbBootloaderComOK = true;
+        clock_.sleepMs(100);
+        host_.initialise_service();
     }
 }
 
-void EthLink::ETH_CommError() { ETHCom.close(); }
+void EthLink::ETH_CommError() {
+    ETHCom.close();
+}
 
 uint16_t EthLink::SendFrame(int8_t typ, uint8_t adress, uint32_t length, const uint8_t* data,
                             uint16_t sequenceNumber) {
     RequestFrame frame;
     const uint16_t crc = buildRequestFrame(typ, adress, length, data, sequenceNumber, frame);
     if (!ETHCom.isOpen() || !ETHCom.writeAll(frame.bytes, frame.length)) {
-        core_.CommError();
+        host_.CommError();
     }
     return crc;
 }
 
 void EthLink::ReceiveFrame() {
     if (!ETHCom.isOpen()) {
-        core_.CommError();
+        host_.CommError();
         return;
     }
     static_assert(kReadChunk <= 10000);
@@ -167,7 +164,7 @@ void EthLink::ReceiveFrame() {
             break; // receive timeout or a failed read
         }
         for (ssize_t i = 0; i < n; ++i) {
-            if (core_.rx.decode_data_frame(buffer[i]) == 1) {
+            if (rx_.decode_data_frame(buffer[i]) == 1) {
                 return; // the rest of this read is dropped
             }
         }
@@ -176,12 +173,14 @@ void EthLink::ReceiveFrame() {
         }
         --rounds;
         if (n == 0) {
-            core_.clock.sleepMs(1); // the peer closed: every read returns at once
+            clock_.sleepMs(1); // the peer closed: every read returns at once
         }
     }
-    core_.CommError();
+    host_.CommError();
 }
 
-void EthLink::waitForInput(int64_t ms) { (void)ETHCom.waitReadable(static_cast<int>(ms)); }
+void EthLink::waitForInput(int64_t ms) {
+    (void)ETHCom.waitReadable(static_cast<int>(ms));
+}
 
 } // namespace qcx::link

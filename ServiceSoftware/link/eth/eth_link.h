@@ -1,22 +1,36 @@
 #pragma once
 
+#include "link/connection_state.h"
 #include "link/link_channel.h"
+#include "link/link_host.h"
+#include "link/receive_state.h"
+#include "platform/clock.h"
 #include "platform/tcp_client.h"
 
 #include <cstdint>
 
-namespace qcx::app {
-class ServiceCore;
-}
-
 namespace qcx::link {
 
+class Transactions;
+
 inline constexpr uint16_t kDevicePort = 50000;
+
+// States of the Ethernet connection state machine, with the values the design gives them.
+enum class EthState : uint32_t {
+    Connect = 0,           // start a connection attempt
+    WaitForConnection = 1, // wait up to ConnectTimeout cycles for it
+    Identify = 2,          // "?IF"
+    CheckVersion = 3,      // "?VI"
+    Connected = 5,         // service connection up; supervise it
+    UpdateOnly = 10,       // firmware too old: only the update may run
+};
 
 // The Ethernet link: connection state machine and the channel routines over a TCP socket.
 class EthLink final : public LinkChannel {
 public:
-    explicit EthLink(app::ServiceCore& core) : core_(core) {}
+    EthLink(ConnectionState& conn, ReceiveState& rx, Transactions& tx, platform::Clock& clock,
+            LinkHost& host)
+        : conn_(conn), rx_(rx), tx_(tx), clock_(clock), host_(host) {}
 
     // Advances the connection state machine by one step; called once per service cycle.
     void ETH_ComManagement();
@@ -29,7 +43,7 @@ public:
     void waitForInput(int64_t ms) override;
     void setReceiveTimeout(uint32_t ms) override { ETHCom.setReceiveTimeout(ms); }
 
-    uint32_t stateConnection = 0;
+    EthState stateConnection = EthState::Connect;
     uint32_t ConnectTimeout = 0;
 
 private:
@@ -37,8 +51,13 @@ private:
     void waitForConnection();
     void identify();
     void checkVersion();
+    void superviseFlags(bool connectionUp);
 
-    app::ServiceCore& core_;
+    ConnectionState& conn_;
+    ReceiveState& rx_;
+    Transactions& tx_;
+    platform::Clock& clock_;
+    LinkHost& host_;
     platform::TcpClient ETHCom;
 };
 

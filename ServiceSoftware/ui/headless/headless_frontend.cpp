@@ -4,11 +4,11 @@
 
 namespace qcx::ui {
 
-HeadlessFrontend::HeadlessFrontend(const platform::Clock& clock, bool debugToStderr,
-                                   std::FILE* out, std::FILE* err)
+HeadlessFrontend::HeadlessFrontend(const platform::Clock& clock, bool debugToStderr, std::FILE* out,
+                                   std::FILE* err)
     : clock_(clock), debugToStderr_(debugToStderr), out_(out), err_(err) {}
 
-void HeadlessFrontend::attach(FieldModel& fields) {
+void HeadlessFrontend::attach(model::FieldModel& fields) {
     status_ = fields.id("label_status");
     debug_ = fields.id("textBox_debug");
     current_ = fields.id("label_Bar_ActCurrent");
@@ -29,14 +29,15 @@ std::string timeStamp(const platform::Clock& clock) {
 }
 } // namespace
 
-void HeadlessFrontend::messageBox(std::string_view caption, std::string_view text, MessageIcon) {
+void HeadlessFrontend::messageBox(std::string_view caption, std::string_view text,
+                                  model::MessageIcon) {
     std::lock_guard lock(mutex_);
     std::fprintf(err_, "%.*s: %.*s\n", static_cast<int>(caption.size()), caption.data(),
                  static_cast<int>(text.size()), text.data());
     std::fflush(err_);
 }
 
-void HeadlessFrontend::fieldChanged(FieldId id, const Field& field) {
+void HeadlessFrontend::fieldChanged(model::FieldId id, const model::Field& field) {
     std::lock_guard lock(mutex_);
     if (!attached_) {
         return;

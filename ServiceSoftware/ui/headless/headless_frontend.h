@@ -1,8 +1,8 @@
 #pragma once
 
+#include "model/field_model.h"
+#include "model/operator_interface.h"
 #include "platform/clock.h"
-#include "ui/fields/field_model.h"
-#include "ui/fields/operator_interface.h"
 
 #include <cstdio>
 #include <mutex>
@@ -14,7 +14,7 @@ namespace qcx::ui {
 // local time to standard output; message boxes print "caption: text" to standard error and
 // count as answered; there are no file dialogs. With debugToStderr the debug lines are copied
 // to standard error too.
-class HeadlessFrontend final : public OperatorInterface, public FieldObserver {
+class HeadlessFrontend final : public model::OperatorInterface, public model::FieldObserver {
 public:
     HeadlessFrontend(const platform::Clock& clock, bool debugToStderr, std::FILE* out = stdout,
                      std::FILE* err = stderr);
@@ -22,16 +22,17 @@ public:
     // cycle in which they changed.
     void setMonitorOutput(bool on) { monitorOutput_ = on; }
     // Starts mirroring a field model; call before the model changes.
-    void attach(FieldModel& fields);
+    void attach(model::FieldModel& fields);
 
-    void messageBox(std::string_view caption, std::string_view text, MessageIcon icon) override;
-    std::optional<std::string> openFileDialog(const FileDialogRequest&) override {
+    void messageBox(std::string_view caption, std::string_view text,
+                    model::MessageIcon icon) override;
+    std::optional<std::string> openFileDialog(const model::FileDialogRequest&) override {
         return std::nullopt;
     }
-    std::optional<std::string> saveFileDialog(const FileDialogRequest&) override {
+    std::optional<std::string> saveFileDialog(const model::FileDialogRequest&) override {
         return std::nullopt;
     }
-    void fieldChanged(FieldId id, const Field& field) override;
+    void fieldChanged(model::FieldId id, const model::Field& field) override;
     void changesSettled() override;
 
 private:
@@ -39,12 +40,12 @@ private:
     bool debugToStderr_;
     std::FILE* out_;
     std::FILE* err_;
-    FieldId status_ = 0;
-    FieldId debug_ = 0;
+    model::FieldId status_ = 0;
+    model::FieldId debug_ = 0;
     bool attached_ = false;
     bool monitorOutput_ = false;
-    FieldId current_ = 0;
-    FieldId voltage_ = 0;
+    model::FieldId current_ = 0;
+    model::FieldId voltage_ = 0;
     std::string currentText_;
     std::string voltageText_;
     bool monitorChanged_ = false;

@@ -75,14 +75,14 @@ TEST_F(ConnectionSettings, ApplyingSettingsTakesTheConnectionDown) {
     core.conn.FTDI_Connected = core.conn.gbServiceComOK = core.conn.gbBootloaderComOK = true;
     core.conn.gbWrongVersionConnected = true;
     core.conn.SeSoTCP_ResetIsPending = true;
-    core.fields.setBackColor("panel_connect", ui::colors::Lime);
+    core.fields.setBackColor("panel_connect", model::colors::Lime);
     core.ChangeServiceCommunication();
     EXPECT_FALSE(core.conn.FTDI_Connected);
     EXPECT_FALSE(core.conn.gbServiceComOK);
     EXPECT_FALSE(core.conn.gbBootloaderComOK);
     EXPECT_FALSE(core.conn.gbWrongVersionConnected);
     EXPECT_TRUE(core.conn.SeSoTCP_ResetIsPending); // not touched
-    EXPECT_EQ(core.fields.get("panel_connect").backColor, ui::colors::Red);
+    EXPECT_EQ(core.fields.get("panel_connect").backColor, model::colors::Red);
 }
 
 TEST_F(ConnectionSettings, CommErrorReportsOncePerLoss) {
@@ -91,7 +91,7 @@ TEST_F(ConnectionSettings, CommErrorReportsOncePerLoss) {
     core.fields.setText("label_status", "Connected");
     core.CommError();
     EXPECT_EQ(text("label_status"), "Communication error with Device");
-    EXPECT_EQ(core.fields.get("panel_connect").backColor, ui::colors::Red);
+    EXPECT_EQ(core.fields.get("panel_connect").backColor, model::colors::Red);
     EXPECT_FALSE(core.conn.FTDI_Connected || core.conn.gbServiceComOK ||
                  core.conn.gbBootloaderComOK);
     EXPECT_EQ(core.timer_com.interval(), 2000u);
@@ -118,13 +118,13 @@ TEST_F(ConnectionSettings, CommErrorWithPendingResetOnlyClearsFlags) {
     core.conn.gbWrongVersionConnected = true;
     core.conn.SeSoTCP_ResetIsPending = true;
     core.fields.setText("label_status", "Connected");
-    core.fields.setBackColor("panel_connect", ui::colors::Lime);
+    core.fields.setBackColor("panel_connect", model::colors::Lime);
     core.timer_com.setInterval(100);
     core.CommError();
     EXPECT_FALSE(core.conn.FTDI_Connected || core.conn.gbServiceComOK ||
                  core.conn.gbBootloaderComOK || core.conn.gbWrongVersionConnected);
     EXPECT_EQ(text("label_status"), "Connected");
-    EXPECT_EQ(core.fields.get("panel_connect").backColor, ui::colors::Lime);
+    EXPECT_EQ(core.fields.get("panel_connect").backColor, model::colors::Lime);
     EXPECT_EQ(core.timer_com.interval(), 100u);
 }
 

@@ -14,20 +14,20 @@ namespace {
 using test::TempFolder;
 
 // Answers the file dialogs as told and records what the core asked for.
-class DialogOperator final : public ui::OperatorInterface {
+class DialogOperator final : public model::OperatorInterface {
 public:
-    void messageBox(std::string_view caption, std::string_view text, ui::MessageIcon) override {
+    void messageBox(std::string_view caption, std::string_view text, model::MessageIcon) override {
         boxes.push_back(std::string(caption) + ": " + std::string(text));
     }
-    std::optional<std::string> openFileDialog(const ui::FileDialogRequest& r) override {
+    std::optional<std::string> openFileDialog(const model::FileDialogRequest& r) override {
         requests.push_back(describe(r));
         return answer;
     }
-    std::optional<std::string> saveFileDialog(const ui::FileDialogRequest& r) override {
+    std::optional<std::string> saveFileDialog(const model::FileDialogRequest& r) override {
         requests.push_back(describe(r));
         return answer;
     }
-    static std::string describe(const ui::FileDialogRequest& r) {
+    static std::string describe(const model::FileDialogRequest& r) {
         return std::string(r.dialog) + "|" + std::string(r.filter) + "|" + std::string(r.fileName) +
                "|" + std::string(r.defaultExtension);
     }
@@ -42,20 +42,22 @@ const platform::NumberFormat kComma(',', '.');
 
 class IniRows : public testing::Test {
 protected:
-    ui::FieldId id(std::string_view name) { return core.fields.id(name); }
+    model::FieldId id(std::string_view name) { return core.fields.id(name); }
     const std::string& text(std::string_view name) { return core.fields.text(name); }
 
     // One row of the export, as the binding pass hands it over.
     void exportRow(std::string_view section, std::string_view display,
                    std::optional<std::string_view> entry) {
-        std::optional<ui::FieldId> save;
+        std::optional<model::FieldId> save;
         if (entry) {
             save = id(*entry);
         }
-        core.iniConfig.IniFile(6, section, display, "", id(display), save);
+        core.iniConfig.IniFile(params::PassMode::ExportIni, section, display, "", id(display),
+                               save);
     }
     void importRow(std::string_view section, std::string_view display, std::string_view entry) {
-        core.iniConfig.IniFile(5, section, display, "", id(display), id(entry));
+        core.iniConfig.IniFile(params::PassMode::ImportIni, section, display, "", id(display),
+                               id(entry));
     }
     std::optional<std::string> fileValue(std::string_view section, std::string_view key) {
         PrivateProfile file(TempFolder::read(path));
@@ -240,8 +242,8 @@ TEST_F(IniRows, SectionKeyAndDefaultOfOneCallAreTakenAsTheirFirst49Characters) {
               std::string(49, 'd'));
 
     core.fields.setText("label_PAR_QCX_PID_KP", "2");
-    core.iniConfig.IniFile(6, "SRV_PAR", key49 + "-more", "", id("label_PAR_QCX_PID_KP"),
-                           id("textBox_PAR_QCX_PID_KP"));
+    core.iniConfig.IniFile(params::PassMode::ExportIni, "SRV_PAR", key49 + "-more", "",
+                           id("label_PAR_QCX_PID_KP"), id("textBox_PAR_QCX_PID_KP"));
     EXPECT_EQ(fileValue("SRV_PAR", key49), "2");
 }
 

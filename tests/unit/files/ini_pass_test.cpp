@@ -11,15 +11,15 @@ namespace {
 
 using test::TempFolder;
 
-class SaveDialog final : public ui::OperatorInterface {
+class SaveDialog final : public model::OperatorInterface {
 public:
-    void messageBox(std::string_view caption, std::string_view text, ui::MessageIcon) override {
+    void messageBox(std::string_view caption, std::string_view text, model::MessageIcon) override {
         boxes.push_back(std::string(caption) + ": " + std::string(text));
     }
-    std::optional<std::string> openFileDialog(const ui::FileDialogRequest&) override {
+    std::optional<std::string> openFileDialog(const model::FileDialogRequest&) override {
         return answer;
     }
-    std::optional<std::string> saveFileDialog(const ui::FileDialogRequest&) override {
+    std::optional<std::string> saveFileDialog(const model::FileDialogRequest&) override {
         return answer;
     }
     std::optional<std::string> answer;

@@ -8,8 +8,8 @@
 
 #include <arpa/inet.h>
 #include <atomic>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <netinet/in.h>
 #include <poll.h>
@@ -116,7 +116,7 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         ASSERT_TRUE(core.conn.FTDI_Connected);
-        ASSERT_EQ(core.eth.stateConnection, 2u);
+        ASSERT_EQ(core.eth.stateConnection, EthState::Identify);
         EXPECT_EQ(core.fields.text("label_status"), "Device DataLink connected");
         core.tx.ETH_QueryTimeout = 300; // keeps the timeouts of these tests short
     }
@@ -172,7 +172,7 @@ TEST_F(EthLinkTest, PeerClosingTheConnectionIsACommunicationError) {
     EXPECT_TRUE(query("?IF"));
     EXPECT_FALSE(core.conn.FTDI_Connected);
     EXPECT_EQ(core.fields.text("label_status"), "Communication error with Device");
-    EXPECT_EQ(core.fields.get("panel_connect").backColor, ui::colors::Red);
+    EXPECT_EQ(core.fields.get("panel_connect").backColor, model::colors::Red);
 }
 
 TEST_F(EthLinkTest, BroadcastSetWaitsForAnAnswerAndFails) {

@@ -1,12 +1,10 @@
 #pragma once
 
-// Test doubles of the link layer: a channel whose device answers are scripted per request, and
-// a host that records what the link layer reports.
+// A link channel whose device answers are scripted per request.
 
 #include "link/crc.h"
 #include "link/frame_builder.h"
 #include "link/link_channel.h"
-#include "link/link_host.h"
 #include "link/receive_state.h"
 #include "platform/clock.h"
 
@@ -141,29 +139,6 @@ private:
     platform::ManualClock& clock_;
     bool blocking_;
     std::deque<Pending> queue_;
-};
-
-// Records debug lines, communication errors and message boxes.
-class RecordingHost final : public link::LinkHost {
-public:
-    struct Box {
-        std::string caption;
-        std::string text;
-        ui::MessageIcon icon;
-    };
-    void DebugMsg(std::string_view text) override { debug.emplace_back(text); }
-    void CommError() override { ++commErrors; }
-    void initialise_service() override {}
-    void setCycleInterval(uint32_t ms) override { interval = ms; }
-    void messageBox(std::string_view caption, std::string_view text,
-                    ui::MessageIcon icon) override {
-        boxes.push_back({std::string(caption), std::string(text), icon});
-    }
-
-    std::vector<std::string> debug;
-    int commErrors = 0;
-    uint32_t interval = 0;
-    std::vector<Box> boxes;
 };
 
 } // namespace qcx::testing

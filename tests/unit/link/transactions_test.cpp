@@ -1,5 +1,6 @@
 #include "link/transactions.h"
 
+#include "support/recording_link_host.h"
 #include "unit/link/scripted_channel.h"
 
 #include <gmock/gmock.h>
@@ -13,7 +14,6 @@ namespace {
 
 using qcx::testing::ackAnswer;
 using qcx::testing::dataAnswer;
-using qcx::testing::RecordingHost;
 using qcx::testing::ScriptedChannel;
 using qcx::testing::SentFrame;
 using ::testing::ElementsAre;
@@ -50,15 +50,8 @@ protected:
     ReceiveState rx;
     ScriptedChannel usb{rx, clock, false};
     ScriptedChannel eth{rx, clock, true};
-    RecordingHost host;
-    bool serviceComDisabled = false;
-    Transactions tx{state,
-                    rx,
-                    usb,
-                    eth,
-                    host,
-                    [this] { return serviceComDisabled; },
-                    [this](int64_t ms) { clock.sleepMs(ms); }};
+    test::RecordingLinkHost host;
+    Transactions tx{state, rx, usb, eth, host, [this](int64_t ms) { clock.sleepMs(ms); }};
 };
 
 TEST_F(TransactionsTest, EveryEntryPointIsGatedByTheOpenLink) {
@@ -241,20 +234,22 @@ TEST_F(TransactionsTest, SequenceNumberAdvancesOncePerTransactionAndWraps) {
     answerWith(usb, "00");
     tx.Service_Query(0, 3, bytes("?DS"));
     tx.Service_Query(0, 3, bytes("?DS"));
-    EXPECT_EQ(tx.nextSequenceNumber(), 1);
-    ASSERT_EQ(usb.sent.size(), 2u);
+    tx.SendUsbBroadcast('#', 2, bytes("SA"));
+    ASSERT_EQ(usb.sent.size(), 3u);
     EXPECT_EQ(usb.sent[0].sequence, 65535);
     EXPECT_EQ(usb.sent[1].sequence, 0);
     EXPECT_EQ(usb.sent[1].frame.substr(3, 4), "0000");
+    EXPECT_EQ(usb.sent[2].sequence, 1) << "a broadcast outside a transaction takes a number too";
+    EXPECT_EQ(usb.sent[2].adress, 255);
 }
 
 TEST_F(TransactionsTest, DisabledServiceCommunicationUsesTheControlChannel) {
-    serviceComDisabled = true;
+    host.serviceComDisabled = true;
     answerWith(usb, "00");
     EXPECT_FALSE(tx.BL_Query(9, 3, bytes("?BC")));
     acknowledge(usb);
     EXPECT_EQ(tx.ZR_Set(255, 2, bytes("JB")), 0) << "a control set goes to the device, not 255";
-    serviceComDisabled = false;
+    host.serviceComDisabled = false;
     EXPECT_EQ(tx.ZR_Set(0, 2, bytes("JB")), 0);
     ASSERT_EQ(usb.sent.size(), 3u);
     EXPECT_EQ(usb.sent[0].typ, '#');
@@ -275,7 +270,7 @@ TEST_F(TransactionsTest, TimeoutClasses) {
         EXPECT_EQ(tx.FTDI_QueryTimeout, c.polls) << c.timeout;
         EXPECT_EQ(tx.ETH_QueryTimeout, c.ethMs) << c.timeout;
     }
-    EXPECT_THAT(host.boxes, IsEmpty());
+    EXPECT_THAT(host.internalErrors, IsEmpty());
 
     tx.CommSetTimeout(1);
     for (STimeout bad : {3, -1}) {
@@ -283,10 +278,30 @@ TEST_F(TransactionsTest, TimeoutClasses) {
         EXPECT_EQ(tx.FTDI_QueryTimeout, 100u);
         EXPECT_EQ(tx.ETH_QueryTimeout, 3000u);
     }
-    ASSERT_EQ(host.boxes.size(), 2u);
-    EXPECT_EQ(host.boxes[0].caption, "QCX Service Software");
-    EXPECT_EQ(host.boxes[0].text, "CommSetTimeout: unexpected case!");
-    EXPECT_EQ(host.boxes[0].icon, ui::MessageIcon::Error);
+    EXPECT_THAT(host.internalErrors, ElementsAre("CommSetTimeout: unexpected case!",
+                                                 "CommSetTimeout: unexpected case!"));
+}
+
+// The one check of the answer's length: a query names what its caller reads, and an answer
+// shorter than that fails the query on either link, so no caller reads an earlier answer.
+TEST_F(TransactionsTest, AnAnswerShorterThanWhatIsReadFailsTheQuery) {
+    for (bool ethernet : {false, true}) {
+        state.ConETH = ethernet;
+        ScriptedChannel& channel = ethernet ? eth : usb;
+        answerWith(channel, "0070");
+        host.debug.clear();
+        EXPECT_FALSE(tx.Service_Query(0, 3, bytes("?VI"), 4)) << ethernet;
+        EXPECT_TRUE(tx.Service_Query(0, 3, bytes("?VI"), 8)) << ethernet;
+        EXPECT_TRUE(tx.Control_Query(0, 3, bytes("?VR"), 5)) << ethernet;
+        EXPECT_THAT(host.debug, ElementsAre("Answer too short: 4 of 8 characters",
+                                            "Answer too short: 4 of 5 characters"))
+            << ethernet;
+        EXPECT_EQ(host.commErrors, 0) << "the caller runs the communication-error handler";
+    }
+    const size_t sent = usb.sent.size();
+    state.ConETH = false;
+    EXPECT_TRUE(tx.Service_Query(0, 3, bytes("?VI"), 8));
+    EXPECT_EQ(usb.sent.size(), sent + 1) << "a short answer is not tried again";
 }
 
 TEST_F(TransactionsTest, UsbPollsWaitForInputBetweenPollsNotBlindly) {

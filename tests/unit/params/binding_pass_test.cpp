@@ -1,6 +1,6 @@
-#include "support/null_operator.h"
 #include "app/service_core.h"
 #include "params/binding_table.h"
+#include "support/null_operator.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ namespace qcx::params {
 namespace {
 
 struct IniCall {
-    int32_t mode;
+    PassMode mode;
     std::string group;
     std::string key;
     bool hasEntry;
@@ -22,9 +22,9 @@ struct IniCall {
 
 class RecordingIni final : public IniRowHandler {
 public:
-    void IniFile(int32_t Mode, std::string_view Group, std::string_view KeyName,
-                 std::string_view Default, ui::FieldId,
-                 std::optional<ui::FieldId> ValSave) override {
+    void IniFile(PassMode Mode, std::string_view Group, std::string_view KeyName,
+                 std::string_view Default, model::FieldId,
+                 std::optional<model::FieldId> ValSave) override {
         EXPECT_EQ(Default, "");
         calls.push_back({Mode, std::string(Group), std::string(KeyName), ValSave.has_value()});
     }
@@ -80,7 +80,7 @@ protected:
         limits(id, inst,
                {kLimitTypeFloat, std::bit_cast<uint32_t>(min), std::bit_cast<uint32_t>(max)});
     }
-    const ui::Field& field(const std::string& name) { return core.fields.get(name); }
+    const model::Field& field(const std::string& name) { return core.fields.get(name); }
     void setText(const std::string& name, const std::string& text) {
         core.fields.setText(name, text);
     }
@@ -101,7 +101,7 @@ TEST_F(BindingPassTest, WriteWithoutALinkShowsTheClampedValuesAndClearsTheEntrie
     setText("textBox_PAR_QCX_DIODE_IMAX", "");
     core.fields.setSelectedIndex("comboBox_PAR_GPIO_CHANNEL3", 3);
 
-    core.binding.PAR_Config(1);
+    core.binding.PAR_Config(params::PassMode::WriteEntries);
 
     EXPECT_EQ(field("label_PAR_QCX_NOM_CURRENT_FLASH_VAL").text, "10");
     EXPECT_EQ(field("label_PAR_QCX_NOM_CURRENT_FLASH_VAL").tag, "10");
@@ -116,7 +116,7 @@ TEST_F(BindingPassTest, WriteWithoutALinkShowsTheClampedValuesAndClearsTheEntrie
 struct ColourCase {
     const char* entry;
     std::string text;
-    ui::Color expected;
+    model::Color expected;
 };
 
 TEST_F(BindingPassTest, ValidationColoursEveryKindOfEntry) {
@@ -124,40 +124,40 @@ TEST_F(BindingPassTest, ValidationColoursEveryKindOfEntry) {
     floatLimits(0x0001010E, 1, 0, 30);
     const std::string longText(232, 'a');
     const ColourCase cases[] = {
-        {"textBox_PAR_RS485_1_ADDRESS", "", ui::colors::Window},
-        {"textBox_PAR_RS485_1_ADDRESS", "100.9", ui::colors::Window},
-        {"textBox_PAR_RS485_1_ADDRESS", "101", ui::colors::Invalid},
-        {"textBox_PAR_RS485_1_ADDRESS", "x", ui::colors::Invalid},
-        {"textBox_PAR_QCX_DIODE_IMAX", "30", ui::colors::Window},
-        {"textBox_PAR_QCX_DIODE_IMAX", "30.5", ui::colors::Invalid},
+        {"textBox_PAR_RS485_1_ADDRESS", "", model::colors::Window},
+        {"textBox_PAR_RS485_1_ADDRESS", "100.9", model::colors::Window},
+        {"textBox_PAR_RS485_1_ADDRESS", "101", model::colors::Invalid},
+        {"textBox_PAR_RS485_1_ADDRESS", "x", model::colors::Invalid},
+        {"textBox_PAR_QCX_DIODE_IMAX", "30", model::colors::Window},
+        {"textBox_PAR_QCX_DIODE_IMAX", "30.5", model::colors::Invalid},
         {"textBox_PAR_DISP_DEF_TEXT1",
          "{1000;1;3;6}\xC2\xB0"
          "C",
-         ui::colors::Window},
-        {"textBox_PAR_DISP_DEF_TEXT1", "{1000;1;3}", ui::colors::Invalid},
-        {"textBox_PAR_DISP_DEF_TEXT1", "\xE2\x82\xAC", ui::colors::Invalid},
-        {"textBox_PAR_DISP_DEF_TEXT1", longText, ui::colors::Invalid},
-        {"textBox_PAR_DISP_DEF_TEXT1", longText.substr(1), ui::colors::Window},
+         model::colors::Window},
+        {"textBox_PAR_DISP_DEF_TEXT1", "{1000;1;3}", model::colors::Invalid},
+        {"textBox_PAR_DISP_DEF_TEXT1", "\xE2\x82\xAC", model::colors::Invalid},
+        {"textBox_PAR_DISP_DEF_TEXT1", longText, model::colors::Invalid},
+        {"textBox_PAR_DISP_DEF_TEXT1", longText.substr(1), model::colors::Window},
     };
     for (const ColourCase& c : cases) {
         SCOPED_TRACE(std::string(c.entry) + " " + c.text);
         setText(c.entry, c.text);
-        core.binding.PAR_Config(8);
+        core.binding.PAR_Config(params::PassMode::Validate);
         EXPECT_EQ(field(c.entry).backColor, c.expected);
     }
 }
 
 TEST_F(BindingPassTest, ValidationLeavesTheColourOfANumberWithoutLimits) {
-    core.fields.setBackColor("textBox_PAR_QCX_PID_KP", ui::colors::Invalid);
+    core.fields.setBackColor("textBox_PAR_QCX_PID_KP", model::colors::Invalid);
     setText("textBox_PAR_QCX_PID_KP", "5");
-    core.binding.PAR_Config(8);
-    EXPECT_EQ(field("textBox_PAR_QCX_PID_KP").backColor, ui::colors::Invalid);
+    core.binding.PAR_Config(params::PassMode::Validate);
+    EXPECT_EQ(field("textBox_PAR_QCX_PID_KP").backColor, model::colors::Invalid);
 }
 
 TEST_F(BindingPassTest, ExportHandsOverEveryRowInTableOrder) {
     RecordingIni ini;
     core.binding.setIniRowHandler(&ini);
-    core.binding.PAR_Config(6);
+    core.binding.PAR_Config(params::PassMode::ExportIni);
     const auto table = bindingTable();
     ASSERT_EQ(ini.calls.size(), table.size());
     for (size_t i = 0; i < table.size(); ++i) {
@@ -170,7 +170,7 @@ TEST_F(BindingPassTest, ExportHandsOverEveryRowInTableOrder) {
 std::vector<std::string> importedKeys(const RecordingIni& ini) {
     std::vector<std::string> keys;
     for (const IniCall& c : ini.calls) {
-        EXPECT_EQ(c.mode, 5);
+        EXPECT_EQ(c.mode, PassMode::ImportIni);
         EXPECT_TRUE(c.hasEntry);
         keys.push_back(c.key);
     }
@@ -185,7 +185,7 @@ TEST_F(BindingPassTest, ImportSkipsFactoryRowsAndGuardedCalibrationGroups) {
     RecordingIni ini;
     core.binding.setIniRowHandler(&ini);
     core.fields.setChecked("checkBox_ImportExpertSettings_AIO", false);
-    core.binding.PAR_Config(5);
+    core.binding.PAR_Config(params::PassMode::ImportIni);
     const std::vector<std::string> keys = importedKeys(ini);
     EXPECT_EQ(ini.serialQuestions, 3) << "asked anew before each group";
     EXPECT_FALSE(contains(keys, "label_PAR_EXTT_ADCADJ_A01"));
@@ -206,7 +206,7 @@ TEST_F(BindingPassTest, ImportTakesEveryCalibrationGroupForTheSameDevice) {
     RecordingIni ini;
     ini.serialEqual = true;
     core.binding.setIniRowHandler(&ini);
-    core.binding.PAR_Config(5);
+    core.binding.PAR_Config(params::PassMode::ImportIni);
     const std::vector<std::string> keys = importedKeys(ini);
     EXPECT_TRUE(contains(keys, "label_PAR_EXTT_ADCADJ_A12"));
     EXPECT_TRUE(contains(keys, "label_PAR_QCX_CURRENT_CAL_A0"));
@@ -217,7 +217,7 @@ TEST_F(BindingPassTest, LogNamesMonitorColumnsAndTakesTheTags) {
     RecordingLog log;
     core.binding.setMonitorLogSink(&log);
     core.fields.setTag("label_PAR_MPWR", "48.1");
-    core.binding.PAR_Config(7);
+    core.binding.PAR_Config(params::PassMode::LogMonitor);
     ASSERT_EQ(log.columns.size(), 55u);
     EXPECT_EQ(log.columns[0], "_label_PAR_QCX_CURRENT_ACT_AVG");
     EXPECT_EQ(log.values[0], "");
@@ -239,7 +239,7 @@ TEST_F(BindingPassTest, DumpCarriesTheEntriesInDeviceUnits) {
     setText("textBox_PAR_QCX_PID_KP", "1"); // no limits
     core.fields.setSelectedIndex("comboBox_PAR_GPIO_CHANNEL3", 3);
     core.fields.setSelectedIndex("comboBox_PAR_QCX_ENABLE_SOURCE", 3);
-    core.binding.PAR_Config(10);
+    core.binding.PAR_Config(params::PassMode::SettingsDump);
     const std::vector<DumpRecord> expected = {
         {0x00010106, 1, 2},                              // row 45, offset 0
         {0x0001010E, 1, std::bit_cast<uint32_t>(30.0f)}, // row 63, clamped
@@ -268,7 +268,7 @@ TEST_F(BindingPassTest, MonitorPassDescribesTheErrorAndSplitsTheGpioBits) {
         SCOPED_TRACE(c.errorNumber);
         setText("label_CurrentErrorNumber", c.errorNumber);
         setText("label_PAR_PBC_RES_InputState", c.inputBits);
-        core.binding.PAR_Config(4);
+        core.binding.PAR_Config(params::PassMode::RefreshMonitor);
         EXPECT_EQ(field("label_ErrorDescription").text, c.description);
         std::string gpio;
         for (int n = 1; n <= 10; ++n) {
@@ -280,19 +280,22 @@ TEST_F(BindingPassTest, MonitorPassDescribesTheErrorAndSplitsTheGpioBits) {
 
 TEST_F(BindingPassTest, AReadPassPutsTheStatusTextBack) {
     setText("label_status", "Connected");
-    core.binding.PAR_Config(0);
+    core.binding.PAR_Config(params::PassMode::ReadAll);
     EXPECT_EQ(field("label_status").text, "Connected");
 }
 
 TEST_F(BindingPassTest, CopyButtonsCopyTheDeviceTextIntoTheEntry) {
     setText("label_PAR_DISP_ALT_TEXT3", "Alt 3");
-    EXPECT_TRUE(core.deviceStatus.button_COPY_DISP_Click("button_COPY_DISP_ALT_TEXT3"));
+    EXPECT_TRUE(
+        core.deviceStatus.button_COPY_DISP_Click(core.fields.id("button_COPY_DISP_ALT_TEXT3")));
     EXPECT_EQ(field("textBox_PAR_DISP_ALT_TEXT3").text, "Alt 3");
-    EXPECT_FALSE(core.deviceStatus.button_COPY_DISP_Click("button_COPY_DISP_ALT_TEXT5"));
+    EXPECT_FALSE(core.deviceStatus.button_COPY_DISP_Click(core.fields.id("button_ReadConfig")));
+    EXPECT_EQ(core.deviceStatus.copyButtons().size(), bindingTextRows().size());
     for (const BindingRow& row : bindingTextRows()) {
         const std::string button = "button_COPY_" + std::string(row.display.substr(10));
-        EXPECT_TRUE(core.fields.contains(button)) << button;
-        EXPECT_TRUE(core.deviceStatus.button_COPY_DISP_Click(button));
+        setText(std::string(row.display), "copied " + button);
+        EXPECT_TRUE(core.deviceStatus.button_COPY_DISP_Click(core.fields.id(button)));
+        EXPECT_EQ(field(std::string(row.entry)).text, "copied " + button);
     }
 }
 
@@ -301,7 +304,7 @@ TEST_F(BindingPassTest, StatusWithoutAConnectionIsEmptyAndGrey) {
     core.deviceStatus.SetStateInfo();
     EXPECT_EQ(field("label_DriverStatus").text, "");
     EXPECT_EQ(field("label_DriverStatus").tag, "");
-    EXPECT_EQ(field("label_DriverStatus").backColor, (ui::Color{128, 128, 128}));
+    EXPECT_EQ(field("label_DriverStatus").backColor, (model::Color{128, 128, 128}));
 }
 
 } // namespace

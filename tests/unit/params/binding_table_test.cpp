@@ -1,6 +1,6 @@
+#include "model/field_model.h"
 #include "params/binding_table.h"
 #include "simulator/sim_parameter_table.h"
-#include "ui/fields/field_model.h"
 
 #include <gtest/gtest.h>
 
@@ -41,19 +41,20 @@ TEST(BindingTable, HasItsRowsInKindOrder) {
 }
 
 TEST(BindingTable, EveryFieldResolvesWithTheRightKind) {
-    const ui::FieldModel fields;
+    const model::FieldModel fields;
     std::set<std::string_view> displays;
     for (const BindingRow& row : bindingTable()) {
         SCOPED_TRACE(std::string(row.display));
         EXPECT_TRUE(displays.insert(row.display).second) << "bound twice";
         ASSERT_TRUE(fields.contains(row.display));
-        EXPECT_EQ(fields.get(row.display).kind, ui::FieldKind::Label);
+        EXPECT_EQ(fields.get(row.display).kind, model::FieldKind::Label);
         if (row.entry.empty()) {
             continue;
         }
         ASSERT_TRUE(fields.contains(row.entry));
-        EXPECT_EQ(fields.get(row.entry).kind,
-                  row.kind == RowKind::Choice ? ui::FieldKind::ComboBox : ui::FieldKind::TextBox);
+        EXPECT_EQ(fields.get(row.entry).kind, row.kind == RowKind::Choice
+                                                  ? model::FieldKind::ComboBox
+                                                  : model::FieldKind::TextBox);
     }
     for (const CalibrationGroup& g : calibrationGroups()) {
         ASSERT_TRUE(fields.contains(g.guardSwitch));
@@ -80,9 +81,9 @@ TEST(BindingTable, ImportGroupsCoverTheirNamedRows) {
 }
 
 TEST(BindingTable, TheSimulatedDeviceHoldsEveryBoundParameter) {
-    const ui::FieldModel fields;
-    auto find = [](uint32_t id, uint8_t inst) -> const sim::SimParameterSpec* {
-        for (const sim::SimParameterSpec& p : sim::simParameterTable()) {
+    const model::FieldModel fields;
+    auto find = [](uint32_t id, uint8_t inst) -> const sim::SimParameterDefinition* {
+        for (const sim::SimParameterDefinition& p : sim::simParameterTable()) {
             if (p.id == id && p.instance == inst) {
                 return &p;
             }
@@ -93,12 +94,13 @@ TEST(BindingTable, TheSimulatedDeviceHoldsEveryBoundParameter) {
         SCOPED_TRACE(std::string(row.display));
         if (row.kind == RowKind::Text) {
             const auto texts = sim::simTextTable();
-            EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const sim::SimTextSpec& t) {
-                return t.id == row.id && t.instance == row.inst;
-            }));
+            EXPECT_TRUE(
+                std::any_of(texts.begin(), texts.end(), [&](const sim::SimTextDefinition& t) {
+                    return t.id == row.id && t.instance == row.inst;
+                }));
             continue;
         }
-        const sim::SimParameterSpec* p = find(row.id, row.inst);
+        const sim::SimParameterDefinition* p = find(row.id, row.inst);
         ASSERT_NE(p, nullptr);
         EXPECT_LE(p->minimum, p->start);
         EXPECT_LE(p->start, p->maximum);

@@ -1,5 +1,7 @@
 #include "params/bulk_read.h"
 
+#include "support/null_operator.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -11,15 +13,6 @@
 
 namespace qcx::params {
 namespace {
-
-class NullHost final : public link::LinkHost {
-public:
-    void DebugMsg(std::string_view) override {}
-    void CommError() override {}
-    void initialise_service() override {}
-    void setCycleInterval(uint32_t) override {}
-    void messageBox(std::string_view, std::string_view, ui::MessageIcon) override {}
-};
 
 std::string hex8(uint32_t v) {
     char buf[9];
@@ -33,13 +26,17 @@ protected:
     BulkReadTest()
         : bulk(
               fields, limits, nf, rx,
-              [this](const uint8_t* payload, uint32_t length) {
+              [this](const uint8_t* payload, uint32_t length, uint32_t answerCharacters) {
                   requests.emplace_back(reinterpret_cast<const char*>(payload), length);
+                  wanted.push_back(answerCharacters);
                   if (answers.empty()) {
                       return true;
                   }
                   const std::string answer = answers.front();
                   answers.pop_front();
+                  if (answer.size() < answerCharacters) {
+                      return true; // as the transaction treats a short answer
+                  }
                   std::memcpy(rx.USB_FrameData, answer.data(), answer.size());
                   rx.USB_FrameData[answer.size()] = '\0';
                   rx.USB_FrameLength = static_cast<uint32_t>(answer.size());
@@ -47,15 +44,16 @@ protected:
               },
               [this] { ++commErrors; }) {}
 
-    ui::FieldId id(const char* name) { return fields.id(name); }
+    model::FieldId id(const char* name) { return fields.id(name); }
     const std::string& text(const char* name) { return fields.get(name).text; }
 
-    ui::FieldModel fields;
-    NullHost host;
+    model::FieldModel fields;
+    test::NullOperator host;
     LimitStore limits{host};
     platform::NumberFormat nf{'.', ','};
     link::ReceiveState rx;
     std::vector<std::string> requests;
+    std::vector<uint32_t> wanted; // the answer length each request asks for
     std::deque<std::string> answers;
     int commErrors = 0;
     BulkRead bulk;
@@ -100,8 +98,8 @@ TEST_F(BulkReadTest, ShowsNumbersByTheirLimitType) {
 }
 
 TEST_F(BulkReadTest, ShowsChoicesAsItemTextsWithoutTouchingTheSelection) {
-    const ui::FieldId combo = id("comboBox_PAR_QCX_ENABLE_SOURCE"); // Static OFF .. GPIO
-    const ui::FieldId channel = id("comboBox_PAR_GPIO_CHANNEL3");   // offset 1
+    const model::FieldId combo = id("comboBox_PAR_QCX_ENABLE_SOURCE"); // Static OFF .. GPIO
+    const model::FieldId channel = id("comboBox_PAR_GPIO_CHANNEL3");   // offset 1
     fields.setSelectedIndex(combo, 1);
     bulk.queueChoice(id("label_PAR_QCX_ENABLE_SOURCE"), combo, 1, 0x00010106, 0);
     bulk.queueChoice(id("label_PAR_GPIO_CHANNEL3"), channel, 3, 0x000A00F5, 1);
@@ -151,8 +149,9 @@ TEST_F(BulkReadTest, AShortAnswerIsAFailureNotAReadOfOldBytes) {
     for (int i = 0; i < 50; ++i) {
         bulk.queueNumber(id("label_PAR_M5V"), 1, 0x01010001, 1, 0);
     }
-    answers = {"0000000A0000000"}; // 15 digits for 2 x 8 wanted
+    answers = {"0000000A0000000"}; // 15 digits for 50 x 8 wanted
     bulk.BulkParMultipleValues();
+    EXPECT_EQ(wanted, std::vector<uint32_t>{400}) << "8 digits for every record of the group";
     EXPECT_EQ(commErrors, 1);
     EXPECT_EQ(requests.size(), 1u) << "later groups are not requested";
     EXPECT_EQ(text("label_PAR_MPWR"), "?");

@@ -10,22 +10,22 @@ namespace qcx::params {
 namespace {
 
 TEST(StatusLook, EveryStatusClassHasItsTextAndColour) {
-    constexpr ui::Color kSkyBlue{135, 206, 235};
-    constexpr ui::Color kGray{128, 128, 128};
+    constexpr model::Color kSkyBlue{135, 206, 235};
+    constexpr model::Color kGray{128, 128, 128};
     struct Case {
         int32_t status;
         const char* text;
-        ui::Color color;
+        model::Color color;
     } cases[] = {
         {0, "Init", kSkyBlue},
-        {1, "Ready", ui::colors::Orange},
-        {2, "Run", ui::colors::Lime},
-        {3, "Error", ui::colors::Red},
-        {4, "Bootloader", ui::colors::Yellow},
+        {1, "Ready", model::colors::Orange},
+        {2, "Run", model::colors::Lime},
+        {3, "Error", model::colors::Red},
+        {4, "Bootloader", model::colors::Yellow},
         {5, "Resetting...", kSkyBlue},
-        {6, "Unknow", ui::colors::Black},
-        {7, "Unknow", ui::colors::Black},
-        {254, "Unknow", ui::colors::Black},
+        {6, "Unknow", model::colors::Black},
+        {7, "Unknow", model::colors::Black},
+        {254, "Unknow", model::colors::Black},
         {255, "", kGray},
     };
     for (const auto& c : cases) {

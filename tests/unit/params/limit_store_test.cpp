@@ -1,5 +1,7 @@
 #include "params/limit_store.h"
 
+#include "support/recording_operator.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,25 +10,13 @@
 namespace qcx::params {
 namespace {
 
-class RecordingHost final : public link::LinkHost {
-public:
-    void DebugMsg(std::string_view) override {}
-    void CommError() override {}
-    void initialise_service() override {}
-    void setCycleInterval(uint32_t) override {}
-    void messageBox(std::string_view caption, std::string_view text, ui::MessageIcon) override {
-        boxes.push_back(std::string(caption) + "|" + std::string(text));
-    }
-    std::vector<std::string> boxes;
-};
-
 sParLimits limits(uint8_t type, uint32_t min, uint32_t max) {
     return {type, min, max};
 }
 
 class LimitStoreTest : public ::testing::Test {
 protected:
-    RecordingHost host;
+    test::RecordingOperator host;
     LimitStore store{host};
 };
 
@@ -64,7 +54,8 @@ TEST_F(LimitStoreTest, AFullStoreKeepsItsEntriesAndSaysSoOnEverySave) {
     store.PAR_LimitStoreSaveNewLimit(1000, 1, limits(1, 0, 0)); // the 1000th entry
     EXPECT_EQ(store.LimitStoreCtr, LimitStore::kCapacity);
     ASSERT_EQ(host.boxes.size(), 1u);
-    EXPECT_EQ(host.boxes[0], "Error|Read Configuration Error");
+    EXPECT_EQ(host.boxes[0].first, "Error");
+    EXPECT_EQ(host.boxes[0].second, "Read Configuration Error");
 
     store.PAR_LimitStoreSaveNewLimit(1001, 1, limits(1, 7, 7)); // not stored
     EXPECT_EQ(store.PAR_LimitStoreGetLimit(1001, 1).type, kLimitTypeNone);

@@ -12,7 +12,7 @@ protected:
     std::string reply(std::string_view request) {
         TxMessage tx;
         tx.begin();
-        ProcessMessage(s.core, request, tx);
+        ProcessMessage(s.core.remoteContext, request, tx);
         return tx.complete(s.core.conn.gbServiceComOK, s.core.conn.gbWrongVersionConnected);
     }
     test::SimulatedCore s;

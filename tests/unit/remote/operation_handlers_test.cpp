@@ -16,7 +16,7 @@ protected:
     std::string reply(const std::string& request) {
         TxMessage tx;
         tx.begin();
-        ProcessMessage(s.core, request, tx);
+        ProcessMessage(s.core.remoteContext, request, tx);
         return tx.complete(s.core.conn.gbServiceComOK, s.core.conn.gbWrongVersionConnected);
     }
     test::SimulatedCore s;

@@ -17,15 +17,15 @@ protected:
     std::string reply(std::string_view request) {
         TxMessage tx;
         tx.begin();
-        ProcessMessage(s.core, request, tx);
+        ProcessMessage(s.core.remoteContext, request, tx);
         return tx.complete(s.core.conn.gbServiceComOK, s.core.conn.gbWrongVersionConnected);
     }
-    const ui::Field& field(std::string_view name) { return s.core.fields.get(name); }
+    const model::Field& field(std::string_view name) { return s.core.fields.get(name); }
     test::SimulatedCore s;
 };
 
 TEST_F(ParameterHandlersTest, EveryRemoteNameResolvesToAFieldOfTheRightKind) {
-    const ui::FieldModel& model = s.core.fields;
+    const model::FieldModel& model = s.core.fields;
     std::set<std::string_view> names;
     for (const WriteName& w : kWriteNames) {
         EXPECT_TRUE(names.insert(w.name).second) << "written twice: " << w.name;
@@ -33,19 +33,19 @@ TEST_F(ParameterHandlersTest, EveryRemoteNameResolvesToAFieldOfTheRightKind) {
             continue;
         }
         ASSERT_TRUE(model.contains(w.field)) << w.name << " -> " << w.field;
-        const ui::FieldKind expected =
-            w.target == WriteTarget::Entry ? ui::FieldKind::TextBox : ui::FieldKind::ComboBox;
+        const model::FieldKind expected =
+            w.target == WriteTarget::Entry ? model::FieldKind::TextBox : model::FieldKind::ComboBox;
         EXPECT_EQ(model.get(w.field).kind, expected) << w.field;
     }
     names.clear();
     for (const ReadName& r : kReadNames) {
         EXPECT_TRUE(names.insert(r.name).second) << "read twice: " << r.name;
         ASSERT_TRUE(model.contains(r.field)) << r.name << " -> " << r.field;
-        EXPECT_EQ(model.get(r.field).kind, ui::FieldKind::Label) << r.field;
+        EXPECT_EQ(model.get(r.field).kind, model::FieldKind::Label) << r.field;
     }
     for (const CalibrationSwitch& c : kCalibrationSwitches) {
         ASSERT_TRUE(model.contains(c.field)) << c.field;
-        EXPECT_EQ(model.get(c.field).kind, ui::FieldKind::CheckBox);
+        EXPECT_EQ(model.get(c.field).kind, model::FieldKind::CheckBox);
         EXPECT_TRUE(model.get(c.field).checked) << c.field << " starts on";
     }
 }
@@ -53,7 +53,7 @@ TEST_F(ParameterHandlersTest, EveryRemoteNameResolvesToAFieldOfTheRightKind) {
 TEST_F(ParameterHandlersTest, ChoiceNamesOfferTheirItemsAfterABlankFirstItem) {
     for (const WriteName& w : kWriteNames) {
         if (w.target == WriteTarget::Choice) {
-            const ui::Field& f = field(w.field);
+            const model::Field& f = field(w.field);
             ASSERT_GE(f.items.size(), 2u) << w.field;
             EXPECT_EQ(f.items.front(), "") << w.field;
         }
@@ -67,7 +67,7 @@ TEST_F(ParameterHandlersTest, SetParameterFillsTheEntryFieldAndAnswersItsValidit
 
     EXPECT_EQ(reply(kp + "abc"), ">Error value out of Range\r\n");
     EXPECT_EQ(field("textBox_PAR_QCX_PID_KP").text, "abc") << "the text stays in the field";
-    EXPECT_EQ(field("textBox_PAR_QCX_PID_KP").backColor, ui::colors::Invalid);
+    EXPECT_EQ(field("textBox_PAR_QCX_PID_KP").backColor, model::colors::Invalid);
 
     EXPECT_EQ(reply(kp), ">OK\r\n") << "an empty value means no new value";
     EXPECT_EQ(field("textBox_PAR_QCX_PID_KP").text, "");
@@ -188,7 +188,7 @@ TEST_F(ParameterHandlersTest, ReadZrComParameterRefusesArgumentsThatAreNoNumbers
 
 // The control-channel id of a parameter: its low 16 bits, when no earlier row shares them.
 uint32_t controlId(uint32_t fullId) {
-    for (const sim::SimParameterSpec& row : sim::simParameterTable()) {
+    for (const sim::SimParameterDefinition& row : sim::simParameterTable()) {
         if ((row.id & 0xFFFFu) == (fullId & 0xFFFFu)) {
             EXPECT_EQ(row.id, fullId) << "the simulator resolves this control id elsewhere";
             break;

@@ -55,9 +55,8 @@ TEST(RemoteClientArgumentsTest, RefusesWhatCannotBeSent) {
 TEST(RemoteClientReplyTest, SplitsTheReplyAndRecognisesFailures) {
     EXPECT_EQ(replyElements(">OK<Ready|0|<\r\n"), (std::vector<std::string>{"OK", "Ready|0|", ""}));
     EXPECT_EQ(replyElements(">\r\n"), (std::vector<std::string>{""}));
-    for (const char* failure :
-         {"ERROR COM", "ERROR Exception: x", "Error value out of Range", "Command not supported",
-          "WORNG_VERSION_CONNECTED"}) {
+    for (const char* failure : {"ERROR COM", "ERROR Exception: x", "Error value out of Range",
+                                "Command not supported", "WORNG_VERSION_CONNECTED"}) {
         EXPECT_TRUE(isFailureElement(failure)) << failure;
     }
     for (const char* success : {"OK", "", "Yes", "No", "Reset is pending", "-1", "error"}) {
@@ -69,7 +68,7 @@ TEST(RemoteClientReplyTest, SplitsTheReplyAndRecognisesFailures) {
 class RemoteClientRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        s.core.options.SeSoTCP_Enabled = true;
+        s.core.remoteOptions.SeSoTCP_Enabled = true;
         s.core.conn.gbServiceComOK = true;
         s.core.remoteServer.SeSoTCP_Run();
         ASSERT_NE(s.core.remoteServer.listeningPort(), 0);

@@ -15,8 +15,8 @@ namespace {
 class RemoteServerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        core().options.SeSoTCP_Enabled = true;
-        core().options.SeSoTCP_Port = 0; // any free port
+        core().remoteOptions.SeSoTCP_Enabled = true;
+        core().remoteOptions.SeSoTCP_Port = 0; // any free port
         core().conn.gbServiceComOK = true;
         server().setErrorOutput([this](std::string_view text) { errors.emplace_back(text); });
         ASSERT_TRUE(test::stepUntil([this] { return server().state() == RemoteServer::Listening; },
@@ -182,8 +182,8 @@ TEST_F(RemoteServerTest, APortThatCannotBeOpenedIsReportedOnceAndTriedAgain) {
     PortBlocker blocker;
     ASSERT_NE(blocker.port, 0);
     test::SimulatedCore other;
-    other.core.options.SeSoTCP_Enabled = true;
-    other.core.options.SeSoTCP_Port = blocker.port;
+    other.core.remoteOptions.SeSoTCP_Enabled = true;
+    other.core.remoteOptions.SeSoTCP_Port = blocker.port;
     std::vector<std::string> reported;
     other.core.remoteServer.setErrorOutput(
         [&](std::string_view text) { reported.emplace_back(text); });
@@ -205,8 +205,8 @@ TEST_F(RemoteServerTest, APortThatCannotBeOpenedIsReportedOnceAndTriedAgain) {
 
 TEST_F(RemoteServerTest, TheListenerUsesTheConfiguredBindAddress) {
     test::SimulatedCore other;
-    other.core.options.SeSoTCP_Enabled = true;
-    other.core.options.remoteBindAddress = "192.0.2.1"; // not an address of this machine
+    other.core.remoteOptions.SeSoTCP_Enabled = true;
+    other.core.remoteOptions.bindAddress = "192.0.2.1"; // not an address of this machine
     std::vector<std::string> reported;
     other.core.remoteServer.setErrorOutput(
         [&](std::string_view text) { reported.emplace_back(text); });

@@ -24,14 +24,14 @@ uint32_t floatBits(float value) {
 }
 
 // The tests take limits from the table, so that its values may change without them.
-const SimParameterSpec& definition(uint32_t id) {
-    for (const SimParameterSpec& row : simParameterTable()) {
+const SimParameterDefinition& definition(uint32_t id) {
+    for (const SimParameterDefinition& row : simParameterTable()) {
         if (row.id == id && row.instance == 1) {
             return row;
         }
     }
     ADD_FAILURE() << "no parameter " << hex(id, 8);
-    static const SimParameterSpec none{};
+    static const SimParameterDefinition none{};
     return none;
 }
 
@@ -42,8 +42,8 @@ uint32_t intBits(double value) {
 using SimParameterTest = SimulatorTest;
 
 TEST_F(SimParameterTest, WrittenValuesReadBackUnchanged) {
-    const SimParameterSpec& kp = definition(kKp);
-    const SimParameterSpec& error = definition(kErrorNumber);
+    const SimParameterDefinition& kp = definition(kKp);
+    const SimParameterDefinition& error = definition(kErrorNumber);
     ASSERT_EQ(kp.type, SimParType::Float);
     ASSERT_EQ(error.type, SimParType::Int32);
     const struct {
@@ -68,7 +68,7 @@ TEST_F(SimParameterTest, WrittenValuesReadBackUnchanged) {
 }
 
 TEST_F(SimParameterTest, RefusedWriteKeepsTheOldValue) {
-    const SimParameterSpec& kp = definition(kKp);
+    const SimParameterDefinition& kp = definition(kKp);
     const uint32_t inside = floatBits(static_cast<float>(kp.maximum));
     const struct {
         const char* name;
@@ -87,8 +87,8 @@ TEST_F(SimParameterTest, RefusedWriteKeepsTheOldValue) {
 }
 
 TEST_F(SimParameterTest, LimitsCarryTypeMinimumAndMaximum) {
-    const SimParameterSpec& kp = definition(kKp);
-    const SimParameterSpec& error = definition(kErrorNumber);
+    const SimParameterDefinition& kp = definition(kKp);
+    const SimParameterDefinition& error = definition(kErrorNumber);
     EXPECT_EQ(client().ask(service(1, "?PL" + address(kKp, 1))).payload,
               "00" + hex(floatBits(static_cast<float>(kp.minimum)), 8) +
                   hex(floatBits(static_cast<float>(kp.maximum)), 8));
@@ -150,12 +150,12 @@ TEST_F(SimParameterTest, BulkReadRefusesBadCountsAndUnknownEntries) {
 
 // Monitor values follow a clock; a manual one makes their movement testable.
 // A moving value drifts by at most 1 % of its range around its centre.
-double driftBound(const SimParameterSpec& row) {
+double driftBound(const SimParameterDefinition& row) {
     return 0.01 * (row.maximum - row.minimum) * 1.001;
 }
 
 TEST_F(SimParameterTest, MonitorValuesMoveWithinTheirLimits) {
-    const SimParameterSpec& current = definition(kCurrent);
+    const SimParameterDefinition& current = definition(kCurrent);
     ASSERT_TRUE(current.moving);
     const double drift = driftBound(current);
     ManualTime& time = manualTime();
@@ -179,7 +179,7 @@ TEST_F(SimParameterTest, MonitorValuesMoveWithinTheirLimits) {
 }
 
 TEST_F(SimParameterTest, WritingAMonitorValueMovesItsCentre) {
-    const SimParameterSpec& current = definition(kCurrent);
+    const SimParameterDefinition& current = definition(kCurrent);
     const float centre =
         static_cast<float>(current.minimum + 0.6 * (current.maximum - current.minimum));
     manualTime();

@@ -40,8 +40,8 @@ TEST_F(ControlToolsTest, ReadParameterAndReadLimitGiveTwoLinesInOneStepParameter
     tools().ControlEvents();
     EXPECT_EQ(lines(), (std::vector<std::string>{"Float: 2.500000E-01, Int: 1048576000",
                                                  "Float: 0.000000E+00, 1.000000E+01"}));
-    EXPECT_FALSE(s.core.requests.gbButton_ReadParameter);
-    EXPECT_FALSE(s.core.requests.gbButton_ReadLimit);
+    EXPECT_FALSE(s.core.controlTools.gbButton_ReadParameter);
+    EXPECT_FALSE(s.core.controlTools.gbButton_ReadLimit);
 }
 
 TEST_F(ControlToolsTest, IdAndInstanceAreSentAsTheirLowBits) {
@@ -79,33 +79,33 @@ TEST_F(ControlToolsTest, AnEntryThatIsNoNumberIsRefusedWithALineAndNothingIsSent
         const char* id;
         const char* instance;
         const char* value;
-        bool app::RequestFlags::*flag;
+        bool ControlTools::*flag;
         const char* line;
     };
     const Case cases[] = {
-        {"abc", "1", "0", &app::RequestFlags::gbButton_ReadParameter,
+        {"abc", "1", "0", &ControlTools::gbButton_ReadParameter,
          "Error: Parameter ID is not a 32-bit integer"},
-        {"263", "", "0", &app::RequestFlags::gbButton_ReadLimit,
+        {"263", "", "0", &ControlTools::gbButton_ReadLimit,
          "Error: Parameter Instance is not a 32-bit integer"},
-        {"263", "1", "1.5", &app::RequestFlags::gbButton_SetAsintParameter,
+        {"263", "1", "1.5", &ControlTools::gbButton_SetAsintParameter,
          "Error: Parameter Value is not a 32-bit integer"},
-        {"263", "1", "4294967296", &app::RequestFlags::gbButton_SetAsintParameter,
+        {"263", "1", "4294967296", &ControlTools::gbButton_SetAsintParameter,
          "Error: Parameter Value is not a 32-bit integer"},
-        {"263", "1", "1e39", &app::RequestFlags::gbButton_SetAsFloatParameter,
+        {"263", "1", "1e39", &ControlTools::gbButton_SetAsFloatParameter,
          "Error: Parameter Value is not a number in the FLOAT32 range"},
-        {"263", "1", "", &app::RequestFlags::gbButton_SetAsFloatParameter,
+        {"263", "1", "", &ControlTools::gbButton_SetAsFloatParameter,
          "Error: Parameter Value is not a number in the FLOAT32 range"},
     };
     for (const Case& c : cases) {
         enter(c.id, c.instance, c.value);
         const uint64_t before = requestsSeen();
         const size_t linesBefore = lines().size();
-        s.core.requests.*c.flag = true;
+        s.core.controlTools.*c.flag = true;
         tools().ControlEvents();
         EXPECT_EQ(requestsSeen(), before) << c.line;
         ASSERT_EQ(lines().size(), linesBefore + 1) << c.line;
         EXPECT_EQ(lines().back(), c.line);
-        EXPECT_FALSE(s.core.requests.*c.flag) << "a refused request is served";
+        EXPECT_FALSE(s.core.controlTools.*c.flag) << "a refused request is served";
         EXPECT_TRUE(s.core.conn.gbServiceComOK);
     }
 }
@@ -117,12 +117,12 @@ TEST_F(ControlToolsTest, AFailedReadEndsTheStepAndTheRestFollowsAfterReconnectin
     tools().ControlEvents();
     EXPECT_TRUE(lines().empty());
     EXPECT_FALSE(s.core.conn.gbServiceComOK) << "the failure closed the link";
-    EXPECT_FALSE(s.core.requests.gbButton_ReadParameter);
-    EXPECT_TRUE(s.core.requests.gbButton_ReadLimit) << "left for a later cycle";
+    EXPECT_FALSE(s.core.controlTools.gbButton_ReadParameter);
+    EXPECT_TRUE(s.core.controlTools.gbButton_ReadLimit) << "left for a later cycle";
 
     enter(std::to_string(kKp & 0xFFFF), "1", "0");
     ASSERT_TRUE(s.waitConnected());
-    test::stepUntil([this] { return !s.core.requests.gbButton_ReadLimit; },
+    test::stepUntil([this] { return !s.core.controlTools.gbButton_ReadLimit; },
                     [this] { s.core.CommunicationManagement(); });
     EXPECT_EQ(lines(), (std::vector<std::string>{"Float: 0.000000E+00, 1.000000E+01"}));
 }

@@ -3,12 +3,13 @@
 // A program core on the test's own thread, optionally connected over Ethernet to a simulated
 // device on a loopback port. The test drives the service cycle itself.
 
-#include "support/null_operator.h"
 #include "app/service_core.h"
+#include "model/operator_interface.h"
 #include "platform/clock.h"
 #include "simulator/sim_device.h"
 #include "simulator/sim_server.h"
-#include "ui/fields/operator_interface.h"
+#include "support/null_operator.h"
+#include "support/wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -20,23 +21,6 @@
 #include <vector>
 
 namespace qcx::test {
-
-inline constexpr auto kEventWait = std::chrono::seconds(10);
-
-// Records message boxes; shows no dialog.
-// Repeats `step` until `done` holds or the wait runs out; returns whether it held.
-inline bool stepUntil(const std::function<bool()>& done, const std::function<void()>& step,
-                      std::chrono::milliseconds wait = kEventWait) {
-    const auto deadline = std::chrono::steady_clock::now() + wait;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        step();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
 
 class SimulatedCore {
 public:

@@ -1,5 +1,5 @@
+#include "model/field_model.h"
 #include "platform/clock.h"
-#include "ui/fields/field_model.h"
 #include "ui/headless/headless_frontend.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +39,7 @@ protected:
     }
 
     platform::ManualClock clock;
-    FieldModel fields;
+    model::FieldModel fields;
     std::FILE* out = nullptr;
     std::FILE* err = nullptr;
     std::unique_ptr<HeadlessFrontend> frontend;
@@ -57,7 +57,7 @@ TEST_F(HeadlessFrontendTest, EachStatusChangePrintsOneLine) {
 }
 
 TEST_F(HeadlessFrontendTest, MessageBoxesAndDebugLinesGoToStandardError) {
-    frontend->messageBox("Error", "Read Configuration Error", MessageIcon::Error);
+    frontend->messageBox("Error", "Read Configuration Error", model::MessageIcon::Error);
     fields.appendText(fields.id("textBox_debug"), "Query Timeout!\r\n");
     EXPECT_EQ(contents(err), "Error: Read Configuration Error\nQuery Timeout!\n");
 }

@@ -1,10 +1,10 @@
-#include "ui/fields/field_model.h"
+#include "model/field_model.h"
 
-#include "ui/fields/field_layout.h"
+#include "model/field_layout.h"
 
 #include <stdexcept>
 
-namespace qcx::ui {
+namespace qcx::model {
 
 namespace {
 
@@ -40,10 +40,11 @@ Color startColor(FieldKind kind) {
 
 } // namespace
 
-FieldModel::FieldModel() {
-    auto layout = fieldLayout();
+FieldModel::FieldModel() : FieldModel(fieldLayout()) {}
+
+FieldModel::FieldModel(std::span<const FieldDeclaration> layout) {
     fields_.reserve(layout.size());
-    for (const FieldSpec& decl : layout) {
+    for (const FieldDeclaration& decl : layout) {
         Field f;
         f.name = std::string(decl.name);
         f.kind = decl.kind;
@@ -181,4 +182,4 @@ void FieldModel::appendText(FieldId id, std::string_view text) {
     changed(id);
 }
 
-} // namespace qcx::ui
+} // namespace qcx::model

@@ -1,9 +1,9 @@
 // The service pages revealed by the login: "ZR" (factory settings), "Control" and "Debug".
 
-#include "ui/fields/choice_lists.h"
-#include "ui/fields/layout_rows.h"
+#include "model/choice_lists.h"
+#include "model/layout_rows.h"
 
-namespace qcx::ui::layout {
+namespace qcx::model::layout {
 
 namespace {
 
@@ -24,7 +24,7 @@ constexpr Name kDebug = "tabPage_Debug";
 constexpr Name kSysDebug = "groupBox_SystemDebugValues";
 constexpr Name kNoise = "groupBox_QcxCurrentMeasurement";
 
-constexpr FieldSpec kService[] = {
+constexpr FieldDeclaration kService[] = {
     page(kZr, "tabControl1", "ZR"),
     note("caption_ZR_ResetRequired", kZr, kResetRequired),
     pairGroup(kLimits, kZr, "Limitations"),
@@ -85,8 +85,8 @@ constexpr FieldSpec kService[] = {
 
 } // namespace
 
-std::span<const FieldSpec> serviceLayout() {
+std::span<const FieldDeclaration> serviceLayout() {
     return kService;
 }
 
-} // namespace qcx::ui::layout
+} // namespace qcx::model::layout

@@ -1,10 +1,10 @@
 // Page "Advanced": calibration, display, temperature correction and miscellaneous settings on
 // the inner pages of its own tab control. The content of the GPIO pages is in layout_gpio.cpp.
 
-#include "ui/fields/choice_lists.h"
-#include "ui/fields/layout_rows.h"
+#include "model/choice_lists.h"
+#include "model/layout_rows.h"
 
-namespace qcx::ui::layout {
+namespace qcx::model::layout {
 
 namespace {
 
@@ -35,7 +35,7 @@ constexpr Name kMisc = "tabPage_Misc";
 constexpr Name kFlash = "groupBox_SaveToFlashConfiguration";
 constexpr Name kAutoReset = "groupBox_ErrorStateAutoResetDelay";
 
-constexpr FieldSpec kAdvanced[] = {
+constexpr FieldDeclaration kAdvanced[] = {
     page(kPage, "tabControl1", "Advanced"),
     tabs(kTabs, kPage),
 
@@ -164,7 +164,7 @@ constexpr FieldSpec kAdvanced[] = {
     actual("label_PAR_DISP_ALT_MODE4", kDisplayGroup, "Alternative Mode"),
     choice("comboBox_PAR_DISP_ALT_MODE4", kDisplayGroup, choices::kDisplayAltMode),
     declared("linkLabel_DisplayShowInstructions", K::LinkLabel, kDisplay,
-         "Show Display Format String Instructions"),
+             "Show Display Format String Instructions"),
 
     // Content in layout_gpio.cpp; "GPIO Detail" stays empty and is never shown.
     page("tabPage_GPIO", kTabs, "GPIO"),
@@ -194,8 +194,8 @@ constexpr FieldSpec kAdvanced[] = {
 
 } // namespace
 
-std::span<const FieldSpec> advancedLayout() {
+std::span<const FieldDeclaration> advancedLayout() {
     return kAdvanced;
 }
 
-} // namespace qcx::ui::layout
+} // namespace qcx::model::layout

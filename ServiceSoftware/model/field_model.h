@@ -1,13 +1,15 @@
 #pragma once
 
-#include "ui/fields/field.h"
+#include "model/field.h"
+#include "model/field_layout.h"
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
-namespace qcx::ui {
+namespace qcx::model {
 
 // Receives every change of a field. The core calls it on its own thread.
 class FieldObserver {
@@ -23,7 +25,9 @@ public:
 // a window or the headless front end mirrors it through the observer.
 class FieldModel {
 public:
-    FieldModel(); // every field of the layout in its start state
+    FieldModel(); // every field of the window's layout in its start state
+    // The fields of `layout` in their start state.
+    explicit FieldModel(std::span<const FieldDeclaration> layout);
 
     // Resolves a name; an unknown name is a programming error and throws std::out_of_range.
     FieldId id(std::string_view name) const;
@@ -77,4 +81,4 @@ private:
     FieldObserver* observer_ = nullptr;
 };
 
-} // namespace qcx::ui
+} // namespace qcx::model

@@ -1,16 +1,16 @@
 // Page "GPIO General": one grid row per pin with function, input state, channel, level
 // assignment and hardware configuration, each value column split into "Actual" and "New".
 
-#include "ui/fields/choice_lists.h"
-#include "ui/fields/layout_rows.h"
+#include "model/choice_lists.h"
+#include "model/layout_rows.h"
 
-namespace qcx::ui::layout {
+namespace qcx::model::layout {
 
 namespace {
 
 constexpr Name kGrid = "groupBox_GpioConfiguration";
 
-constexpr FieldSpec kGpio[] = {
+constexpr FieldDeclaration kGpio[] = {
     pairGroup(kGrid, "tabPage_GPIOGeneral", "GPIO Configuration (GPIO1 ... GPIO10)"),
     note("caption_GpioColumnPin", kGrid, "Pin"),
     note("caption_GpioColumnFunction", kGrid, "Function"),
@@ -116,8 +116,8 @@ constexpr FieldSpec kGpio[] = {
 
 } // namespace
 
-std::span<const FieldSpec> gpioLayout() {
+std::span<const FieldDeclaration> gpioLayout() {
     return kGpio;
 }
 
-} // namespace qcx::ui::layout
+} // namespace qcx::model::layout

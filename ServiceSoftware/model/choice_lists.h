@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-namespace qcx::ui::choices {
+namespace qcx::model::choices {
 
 inline constexpr std::string_view kOutputEnableSource = "\nStatic OFF\nStatic ON\nVolatile\nGPIO";
 inline constexpr std::string_view kNomCurrentSource = "\nSet Current\nVolatile";
@@ -37,4 +37,4 @@ inline constexpr std::string_view kNoYes = "\nNo\nYes";
 // Not bound to a device parameter: no blank item.
 inline constexpr std::string_view kConnection = "USB\nEthernet";
 
-} // namespace qcx::ui::choices
+} // namespace qcx::model::choices

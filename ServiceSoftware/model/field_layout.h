@@ -1,15 +1,15 @@
 #pragma once
 
-#include "ui/fields/field.h"
+#include "model/field.h"
 
 #include <optional>
 #include <span>
 #include <string_view>
 
-namespace qcx::ui {
+namespace qcx::model {
 
 // Start state of one field: declared as data, walked once by the field model.
-struct FieldSpec {
+struct FieldDeclaration {
     std::string_view name;
     FieldKind kind;
     std::string_view parent; // holder (group box, tab page, tab control); empty at top level
@@ -30,6 +30,6 @@ struct FieldSpec {
 
 // Every field of the main window, holders before what they hold, pages in their start order.
 // Groups and pages hold fields in reading order: columns left to right, each top to bottom.
-std::span<const FieldSpec> fieldLayout();
+std::span<const FieldDeclaration> fieldLayout();
 
-} // namespace qcx::ui
+} // namespace qcx::model

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace qcx::ui {
+namespace qcx::model {
 
 enum class FieldKind : uint8_t {
     Label,    // display field or caption
@@ -71,4 +71,4 @@ struct Field {
     uint8_t flags = 0;   // flags::...
 };
 
-} // namespace qcx::ui
+} // namespace qcx::model

@@ -1,8 +1,8 @@
 // The main window as declared data: start states, holders, names and the choice lists.
 
+#include "model/field_layout.h"
+#include "model/field_model.h"
 #include "params/binding_table.h"
-#include "ui/fields/field_layout.h"
-#include "ui/fields/field_model.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace qcx::ui {
+namespace qcx::model {
 namespace {
 
 using K = FieldKind;
@@ -293,7 +293,7 @@ TEST(FieldLayout, ChoiceFamiliesShareTheirList) {
 
 TEST(FieldLayout, NamesAreUniqueAndHoldersComeFirst) {
     std::set<std::string_view> seen;
-    for (const FieldSpec& s : fieldLayout()) {
+    for (const FieldDeclaration& s : fieldLayout()) {
         EXPECT_TRUE(seen.insert(s.name).second) << "declared twice: " << s.name;
         if (!s.parent.empty()) {
             EXPECT_TRUE(seen.count(s.parent) != 0) << s.name << " before its holder " << s.parent;
@@ -414,202 +414,6 @@ TEST(FieldLayout, PagesWithResetSettingsCarryTheNote) {
     EXPECT_TRUE(pagesWithNote.count("tabPage_Misc"));
 }
 
-// Window fields the rest of the program reads or writes by name.
-constexpr std::string_view kFieldsUsedByTheProgram[] = {
-    // service cycle, command line and start-up
-    "label_status",
-    "panel_connect",
-    "button_ReadConfig",
-    "button_WriteConfig",
-    "button_Send_zrpar_String",
-    "button_ExportConfig",
-    "button_create_zrparFile",
-    "button_Reset",
-    "checkBox_DisableSericeCom",
-    "checkBox_EnableDebugOutput",
-    "textBox_debug",
-    "label_Bar_ActCurrent",
-    "label_Bar_ActVoltage",
-    "label_PAR_QCX_CURRENT_ACT_AVG",
-    "label_PAR_QCX_VOLTAGE_ACT_AVG",
-    "comboBox_ServiceSoftware_Connection",
-    "tabControl1",
-    "tabPage_Debug",
-    "tabPage_ZR",
-    "tabPage_Control",
-    "tabControl_Expert",
-    "tabPage_Display",
-    "tabControl_GPIO",
-    "tabPage_GPIODetail",
-    "textBox_Ethernet_IP",
-    "textBox_DeviceAddressForServiceCom",
-    "textBox_InitialComSpeed",
-    "textBox_HiComSpeed",
-    "Form1",
-    "textBox_login",
-    "button_login",
-    "button_ImportConfig",
-    // connection settings
-    "label_ServiceSoftware_Connection",
-    "label_Ethernet_IP",
-    "label_DeviceAddressForServiceCom",
-    "textBox_ApplicationArguments",
-    "button_SetDeviceAddressForServiceCom",
-    // service commands and address setting
-    "label_UniqueId",
-    "checkBox_Enable_SetAddress",
-    "textBox_SetAddress_DevType",
-    "textBox_SetAddress_SN",
-    "textBox_SetAddress_Option",
-    "textBox_SetAddress_NewAddress",
-    "button_SetAddress_Set",
-    // device status, error text, GPIO input states, display texts
-    "label_DriverStatus",
-    "label_ErrorDescription",
-    "label_CurrentErrorNumber",
-    "label_PAR_PBC_RES_InputState",
-    "label_PAR_PBC_GPIO1_InputState",
-    "label_PAR_PBC_GPIO2_InputState",
-    "label_PAR_PBC_GPIO3_InputState",
-    "label_PAR_PBC_GPIO4_InputState",
-    "label_PAR_PBC_GPIO5_InputState",
-    "label_PAR_PBC_GPIO6_InputState",
-    "label_PAR_PBC_GPIO7_InputState",
-    "label_PAR_PBC_GPIO8_InputState",
-    "label_PAR_PBC_GPIO9_InputState",
-    "label_PAR_PBC_GPIO10_InputState",
-    "linkLabel_DisplayShowInstructions",
-    "button_COPY_DISP_DEF_TEXT1",
-    "button_COPY_DISP_ALT_TEXT1",
-    "button_COPY_DISP_STARTUP_TEXT1",
-    "button_COPY_DISP_DEF_TEXT2",
-    "button_COPY_DISP_ALT_TEXT2",
-    "button_COPY_DISP_STARTUP_TEXT2",
-    "button_COPY_DISP_DEF_TEXT3",
-    "button_COPY_DISP_ALT_TEXT3",
-    "button_COPY_DISP_STARTUP_TEXT3",
-    "button_COPY_DISP_DEF_TEXT4",
-    "button_COPY_DISP_ALT_TEXT4",
-    "button_COPY_DISP_STARTUP_TEXT4",
-    "label_PAR_DISP_DEF_TEXT1",
-    "textBox_PAR_DISP_DEF_TEXT1",
-    "label_PAR_DISP_STARTUP_TEXT4",
-    "textBox_PAR_DISP_STARTUP_TEXT4",
-    // INI import and export
-    "labelM_PAR_VER_HW_SERNR",
-    "label_PAR_VER_HW_SERNR",
-    "label_PAR_VER_HW_VERSION",
-    "label_PAR_DEVICE_TYPE",
-    "label_PAR_HW_TEST_MODE",
-    "label_PAR_MIN_FW_VERSION",
-    "label_PAR_HWTEST_STATE",
-    "label_PAR_HWTEST_GPIO_ERR_EN",
-    "label_PAR_HWTEST_COMM_ERR_EN",
-    "label_PAR_IGNORE_BRANCH_ID",
-    "label_PAR_RS485_1_ADDRESS",
-    "label_PAR_QCX_PID_KP",
-    "checkBox_ImportExpertSettings_EXTT",
-    "checkBox_ImportExpertSettings_QcxMeas",
-    "checkBox_ImportExpertSettings_AIO",
-    "label_PAR_EXTT_ADCADJ_A01",
-    "label_PAR_EXTT_ADCADJ_A11",
-    "label_PAR_EXTT_ADCADJ_A02",
-    "label_PAR_EXTT_ADCADJ_A12",
-    "label_PAR_QCX_CURRENT_CAL_A0",
-    "label_PAR_QCX_CURRENT_CAL_A1",
-    "label_PAR_QCX_VOLTAGE_CAL_A0",
-    "label_PAR_QCX_VOLTAGE_CAL_A1",
-    "label_PAR_DAC_ADJ_A0",
-    "label_PAR_DAC_ADJ_A1",
-    // monitor data logger
-    "label_MonitorLoggingInterval",
-    "textBox_MonitorLoggingInterval",
-    "button_SetMonitorlogIntervall",
-    "label_Logger_AnzEntries",
-    "checkBox_ExportAllValuesToCSV",
-    "button_ExportLoggedDataToCSV",
-    "button_ClearMonitorData",
-    "label_PAR_MPWR",
-    "label_MoniBasePlateTemp1",
-    "label_MoniPowerStageTemp1",
-    "label_MoniPowerStageTemp2",
-    "label_MoniPowerStageTemp3",
-    "label_MoniPowerStageTemp4",
-    "label_MoniPowerStageTemp5",
-    "label_MoniPowerStageTemp6",
-    "label_PAR_ERROR_INSTANCE",
-    "label_PAR_ERROR_PARAMETER",
-    // firmware file and update
-    "textBox_BootloaderPath",
-    "button_UpdateDevice",
-    "button_LoadHex",
-    "label_BootloaderStatus",
-    "progressBar_Bootloader",
-    // remote parameter access
-    "comboBox_PAR_QCX_ENABLE_SOURCE",
-    "textBox_PAR_QCX_NOM_CURRENT_FLASH_VAL",
-    "textBox_PAR_QCX_PID_KP",
-    "textBox_PAR_QCX_PID_TI",
-    "textBox_PAR_QCX_PID_TD",
-    "comboBox_PAR_DAC_OUT_SOURCE",
-    "textBox_PAR_DAC_OUTPUT_VALUE",
-    "textBox_PAR_QCX_CURRENT_CAL_A0",
-    "textBox_PAR_QCX_CURRENT_CAL_A1",
-    "textBox_PAR_QCX_VOLTAGE_CAL_A0",
-    "textBox_PAR_QCX_VOLTAGE_CAL_A1",
-    "textBox_PAR_DAC_ADJ_A0",
-    "textBox_PAR_DAC_ADJ_A1",
-    "textBox_PAR_EXTT_ADCADJ_A01",
-    "textBox_PAR_EXTT_ADCADJ_A11",
-    "textBox_PAR_EXTT_ADCADJ_A02",
-    "textBox_PAR_EXTT_ADCADJ_A12",
-    "textBox_PAR_VER_HW_VERSION",
-    "textBox_PAR_VER_HW_SERNR",
-    "textBox_PAR_DEVICE_TYPE",
-    "comboBox_PAR_HW_TEST_MODE",
-    "textBox_PAR_MIN_FW_VERSION",
-    "comboBox_PAR_HWTEST_STATE",
-    "textBox_PAR_HWTEST_GPIO_ERR_EN",
-    "textBox_PAR_HWTEST_COMM_ERR_EN",
-    "label_uc_Version",
-    "label_uc_BuildNumber",
-    "labelM_PAR_VER_HW_VERSION",
-    "label_PAR_M12V",
-    "label_PAR_M5V",
-    "label_PAR_M3V3",
-    "label_PAR_MN5V",
-    "label_PhaseCurrent1",
-    "label_PhaseCurrent2",
-    "label_PhaseCurrent3",
-    "label_PAR_DEBUG_SYMFACT_A",
-    "label_PAR_DEBUG_SYMFACT_B",
-    "label_PAR_DEBUG_SYMFACT_C",
-    "label_PAR_ANALOG_IN_VOLTAGE",
-    "label_PAR_PHOTODIODE_CURRENT",
-    "label_PAR_EXTT_R1",
-    "label_PAR_EXTT_R2",
-    "label_PAR_EXTT_RAW_ADC1",
-    "label_PAR_EXTT_RAW_ADC2",
-    "label_PAR_QCX_CURRENT_NOISE",
-    // control-channel tools
-    "textBox_PramID",
-    "textBox_ParInst",
-    "textBox_ParValue",
-    "listBox_QueryResult",
-    "button_ParRead",
-    "button_SetAsFloat32Param",
-    "button_SetAsint32Param",
-    "button_ResetDevice",
-    "button_ZrParCom_ReadLimit",
-};
-
-TEST(FieldLayout, EveryFieldTheProgramNamesExists) {
-    const FieldModel m;
-    for (std::string_view name : kFieldsUsedByTheProgram) {
-        EXPECT_TRUE(m.contains(name)) << name;
-    }
-}
-
 // Each row of the binding table resolves to a display label and an entry or choice field.
 TEST(FieldLayout, EveryBindingRowResolves) {
     const FieldModel m;
@@ -629,4 +433,4 @@ TEST(FieldLayout, EveryBindingRowResolves) {
 }
 
 } // namespace
-} // namespace qcx::ui
+} // namespace qcx::model

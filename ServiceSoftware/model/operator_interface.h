@@ -4,16 +4,16 @@
 #include <string>
 #include <string_view>
 
-namespace qcx::ui {
+namespace qcx::model {
 
 enum class MessageIcon { Error, Information, Warning };
 
 struct FileDialogRequest {
-    std::string_view dialog;    // name of the dialog, e.g. "saveFileDialog_Ini"
-    std::string_view filter;    // "description|pattern"
-    std::string_view fileName;  // proposed file name
+    std::string_view dialog;   // name of the dialog, e.g. "saveFileDialog_Ini"
+    std::string_view filter;   // "description|pattern"
+    std::string_view fileName; // proposed file name
     std::string_view defaultExtension;
-    std::string_view folder;    // start folder; empty for the front end's choice
+    std::string_view folder; // start folder; empty for the front end's choice
 };
 
 // Requests from the core to whatever front end runs: the window shows them, headless mode
@@ -28,4 +28,4 @@ public:
     virtual std::optional<std::string> saveFileDialog(const FileDialogRequest& request) = 0;
 };
 
-} // namespace qcx::ui
+} // namespace qcx::model

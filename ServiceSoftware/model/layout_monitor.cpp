@@ -1,8 +1,8 @@
 // Page "Monitor": live measurements, display fields only.
 
-#include "ui/fields/layout_rows.h"
+#include "model/layout_rows.h"
 
-namespace qcx::ui::layout {
+namespace qcx::model::layout {
 
 namespace {
 
@@ -19,7 +19,7 @@ constexpr Name kSupplies = "groupBox_PowerSuppliesAndTemperature";
 constexpr Name kError = "groupBox_ErrorStatus";
 constexpr Name kErrorText = "groupBox_ErrorDescription";
 
-constexpr FieldSpec kMonitor[] = {
+constexpr FieldDeclaration kMonitor[] = {
     page(kPage, "tabControl1", "Monitor"),
 
     group(kOutput, kPage, "Output Stage Monitoring"),
@@ -92,8 +92,8 @@ constexpr FieldSpec kMonitor[] = {
 
 } // namespace
 
-std::span<const FieldSpec> monitorLayout() {
+std::span<const FieldDeclaration> monitorLayout() {
     return kMonitor;
 }
 
-} // namespace qcx::ui::layout
+} // namespace qcx::model::layout

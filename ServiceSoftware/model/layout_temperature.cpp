@@ -1,9 +1,9 @@
 // Pages "External Temperature" (sensor 1 left, sensor 2 right) and "Analog Interfaces".
 
-#include "ui/fields/choice_lists.h"
-#include "ui/fields/layout_rows.h"
+#include "model/choice_lists.h"
+#include "model/layout_rows.h"
 
-namespace qcx::ui::layout {
+namespace qcx::model::layout {
 
 namespace {
 
@@ -20,7 +20,7 @@ constexpr Name kMeasLimits2 = "groupBox_ExtTempMeasurementLimits2";
 constexpr Name kAnalogPage = "tabPage_Analog";
 constexpr Name kAnalogOut = "groupBox_AnalogOutput";
 
-constexpr FieldSpec kTemperature[] = {
+constexpr FieldDeclaration kTemperature[] = {
     page(kPage, "tabControl1", "External Temperature"),
 
     pairGroup(kSettings1, kPage, "External Temperature Measurement Settings 1"),
@@ -78,8 +78,8 @@ constexpr FieldSpec kTemperature[] = {
 
 } // namespace
 
-std::span<const FieldSpec> temperatureLayout() {
+std::span<const FieldDeclaration> temperatureLayout() {
     return kTemperature;
 }
 
-} // namespace qcx::ui::layout
+} // namespace qcx::model::layout

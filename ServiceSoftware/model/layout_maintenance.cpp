@@ -1,9 +1,9 @@
 // Page "Maintenance": connection settings, address setting, logger, firmware update and dumps.
 
-#include "ui/fields/choice_lists.h"
-#include "ui/fields/layout_rows.h"
+#include "model/choice_lists.h"
+#include "model/layout_rows.h"
 
-namespace qcx::ui::layout {
+namespace qcx::model::layout {
 
 namespace {
 
@@ -15,7 +15,7 @@ constexpr Name kBoot = "groupBox_DeviceBootLoader";
 constexpr Name kDump = "groupBox_CreateZrparFile";
 constexpr Name kSend = "groupBox_SendZrparString";
 
-constexpr FieldSpec kMaintenance[] = {
+constexpr FieldDeclaration kMaintenance[] = {
     page(kPage, "tabControl1", "Maintenance"),
 
     pairGroup(kCom, kPage, "Service Communication Settings"),
@@ -23,7 +23,8 @@ constexpr FieldSpec kMaintenance[] = {
     entry("textBox_DeviceAddressForServiceCom", kCom),
     display("label_ServiceSoftware_Connection", kCom, "USB", "Communication Interface"),
     [] {
-        FieldSpec s = choice("comboBox_ServiceSoftware_Connection", kCom, choices::kConnection);
+        FieldDeclaration s =
+            choice("comboBox_ServiceSoftware_Connection", kCom, choices::kConnection);
         s.text = "USB";
         return s;
     }(),
@@ -60,7 +61,7 @@ constexpr FieldSpec kMaintenance[] = {
     entry("textBox_BootloaderPath", kBoot, "Path:"),
     button("button_LoadHex", kBoot, "Browse"),
     [] {
-        FieldSpec s = declared("progressBar_Bootloader", K::ProgressBar, kBoot, "");
+        FieldDeclaration s = declared("progressBar_Bootloader", K::ProgressBar, kBoot, "");
         s.caption = "Progress:";
         return s;
     }(),
@@ -84,8 +85,8 @@ constexpr FieldSpec kMaintenance[] = {
 
 } // namespace
 
-std::span<const FieldSpec> maintenanceLayout() {
+std::span<const FieldDeclaration> maintenanceLayout() {
     return kMaintenance;
 }
 
-} // namespace qcx::ui::layout
+} // namespace qcx::model::layout

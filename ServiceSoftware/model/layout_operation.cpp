@@ -1,9 +1,9 @@
 // Page "Operation": output source, current controller, limits and the device's interfaces.
 
-#include "ui/fields/choice_lists.h"
-#include "ui/fields/layout_rows.h"
+#include "model/choice_lists.h"
+#include "model/layout_rows.h"
 
-namespace qcx::ui::layout {
+namespace qcx::model::layout {
 
 namespace {
 
@@ -19,7 +19,7 @@ constexpr Name kUart2 = "groupBox_UartInterface2";
 constexpr Name kUart3 = "groupBox_UartInterface3";
 constexpr Name kWatchdog = "groupBox_CommunicationWatchdog";
 
-constexpr FieldSpec kOperation[] = {
+constexpr FieldDeclaration kOperation[] = {
     page(kPage, "tabControl1", "Operation"),
     note("caption_Settings_ResetRequired", kPage, kResetRequired),
 
@@ -86,8 +86,8 @@ constexpr FieldSpec kOperation[] = {
 
 } // namespace
 
-std::span<const FieldSpec> operationLayout() {
+std::span<const FieldDeclaration> operationLayout() {
     return kOperation;
 }
 
-} // namespace qcx::ui::layout
+} // namespace qcx::model::layout

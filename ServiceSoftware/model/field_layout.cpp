@@ -1,24 +1,24 @@
-#include "ui/fields/field_layout.h"
+#include "model/field_layout.h"
 
-#include "ui/fields/layout_rows.h"
+#include "model/layout_rows.h"
 
 #include <vector>
 
-namespace qcx::ui {
+namespace qcx::model {
 
 namespace layout {
 
 namespace {
 
 // The frame: status area, buttons and login outside the tabs, and the main tab control.
-constexpr FieldSpec kFrame[] = {
+constexpr FieldDeclaration kFrame[] = {
     declared("Form1", K::Window, "", "QCX-720x Service Software "),
     declared("panel_connect", K::Panel, "", ""),
     note("label_connect", "", "Connect: "),
     display("label_status", "", ""),
     note("label309", "", "Device Status"),
     [] {
-        FieldSpec s = display("label_DriverStatus", "", "");
+        FieldDeclaration s = display("label_DriverStatus", "", "");
         s.backColor = colors::Gray;
         return s;
     }(),
@@ -37,15 +37,15 @@ constexpr FieldSpec kFrame[] = {
 
 } // namespace
 
-std::span<const FieldSpec> frameLayout() {
+std::span<const FieldDeclaration> frameLayout() {
     return kFrame;
 }
 
 } // namespace layout
 
-std::span<const FieldSpec> fieldLayout() {
-    static const std::vector<FieldSpec> all = [] {
-        std::vector<FieldSpec> v;
+std::span<const FieldDeclaration> fieldLayout() {
+    static const std::vector<FieldDeclaration> all = [] {
+        std::vector<FieldDeclaration> v;
         for (auto part :
              {layout::frameLayout(), layout::monitorLayout(), layout::operationLayout(),
               layout::temperatureLayout(), layout::maintenanceLayout(), layout::advancedLayout(),
@@ -57,4 +57,4 @@ std::span<const FieldSpec> fieldLayout() {
     return all;
 }
 
-} // namespace qcx::ui
+} // namespace qcx::model

@@ -1,0 +1,156 @@
+#include "app/operator_actions.h"
+
+#include "app/service_core.h"
+
+#include <algorithm>
+
+namespace qcx::app {
+
+namespace {
+
+using model::FieldKind;
+
+struct ButtonAction {
+    std::string_view button;
+    void (*press)(ServiceCore&);
+};
+
+// The buttons of the window and what each does. A button sets a request flag for the service
+// cycle or runs a file action at once, never a device exchange of its own.
+constexpr ButtonAction kButtons[] = {
+    {"button_ReadConfig", [](ServiceCore& c) { c.button_ReadConfig_Click(); }},
+    {"button_WriteConfig", [](ServiceCore& c) { c.button_WriteConfig_Click(); }},
+    {"button_Reset", [](ServiceCore& c) { c.button_Reset_Click(); }},
+    {"button_ImportConfig", [](ServiceCore& c) { c.iniConfig.ImportIniConfig(); }},
+    {"button_ExportConfig", [](ServiceCore& c) { c.iniConfig.ExportIniConfig(); }},
+    {"button_SetDeviceAddressForServiceCom",
+     [](ServiceCore& c) { c.button_SetDeviceAddressForServiceCom_Click(); }},
+    {"button_SetAddress_Set", [](ServiceCore& c) { c.commands.button_SetAddress_Set_Click(); }},
+    {"button_ParRead", [](ServiceCore& c) { c.controlTools.button_ParRead_Click(); }},
+    {"button_SetAsFloat32Param",
+     [](ServiceCore& c) { c.controlTools.button_SetAsFloat32Param_Click(); }},
+    {"button_SetAsint32Param",
+     [](ServiceCore& c) { c.controlTools.button_SetAsint32Param_Click(); }},
+    {"button_ResetDevice", [](ServiceCore& c) { c.controlTools.button_ResetDevice_Click(); }},
+    {"button_ZrParCom_ReadLimit",
+     [](ServiceCore& c) { c.controlTools.button_ZrParCom_ReadLimit_Click(); }},
+};
+
+} // namespace
+
+OperatorActions::OperatorActions(ServiceCore& core) : core_(core) {
+    for (const ButtonAction& action : kButtons) {
+        auto press = action.press;
+        pressHandlers_[core.fields.id(action.button)] = [&core, press] { press(core); };
+    }
+    for (model::FieldId button : core.deviceStatus.copyButtons()) {
+        pressHandlers_[button] = [&core, button] {
+            core.deviceStatus.button_COPY_DISP_Click(button);
+        };
+    }
+}
+
+void OperatorActions::onPress(model::FieldId button, std::function<void()> handler) {
+    pressHandlers_[button] = std::move(handler);
+}
+
+bool OperatorActions::reachable(model::FieldId field) const {
+    const model::FieldModel& fields = core_.fields;
+    const model::Field* f = &fields.get(field);
+    while (true) {
+        if (!f->visible) {
+            return false;
+        }
+        if (f->parent.empty()) {
+            return true;
+        }
+        const model::Field& holder = fields.get(f->parent);
+        if (f->kind == FieldKind::TabPage && holder.kind == FieldKind::TabControl &&
+            std::find(holder.items.begin(), holder.items.end(), f->name) == holder.items.end()) {
+            return false;
+        }
+        f = &holder;
+    }
+}
+
+OperatorActions::Result OperatorActions::usable(model::FieldId field) const {
+    if (!reachable(field)) {
+        return Result::Unreachable;
+    }
+    return core_.fields.get(field).enabled ? Result::Done : Result::Disabled;
+}
+
+OperatorActions::Result OperatorActions::type(model::FieldId entry, std::string_view text) {
+    const model::Field& f = core_.fields.get(entry);
+    if (f.kind != FieldKind::TextBox || (f.flags & model::flags::ReadOnly) != 0) {
+        return Result::WrongKind;
+    }
+    if (const Result r = usable(entry); r != Result::Done) {
+        return r;
+    }
+    core_.fields.setText(entry, text);
+    return Result::Done;
+}
+
+OperatorActions::Result OperatorActions::choose(model::FieldId field, int index) {
+    const model::Field& f = core_.fields.get(field);
+    if (f.kind != FieldKind::ComboBox && f.kind != FieldKind::ListBox &&
+        f.kind != FieldKind::TabControl) {
+        return Result::WrongKind;
+    }
+    if (const Result r = usable(field); r != Result::Done) {
+        return r;
+    }
+    if (index < 0 || static_cast<size_t>(index) >= f.items.size()) {
+        return Result::NoSuchItem;
+    }
+    core_.fields.setSelectedIndex(field, index);
+    return Result::Done;
+}
+
+OperatorActions::Result OperatorActions::check(model::FieldId box, bool on) {
+    if (core_.fields.get(box).kind != FieldKind::CheckBox) {
+        return Result::WrongKind;
+    }
+    if (const Result r = usable(box); r != Result::Done) {
+        return r;
+    }
+    core_.fields.setChecked(box, on);
+    return Result::Done;
+}
+
+OperatorActions::Result OperatorActions::press(model::FieldId button) {
+    const FieldKind kind = core_.fields.get(button).kind;
+    if (kind != FieldKind::Button && kind != FieldKind::LinkLabel) {
+        return Result::WrongKind;
+    }
+    if (const Result r = usable(button); r != Result::Done) {
+        return r;
+    }
+    auto handler = pressHandlers_.find(button);
+    if (handler == pressHandlers_.end()) {
+        return Result::NoHandler;
+    }
+    handler->second();
+    return Result::Done;
+}
+
+std::string_view OperatorActions::describe(Result result) {
+    switch (result) {
+    case Result::Done:
+        return "done";
+    case Result::WrongKind:
+        return "the field does not take this action";
+    case Result::Unreachable:
+        return "the field is not shown";
+    case Result::Disabled:
+        return "the field is disabled";
+    case Result::NoSuchItem:
+        return "no such item";
+    case Result::NoHandler:
+        return "the button has no action";
+    }
+    return "unknown result";
+}
+
+} // namespace qcx::app

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "model/field_model.h"
+
+#include <functional>
+#include <string_view>
+#include <unordered_map>
+
+namespace qcx::app {
+
+class ServiceCore;
+
+// What an operator does in the window, field by field: the one path by which every front end
+// (the window, the headless console) hands operator input to the core. Called on the core
+// thread. An action on a field the operator could not reach (hidden, on a page that is not
+// shown, or disabled) or of the wrong kind changes nothing and says why.
+class OperatorActions {
+public:
+    enum class Result {
+        Done,
+        WrongKind,   // the field is not of the kind the action needs (or is read-only)
+        Unreachable, // hidden, or on a page the window does not show
+        Disabled,
+        NoSuchItem, // a choice index outside the field's list
+        NoHandler,  // a button this program does not act on
+    };
+
+    // Resolves the fields of the button table; an unknown name throws std::out_of_range.
+    explicit OperatorActions(ServiceCore& core);
+
+    // An entry field's whole text, as if typed.
+    Result type(model::FieldId entry, std::string_view text);
+    // An item of a choice field or a list box, or a page of a tab control, by index.
+    Result choose(model::FieldId field, int index);
+    Result check(model::FieldId box, bool on);
+    // A button or a link.
+    Result press(model::FieldId button);
+
+    // Lets a part add the handler of a button it owns; replaces an earlier one.
+    void onPress(model::FieldId button, std::function<void()> handler);
+    bool handles(model::FieldId button) const { return pressHandlers_.contains(button); }
+
+    // Whether the operator can reach the field: it and all its holders are visible, and each
+    // page on the way is one its tab control shows.
+    bool reachable(model::FieldId field) const;
+
+    static std::string_view describe(Result result);
+
+private:
+    Result usable(model::FieldId field) const;
+
+    ServiceCore& core_;
+    std::unordered_map<model::FieldId, std::function<void()>> pressHandlers_;
+};
+
+} // namespace qcx::app

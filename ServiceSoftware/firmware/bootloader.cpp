@@ -1,7 +1,0 @@
-#include "firmware/bootloader.h"
-
-namespace qcx::firmware {
-
-void Bootloader::BootloaderRun() { (void)core_; }
-
-} // namespace qcx::firmware

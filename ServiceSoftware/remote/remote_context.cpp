@@ -1,0 +1,27 @@
+#include "remote/remote_context.h"
+
+namespace qcx::remote {
+
+ResolvedNames::ResolvedNames(const model::FieldModel& fields) {
+    for (size_t i = 0; i < kWriteNames.size(); ++i) {
+        if (kWriteNames[i].target != WriteTarget::Accepted) {
+            write[i] = fields.id(kWriteNames[i].field);
+        }
+    }
+    for (size_t i = 0; i < kReadNames.size(); ++i) {
+        read[i] = fields.id(kReadNames[i].field);
+    }
+    for (size_t i = 0; i < kCalibrationSwitches.size(); ++i) {
+        calibration[i] = fields.id(kCalibrationSwitches[i].field);
+    }
+}
+
+RemoteContext::RemoteContext(model::FieldModel& fields_, params::BindingPass& binding_,
+                             params::ServiceRequests& requests_, const link::ConnectionState& conn_,
+                             files::IniConfig& iniConfig_, tools::ControlTools& controlTools_,
+                             firmware::Bootloader& bootloader_)
+    : fields(fields_), binding(binding_), requests(requests_), conn(conn_), iniConfig(iniConfig_),
+      controlTools(controlTools_), bootloader(bootloader_), names(fields_),
+      flashReady(fields_.id("button_Reset")), status(fields_.id("label_status")) {}
+
+} // namespace qcx::remote

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "files/ini_config.h"
+#include "firmware/bootloader.h"
+#include "link/connection_state.h"
+#include "model/field_model.h"
+#include "params/binding_pass.h"
+#include "params/service_requests.h"
+#include "remote/parameter_names.h"
+#include "tools/control_tools.h"
+
+#include <array>
+#include <optional>
+
+namespace qcx::remote {
+
+// The fields of the remote name tables, resolved once; each array runs parallel to its table.
+struct ResolvedNames {
+    explicit ResolvedNames(const model::FieldModel& fields);
+
+    std::array<std::optional<model::FieldId>, kWriteNames.size()> write; // none: Accepted
+    std::array<model::FieldId, kReadNames.size()> read{};
+    std::array<model::FieldId, kCalibrationSwitches.size()> calibration{};
+};
+
+// What the remote commands touch.
+struct RemoteContext {
+    RemoteContext(model::FieldModel& fields, params::BindingPass& binding,
+                  params::ServiceRequests& requests, const link::ConnectionState& conn,
+                  files::IniConfig& iniConfig, tools::ControlTools& controlTools,
+                  firmware::Bootloader& bootloader);
+
+    model::FieldModel& fields;
+    params::BindingPass& binding;
+    params::ServiceRequests& requests;
+    const link::ConnectionState& conn;
+    files::IniConfig& iniConfig;
+    tools::ControlTools& controlTools;
+    firmware::Bootloader& bootloader;
+    ResolvedNames names;
+    model::FieldId flashReady; // enabled while the device's flash is ready
+    model::FieldId status;     // the status line, for a listener that cannot open
+};
+
+} // namespace qcx::remote

@@ -1,0 +1,95 @@
+#include "app/application.h"
+#include "app/program_options.h"
+#include "platform/clock.h"
+#include "simulator/sim_server.h"
+#include "ui/headless/headless_frontend.h"
+
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <pthread.h>
+#include <unistd.h>
+
+namespace {
+
+std::string runningProgramPath(const char* argv0) {
+    char buffer[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (n > 0) {
+        return std::string(buffer, static_cast<size_t>(n));
+    }
+    return argv0 != nullptr ? argv0 : "qcx-service";
+}
+
+// The bundled simulated device on a free loopback port, and the device options that reach it.
+std::unique_ptr<qcx::sim::SimulatorServer>
+startSimulatedDevice(std::vector<std::string>& deviceArgs) {
+    auto simulator = std::make_unique<qcx::sim::SimulatorServer>();
+    std::string error;
+    if (!simulator->start("127.0.0.1", 0, error)) {
+        std::fprintf(stderr, "qcx-service: cannot start the simulated device: %s\n", error.c_str());
+        return nullptr;
+    }
+    deviceArgs.emplace_back("/IP");
+    deviceArgs.emplace_back("127.0.0.1:" + std::to_string(simulator->port()));
+    return simulator;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::setlocale(LC_NUMERIC, "");
+    std::vector<std::string> args(argv, argv + argc);
+    qcx::app::ProgramOptions opts = qcx::app::parseProgramOptions(args);
+    if (opts.showHelp) {
+        std::fputs(qcx::app::programHelpText().c_str(), stdout);
+        return 0;
+    }
+    if (opts.showVersion) {
+        std::printf("qcx-service %s\n", QCX_VERSION);
+        return 0;
+    }
+    if (!opts.error.empty()) {
+        std::fprintf(stderr, "qcx-service: %s\n", opts.error.c_str());
+        return 2;
+    }
+
+    // Signals are taken by this thread alone; the core thread never sees them.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    std::unique_ptr<qcx::sim::SimulatorServer> simulator;
+    if (opts.simulate) {
+        simulator = startSimulatedDevice(opts.deviceArgs);
+        if (!simulator) {
+            return 1;
+        }
+    }
+    qcx::platform::SystemClock clock;
+    qcx::ui::HeadlessFrontend frontend(clock, opts.debugToStderr);
+    frontend.setMonitorOutput(opts.monitorOutput);
+    std::unique_ptr<qcx::app::Application> application;
+    try {
+        application = std::make_unique<qcx::app::Application>(clock, runningProgramPath(argv[0]),
+                                                              opts, frontend);
+    } catch (const std::exception& e) {
+        // A window field that the program names but the window lacks.
+        std::fprintf(stderr, "qcx-service: cannot start: %s\n", e.what());
+        return 1;
+    }
+    frontend.attach(application->core().fields);
+    application->start();
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    application->stop();
+    application.reset();
+    if (simulator) {
+        simulator->stop();
+    }
+    return 0;
+}
