@@ -16,7 +16,7 @@ cmake --build build -j"$jobs"
 
 echo "== Clang build with AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
-    -DQCX_SANITIZE=ON -DQCX_BUILD_BENCH=OFF >/dev/null
+    -DQCX_SANITIZE=ON -DQCX_BUILD_BENCH=OFF -DQCX_BUILD_WINDOW=OFF >/dev/null
 cmake --build build-asan -j"$jobs"
 
 echo "== Fuzz targets"

@@ -34,6 +34,7 @@ constexpr ButtonAction kButtons[] = {
     {"button_ResetDevice", [](ServiceCore& c) { c.controlTools.button_ResetDevice_Click(); }},
     {"button_ZrParCom_ReadLimit",
      [](ServiceCore& c) { c.controlTools.button_ZrParCom_ReadLimit_Click(); }},
+    {"button_login", [](ServiceCore& c) { c.login.button_login_Click(); }},
 };
 
 } // namespace

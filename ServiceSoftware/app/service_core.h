@@ -2,7 +2,9 @@
 
 #include "app/core_fields.h"
 #include "app/event_loop.h"
+#include "app/login.h"
 #include "app/operator_actions.h"
+#include "app/operator_settings.h"
 #include "files/ini_config.h"
 #include "firmware/bootloader.h"
 #include "link/connection_state.h"
@@ -114,6 +116,7 @@ public:
     firmware::Bootloader bootloader;
     remote::RemoteContext remoteContext;
     remote::RemoteServer remoteServer;
+    Login login{fields, std::string(OperatorSettings::kDefaultPassWord)};
     OperatorActions actions{*this};
 };
 

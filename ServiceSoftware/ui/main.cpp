@@ -1,8 +1,12 @@
 #include "app/application.h"
+#include "app/operator_settings.h"
 #include "app/program_options.h"
 #include "platform/clock.h"
 #include "simulator/sim_server.h"
 #include "ui/headless/headless_frontend.h"
+#ifdef QCX_HAVE_WINDOW
+#include "ui/qt/window_program.h"
+#endif
 
 #include <clocale>
 #include <csignal>
@@ -56,6 +60,14 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+#ifdef QCX_HAVE_WINDOW
+    if (!opts.headless && qcx::ui::qt::windowAvailable()) {
+        qcx::platform::SystemClock windowClock;
+        return qcx::ui::qt::runWindowProgram(argc, argv, windowClock, runningProgramPath(argv[0]),
+                                             opts);
+    }
+#endif
+
     // Signals are taken by this thread alone; the core thread never sees them.
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
@@ -82,6 +94,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "qcx-service: cannot start: %s\n", e.what());
         return 1;
     }
+    application->core().login.setPassWord(qcx::app::loadOperatorSettings().loginPassWord);
     frontend.attach(application->core().fields);
     application->start();
     int signal = 0;

@@ -1,0 +1,24 @@
+#include "app/chart_feed.h"
+
+namespace qcx::app {
+
+ChartFeed::ChartFeed(const model::FieldModel& fields, const platform::NumberFormat& numbers,
+                     const platform::Clock& clock, std::function<bool()> connected,
+                     TrendSink& sink)
+    : fields_(fields), numbers_(numbers), clock_(clock), connected_(std::move(connected)),
+      sink_(sink),
+      sources_{fields.id("label_PAR_QCX_CURRENT_ACT_AVG"),
+               fields.id("label_PAR_QCX_VOLTAGE_ACT_AVG"), fields.id("label_MoniBasePlateTemp1")} {}
+
+void ChartFeed::timer_ChartRun_Tick() {
+    TrendSample sample;
+    sample.steadyMs = clock_.steadyMs();
+    if (connected_()) {
+        for (size_t i = 0; i < sources_.size(); ++i) {
+            sample.values[i] = numbers_.parseDouble(fields_.get(sources_[i]).tag);
+        }
+    }
+    sink_.addTrendSample(sample);
+}
+
+} // namespace qcx::app

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "app/application.h"
+#include "ui/qt/field_mirror.h"
+#include "ui/qt/operator_input.h"
+
+namespace qcx::ui::qt {
+
+// Hands the operator's actions to the core's action layer as queued tasks, and tells the
+// mirror when an edit has been applied, so that the window shows the core's state again.
+class ActionInput final : public OperatorInput {
+public:
+    ActionInput(app::Application& application, FieldMirror& mirror)
+        : application_(application), mirror_(mirror) {}
+
+    void pressButton(model::FieldId button) override;
+    void typeText(model::FieldId entry, std::string text) override;
+    void chooseItem(model::FieldId choice, int index) override;
+    void switchCheckBox(model::FieldId checkBox, bool checked) override;
+    void selectPage(model::FieldId tabControl, int index) override;
+
+private:
+    // Runs an edit of `id` on the core thread; whatever the action layer answers, the edit has
+    // been dealt with.
+    void edit(model::FieldId id, std::function<void(app::OperatorActions&)> action);
+
+    app::Application& application_;
+    FieldMirror& mirror_;
+};
+
+} // namespace qcx::ui::qt

@@ -1,0 +1,278 @@
+#include "ui/qt/field_widgets.h"
+
+#include "ui/qt/app_icon.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabWidget>
+
+namespace qcx::ui::qt {
+
+using K = model::FieldKind;
+
+QString fromUtf8(const std::string& s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+model::Color standardColor(model::FieldKind kind) {
+    switch (kind) {
+    case K::TextBox:
+    case K::ComboBox:
+    case K::ListBox:
+        return model::colors::Window;
+    default:
+        return model::colors::Control;
+    }
+}
+
+namespace {
+
+// Texts of the core end lines with CR LF; a widget shows LF only.
+QString shownText(const std::string& s) {
+    QString t = fromUtf8(s);
+    t.remove(u'\r');
+    return t;
+}
+
+QWidget* createLabel(const model::Field& f) {
+    auto* label = new QLabel;
+    if ((f.flags & model::flags::Static) != 0) {
+        label->setWordWrap((f.flags & model::flags::MultiLine) != 0);
+        return label;
+    }
+    // A value: framed like a read-only box, selectable so that it can be copied.
+    label->setFrameShape(QFrame::StyledPanel);
+    label->setFrameShadow(QFrame::Sunken);
+    label->setMinimumWidth(90);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    if ((f.flags & model::flags::MultiLine) != 0) {
+        label->setWordWrap(true);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        label->setMinimumHeight(label->fontMetrics().lineSpacing() * 6);
+    }
+    return label;
+}
+
+QWidget* createTextBox(const model::Field& f) {
+    if ((f.flags & model::flags::MultiLine) != 0) {
+        auto* text = new QPlainTextEdit;
+        text->setReadOnly(true);
+        text->setMinimumSize(360, 240);
+        return text;
+    }
+    auto* edit = new QLineEdit;
+    edit->setReadOnly((f.flags & model::flags::ReadOnly) != 0);
+    if ((f.flags & model::flags::Password) != 0) {
+        edit->setEchoMode(QLineEdit::Password);
+    }
+    edit->setMinimumWidth(90);
+    return edit;
+}
+
+QWidget* createLamp() {
+    auto* lamp = new QFrame;
+    lamp->setFrameShape(QFrame::Panel);
+    lamp->setFrameShadow(QFrame::Sunken);
+    lamp->setFixedSize(22, 22);
+    lamp->setAutoFillBackground(true);
+    return lamp;
+}
+
+void paintBackground(QWidget* w, model::FieldKind kind, model::Color c) {
+    const QPalette::ColorRole role =
+        (kind == K::TextBox || kind == K::ListBox) ? QPalette::Base : QPalette::Window;
+    if (c == standardColor(kind) && kind != K::Panel) {
+        w->setPalette(QPalette());
+        w->setAutoFillBackground(false);
+        return;
+    }
+    QPalette palette = w->palette();
+    palette.setColor(role, QColor(c.r, c.g, c.b));
+    w->setPalette(palette);
+    w->setAutoFillBackground(true);
+}
+
+// Shows a growing text without resetting it: a debug text receives one line at a time.
+void applyLongText(QPlainTextEdit* edit, const std::string& before, const std::string& now) {
+    if (now.size() > before.size() && now.compare(0, before.size(), before) == 0) {
+        QScrollBar* bar = edit->verticalScrollBar();
+        const bool atEnd = bar->value() == bar->maximum();
+        QTextCursor end(edit->document());
+        end.movePosition(QTextCursor::End);
+        end.insertText(shownText(now.substr(before.size())));
+        if (atEnd) {
+            bar->setValue(bar->maximum());
+        }
+    } else {
+        edit->setPlainText(shownText(now));
+    }
+}
+
+void applyValue(FieldView& v, const model::Field& f, bool first) {
+    QWidget* w = v.widget;
+    const model::Field& old = v.shown;
+    switch (f.kind) {
+    case K::Label:
+        if (first || f.text != old.text) {
+            static_cast<QLabel*>(w)->setText(shownText(f.text));
+        }
+        break;
+    case K::TextBox:
+        if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+            const QString t = fromUtf8(f.text);
+            if (edit->text() != t) {
+                edit->setText(t);
+            }
+        } else if (first || f.text != old.text) {
+            applyLongText(static_cast<QPlainTextEdit*>(w), first ? std::string() : old.text,
+                          f.text);
+        }
+        break;
+    case K::ComboBox: {
+        auto* box = static_cast<QComboBox*>(w);
+        if (first || f.items != old.items) {
+            box->clear();
+            for (const auto& item : f.items) {
+                box->addItem(fromUtf8(item));
+            }
+        }
+        box->setCurrentIndex(f.selectedIndex);
+        break;
+    }
+    case K::CheckBox:
+        static_cast<QCheckBox*>(w)->setChecked(f.checked);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+QWidget* createFieldWidget(const model::Field& f) {
+    QWidget* w = nullptr;
+    switch (f.kind) {
+    case K::Window:
+        return nullptr;
+    case K::Label:
+        w = createLabel(f);
+        break;
+    case K::TextBox:
+        w = createTextBox(f);
+        break;
+    case K::ComboBox:
+        w = new QComboBox;
+        break;
+    case K::CheckBox:
+        w = new QCheckBox;
+        break;
+    case K::Button:
+        w = new QPushButton;
+        break;
+    case K::GroupBox:
+        w = new QGroupBox;
+        break;
+    case K::TabControl:
+        w = new QTabWidget;
+        break;
+    case K::TabPage:
+        w = new QWidget;
+        break;
+    case K::Panel:
+        w = createLamp();
+        break;
+    case K::ListBox:
+        w = new QListWidget;
+        w->setMinimumHeight(120);
+        break;
+    case K::ProgressBar:
+        w = new QProgressBar;
+        static_cast<QProgressBar*>(w)->setTextVisible(false);
+        break;
+    case K::Picture: {
+        auto* picture = new QLabel;
+        picture->setPixmap(appIcon().pixmap(96, 96));
+        picture->setFixedSize(96, 96);
+        w = picture;
+        break;
+    }
+    case K::LinkLabel: {
+        auto* link = new QLabel;
+        link->setTextFormat(Qt::RichText);
+        link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+        w = link;
+        break;
+    }
+    }
+    w->setObjectName(fromUtf8(f.name));
+    return w;
+}
+
+void applyField(FieldView& v, const model::Field& f) {
+    const bool first = v.shown.name.empty();
+    const model::Field& old = v.shown;
+    QWidget* w = v.widget;
+    if (w != nullptr) {
+        if (first || f.enabled != old.enabled) {
+            w->setEnabled(f.enabled);
+        }
+        if (f.kind != K::TabPage && (first || f.visible != old.visible)) {
+            // Hidden at start: the widget is not yet shown, so only hiding needs saying.
+            if (!f.visible || !first) {
+                w->setVisible(f.visible);
+            }
+            if (v.caption != nullptr) {
+                v.caption->setVisible(f.visible);
+            }
+        }
+        if (first || f.backColor != old.backColor) {
+            paintBackground(w, f.kind, f.backColor);
+        }
+        if (v.pendingInputs == 0) {
+            applyValue(v, f, first);
+        }
+        const QString text = fromUtf8(f.text);
+        if (first || f.text != old.text) {
+            switch (f.kind) {
+            case K::CheckBox:
+                static_cast<QCheckBox*>(w)->setText(text);
+                break;
+            case K::Button:
+                static_cast<QPushButton*>(w)->setText(text);
+                break;
+            case K::GroupBox:
+                static_cast<QGroupBox*>(w)->setTitle(text);
+                break;
+            case K::LinkLabel:
+                static_cast<QLabel*>(w)->setText("<a href=\"help\">" + text.toHtmlEscaped() +
+                                                 "</a>");
+                break;
+            default:
+                break;
+            }
+        }
+        if (f.kind == K::ListBox && (first || f.items != old.items)) {
+            auto* list = static_cast<QListWidget*>(w);
+            list->clear();
+            for (const auto& item : f.items) {
+                list->addItem(fromUtf8(item));
+            }
+            list->scrollToBottom();
+        }
+        if (f.kind == K::ProgressBar && (first || f.progress != old.progress)) {
+            static_cast<QProgressBar*>(w)->setValue(f.progress);
+        }
+    }
+    v.shown = f;
+}
+
+} // namespace qcx::ui::qt

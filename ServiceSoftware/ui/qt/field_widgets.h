@@ -1,0 +1,34 @@
+#pragma once
+
+#include "model/field_model.h"
+#include "model/operator_interface.h"
+
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+
+namespace qcx::ui::qt {
+
+// What the window keeps of one field: its widget, its row caption and the state it shows.
+struct FieldView {
+    QWidget* widget = nullptr; // none for the main window's own field
+    QLabel* caption = nullptr; // row caption beside the widget, when the field has one
+    model::Field shown;
+    int pendingInputs = 0; // operator edits sent to the core that it has not applied yet
+};
+
+QString fromUtf8(const std::string& s);
+
+// Creates the widget of a field's kind, named after the field. Holders (group boxes, tab
+// controls, pages) come out empty; the page builder fills them.
+QWidget* createFieldWidget(const model::Field& field);
+
+// Makes a widget show a field's state. The operator's own value (an entry's text, a choice,
+// a switch) is left alone while edits of the operator are still on their way to the core.
+void applyField(FieldView& view, const model::Field& field);
+
+// The standard background of a kind; other colours are painted.
+model::Color standardColor(model::FieldKind kind);
+
+} // namespace qcx::ui::qt

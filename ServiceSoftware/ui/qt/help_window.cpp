@@ -1,0 +1,38 @@
+#include "ui/qt/help_window.h"
+
+#include "params/display_text.h"
+
+#include <QCloseEvent>
+#include <QListWidget>
+#include <QVBoxLayout>
+
+namespace qcx::ui::qt {
+
+HelpWindow::HelpWindow(QWidget* owner)
+    : QWidget(owner, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                         Qt::CustomizeWindowHint) {
+    setObjectName("DisplayFormatStringInstructions");
+    setWindowTitle("Display Format String Instructions");
+    auto* list = new QListWidget(this);
+    list->setObjectName("listBox_Instructions");
+    for (std::string_view line : params::displayFormatHelpLines()) {
+        list->addItem(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
+    }
+    // The operator reads it only; the background is the control colour.
+    list->setEnabled(false);
+    QPalette palette = list->palette();
+    palette.setColor(QPalette::Disabled, QPalette::Text, palette.color(QPalette::Active,
+                                                                       QPalette::Text));
+    palette.setColor(QPalette::Disabled, QPalette::Base, palette.color(QPalette::Window));
+    list->setPalette(palette);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(list);
+    resize(900, 420);
+}
+
+void HelpWindow::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    hide();
+}
+
+} // namespace qcx::ui::qt

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "model/field_model.h"
+#include "model/operator_interface.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
+namespace qcx::ui::qt {
+
+// Shows the message boxes and file dialogs that the core asks for. The core thread waits for
+// the answer; the window thread shows the dialog without a nested wait of its own, so the
+// window keeps painting and mirroring meanwhile.
+class OperatorDialogs final : public model::OperatorInterface {
+public:
+    OperatorDialogs() = default;
+    ~OperatorDialogs() override { shutDown(); }
+
+    // Window thread: the window that owns the dialogs. Until then, and after shutDown, every
+    // request is answered at once as cancelled.
+    void attach(QWidget* window);
+
+    // Core thread.
+    void messageBox(std::string_view caption, std::string_view text,
+                    model::MessageIcon icon) override;
+    std::optional<std::string> openFileDialog(const model::FileDialogRequest& request) override;
+    std::optional<std::string> saveFileDialog(const model::FileDialogRequest& request) override;
+
+    // Window thread: closes what is open, answers every waiting request as cancelled and
+    // every later one at once. Called when the window closes.
+    void shutDown();
+
+private:
+    struct Pending {
+        bool answered = false;
+        std::optional<std::string> answer;
+    };
+    std::optional<std::string> ask(std::function<QWidget*(std::shared_ptr<Pending>)> show);
+    void answer(const std::shared_ptr<Pending>& pending, std::optional<std::string> value);
+    std::optional<std::string> fileDialog(const model::FileDialogRequest& request, bool save);
+
+    QWidget* window_ = nullptr; // guarded by mutex_
+    std::mutex mutex_;
+    std::condition_variable answered_;
+    bool closed_ = false;
+    std::vector<QPointer<QWidget>> open_; // window thread only
+};
+
+// Turns a "description|pattern|description|pattern" filter into the window's form.
+QString dialogFilter(std::string_view filter);
+
+} // namespace qcx::ui::qt

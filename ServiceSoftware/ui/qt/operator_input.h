@@ -1,0 +1,22 @@
+#pragma once
+
+#include "model/field_model.h"
+#include "model/operator_interface.h"
+
+#include <string>
+
+namespace qcx::ui::qt {
+
+// What the operator does in the window, by field id. Every call only queues the action for
+// the core thread and returns at once; the window never waits for the core.
+class OperatorInput {
+public:
+    virtual ~OperatorInput() = default;
+    virtual void pressButton(model::FieldId button) = 0;
+    virtual void typeText(model::FieldId entry, std::string text) = 0;
+    virtual void chooseItem(model::FieldId choice, int index) = 0;
+    virtual void switchCheckBox(model::FieldId checkBox, bool checked) = 0;
+    virtual void selectPage(model::FieldId tabControl, int index) = 0;
+};
+
+} // namespace qcx::ui::qt

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "app/chart_feed.h"
+
+#include <QWidget>
+
+#include <deque>
+
+class QPushButton;
+
+namespace qcx::ui::qt {
+
+// The samples of the last ten minutes, oldest first.
+class TrendHistory {
+public:
+    static constexpr int64_t kSpanMs = 10 * 60 * 1000;
+
+    void add(const app::TrendSample& sample);
+    const std::deque<app::TrendSample>& samples() const { return samples_; }
+    // Smallest and largest known value of one series; nothing when it has none.
+    std::optional<std::pair<double, double>> range(size_t series) const;
+
+private:
+    std::deque<app::TrendSample> samples_;
+};
+
+// Strip chart of output current, output voltage and device temperature: one strip per series
+// with its own scale and unit, a shared time axis and a legend.
+class TrendCanvas final : public QWidget {
+public:
+    explicit TrendCanvas(QWidget* parent = nullptr);
+
+    void show(const TrendHistory& history);
+    QSize sizeHint() const override { return {720, 300}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    TrendHistory shown_;
+};
+
+// The chart with its actions: pausing (the picture stands still, recording goes on) and
+// saving the picture as a PNG file.
+class TrendChart final : public QWidget {
+public:
+    explicit TrendChart(QWidget* parent = nullptr);
+
+    // Window thread.
+    void addSample(const app::TrendSample& sample);
+    void setPaused(bool paused);
+    bool paused() const { return paused_; }
+    bool saveImage(const QString& path);
+    const TrendHistory& history() const { return history_; }
+
+private:
+    void askAndSave();
+
+    TrendHistory history_;
+    TrendCanvas* canvas_;
+    QPushButton* pause_;
+    bool paused_ = false;
+};
+
+} // namespace qcx::ui::qt

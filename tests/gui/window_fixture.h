@@ -1,0 +1,133 @@
+#pragma once
+
+#include "platform/clock.h"
+#include "simulator/sim_server.h"
+#include "ui/qt/main_window.h"
+#include "ui/qt/window_program.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qcx::test {
+
+// Processes window events until `condition` holds; false when the failure guard runs out.
+inline bool waitUntil(const std::function<bool()>& condition, int limitMs = 30000) {
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (!condition()) {
+        if (elapsed.elapsed() > limitMs) {
+            return false;
+        }
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+// The windowed program, as qcx-service runs it, on the calling (window) thread.
+class WindowFixture : public testing::Test {
+protected:
+    // Starts the program; with `simulate` on the bundled simulated device, else on a USB link
+    // that finds no device.
+    void buildProgram(bool simulate, std::vector<std::string> deviceArgs = {}) {
+        app::ProgramOptions options;
+        options.simulate = simulate;
+        options.deviceArgs = {"qcx-service", "/NoUSBDelay"};
+        options.deviceArgs.insert(options.deviceArgs.end(), deviceArgs.begin(),
+                                  deviceArgs.end());
+        program =
+            std::make_unique<ui::qt::WindowProgram>(clock, "/usr/bin/qcx-service", options);
+    }
+    void startProgram(bool simulate, std::vector<std::string> deviceArgs = {}) {
+        buildProgram(simulate, std::move(deviceArgs));
+        ASSERT_TRUE(program->start());
+        window().show();
+    }
+
+    void TearDown() override {
+        if (program) {
+            program->window().close();
+            program->stop();
+        }
+    }
+
+    ui::qt::MainWindow& window() { return program->window(); }
+
+    template <typename W = QWidget>
+    W* widget(std::string_view name) {
+        auto* w = qobject_cast<W*>(window().fieldWidget(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+
+    // What a field's widget shows as its text.
+    QString text(std::string_view name) {
+        QWidget* w = window().fieldWidget(name);
+        if (auto* label = qobject_cast<QLabel*>(w)) {
+            return label->text();
+        }
+        if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+            return edit->text();
+        }
+        if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) {
+            return plain->toPlainText();
+        }
+        if (auto* box = qobject_cast<QComboBox*>(w)) {
+            return box->currentText();
+        }
+        if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+            return button->text();
+        }
+        ADD_FAILURE() << "no text widget: " << name;
+        return {};
+    }
+    // Reads something of the core on its thread.
+    template <typename F>
+    auto onCore(F&& read) {
+        decltype(read(std::declval<app::ServiceCore&>())) result{};
+        program->application().runOnCore([&](app::ServiceCore& core) { result = read(core); });
+        return result;
+    }
+
+    bool waitForText(std::string_view name, const QString& wanted, int limitMs = 30000) {
+        return waitUntil([&] { return text(name) == wanted; }, limitMs);
+    }
+    bool waitConnected() { return waitForText("label_status", "Connected"); }
+
+    // Logs in with the default pass word and waits for the service pages.
+    void logIn() {
+        auto* entry = widget<QLineEdit>("textBox_login");
+        QTest::keyClicks(entry, "tovik");
+        QTest::keyClick(entry, Qt::Key_Return);
+        ASSERT_TRUE(waitUntil([&] { return tabCaptions("tabControl1").size() == 9; }));
+    }
+
+    // Captions of the pages a tab control shows, in order.
+    QStringList tabCaptions(std::string_view tabControl) {
+        QStringList out;
+        auto* tabs = widget<QTabWidget>(tabControl);
+        for (int i = 0; tabs != nullptr && i < tabs->count(); ++i) {
+            out << tabs->tabText(i);
+        }
+        return out;
+    }
+
+    platform::SystemClock clock;
+    std::unique_ptr<ui::qt::WindowProgram> program;
+};
+
+} // namespace qcx::test
