@@ -1,0 +1,107 @@
+// Responsiveness of the window. With the simulated device holding back every answer for 3 s
+// while the core is in the middle of a full read, a probe timer on the window thread measures
+// the longest stall of the window's event loop over 30 s (target: under 50 ms). Then the time
+// the window takes to apply one service cycle's field changes (target: under 2 ms).
+// Reported, not judged. Runs on Qt's offscreen platform when there is no display.
+
+#include "platform/clock.h"
+#include "simulator/sim_device.h"
+#include "ui/qt/main_window.h"
+#include "ui/qt/window_program.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+void runFor(int ms, const std::function<bool()>& until = {}) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms && !(until && until())) {
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!qcx::ui::qt::windowAvailable()) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
+    QApplication qtApp(argc, argv);
+    qcx::platform::SystemClock clock;
+    qcx::app::ProgramOptions options;
+    options.simulate = true;
+    options.deviceArgs = {"qcx-service", "/NoUSBDelay"};
+    qcx::ui::qt::WindowProgram program(clock, "/usr/bin/qcx-service", options);
+    if (!program.start()) {
+        return 1;
+    }
+    program.window().show();
+    auto status = [&] {
+        auto* label = program.window().fieldWidget("label_status");
+        return label ? label->property("text").toString() : QString();
+    };
+    runFor(30000, [&] { return status() == "Connected"; });
+    if (status() != "Connected") {
+        std::fprintf(stderr, "window_bench: no connection to the simulated device\n");
+        return 1;
+    }
+
+    // Applying one cycle's changes: measured on the changes each cycle brings in.
+    std::vector<int64_t> applyNs;
+    QTimer sampler;
+    int64_t lastSeen = -1;
+    QObject::connect(&sampler, &QTimer::timeout, [&] {
+        const int64_t ns = program.window().lastApplyNs();
+        if (ns != lastSeen && ns > 0) {
+            applyNs.push_back(ns);
+            lastSeen = ns;
+        }
+    });
+    sampler.start(1);
+    runFor(5000);
+    sampler.stop();
+
+    // A full read on a device that answers every request 3 s late.
+    qcx::sim::SimFaults slow;
+    slow.delayMs = 3000;
+    program.simulator()->device().setFaults(slow);
+    program.application().post([](qcx::app::ServiceCore& core) { core.button_ReadConfig_Click(); });
+
+    QElapsedTimer probeClock;
+    probeClock.start();
+    int64_t lastTick = 0;
+    int64_t longest = 0;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        const int64_t now = probeClock.elapsed();
+        longest = std::max(longest, now - lastTick);
+        lastTick = now;
+    });
+    probe.start(1);
+    QEventLoop loop;
+    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+    loop.exec();
+    probe.stop();
+
+    std::sort(applyNs.begin(), applyNs.end());
+    const double medianMs = applyNs.empty() ? 0 : applyNs[applyNs.size() / 2] / 1e6;
+    const double worstMs = applyNs.empty() ? 0 : applyNs.back() / 1e6;
+    std::printf("window_bench: longest event-loop stall over 30 s with 3 s answers: %lld ms "
+                "(target < 50 ms)\n",
+                static_cast<long long>(longest));
+    std::printf("window_bench: applying one cycle's field changes: median %.3f ms, worst %.3f ms "
+                "over %zu cycles (target < 2 ms)\n",
+                medianMs, worstMs, applyNs.size());
+    program.simulator()->device().setFaults({});
+    program.window().close();
+    program.stop();
+    return 0;
+}
