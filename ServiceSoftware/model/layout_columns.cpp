@@ -14,7 +14,6 @@ constexpr std::string_view kColumnStarts[] = {
     "groupBox_ExtTempSettings2",
     // Maintenance
     "groupBox_MonitorDataLogger",
-    "groupBox_CreateZrparFile",
     // Advanced, External Temperature Measurement: sensor 2 on the right
     "groupBox_ExtTempAdcCalibration2",
     // ZR
