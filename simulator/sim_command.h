@@ -73,5 +73,6 @@ struct SimCommand {
 std::span<const SimCommand> simServiceCommands();
 std::span<const SimCommand> simTextCommands();
 std::span<const SimCommand> simControlCommands();
+std::span<const SimCommand> simDownloadCommands();
 
 } // namespace qcx::sim

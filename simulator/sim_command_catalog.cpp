@@ -5,7 +5,7 @@ namespace qcx::sim {
 std::vector<SimCommand> simCommandCatalog() {
     std::vector<SimCommand> all;
     for (std::span<const SimCommand> table :
-         {simServiceCommands(), simTextCommands(), simControlCommands()}) {
+         {simServiceCommands(), simTextCommands(), simControlCommands(), simDownloadCommands()}) {
         all.insert(all.end(), table.begin(), table.end());
     }
     return all;
