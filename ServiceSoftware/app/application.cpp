@@ -16,7 +16,12 @@ Application::~Application() {
 
 void Application::start() {
     thread_ = std::thread([this] { core_.loop.run(); });
-    core_.loop.post([this] { core_.Form1_Load(options_.deviceArgs); });
+    core_.loop.post([this] {
+        core_.Form1_Load(options_.deviceArgs);
+        if (!options_.monitorLogPath.empty()) {
+            core_.monitorLogger.startLiveLog(options_.monitorLogPath);
+        }
+    });
 }
 
 void Application::stop() {

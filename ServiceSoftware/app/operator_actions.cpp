@@ -35,6 +35,13 @@ constexpr ButtonAction kButtons[] = {
     {"button_ZrParCom_ReadLimit",
      [](ServiceCore& c) { c.controlTools.button_ZrParCom_ReadLimit_Click(); }},
     {"button_login", [](ServiceCore& c) { c.login.button_login_Click(); }},
+    {"button_create_zrparFile", [](ServiceCore& c) { c.settingsDump.CreateFile_zrpar(); }},
+    {"button_Send_zrpar_String",
+     [](ServiceCore& c) { c.controlTools.bgButton_zrpar_File_String = true; }},
+    {"button_SetMonitorlogIntervall",
+     [](ServiceCore& c) { c.monitorLogger.CSV_ChangeLogInterval(); }},
+    {"button_ExportLoggedDataToCSV", [](ServiceCore& c) { c.monitorLogger.ExportCSV(); }},
+    {"button_ClearMonitorData", [](ServiceCore& c) { c.monitorLogger.CSV_ClearData(); }},
 };
 
 } // namespace

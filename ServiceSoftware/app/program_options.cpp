@@ -17,6 +17,14 @@ ProgramOptions parseProgramOptions(const std::vector<std::string>& args) {
             opts.debugToStderr = true;
         } else if (a == "--monitor") {
             opts.monitorOutput = true;
+        } else if (a == "--console") {
+            opts.console = true;
+        } else if (a == "--monitor-log") {
+            if (i + 1 >= args.size() || args[i + 1].empty()) {
+                opts.error = "--monitor-log needs a file name";
+                continue;
+            }
+            opts.monitorLogPath = args[++i];
         } else if (a == "--help" || a == "-h") {
             opts.showHelp = true;
         } else if (a == "--version") {
@@ -58,6 +66,11 @@ std::string programHelpText() {
            "  --debug                   copy debug lines to standard error\n"
            "  --monitor                 headless: print the actual output current and voltage\n"
            "                            whenever they change\n"
+           "  --console                 headless: read operator commands from standard input,\n"
+           "                            one per line (list, get, set, choose, check, press,\n"
+           "                            help), and answer each on standard output\n"
+           "  --monitor-log FILE        append every logged row of monitor values to the CSV\n"
+           "                            FILE as it is taken, flushed to the disk row by row\n"
            "  --remote-bind ADDRESS     address the remote control interface listens on\n"
            "                            (default 127.0.0.1; 0.0.0.0 opens it to the network)\n"
            "  --help                    show this text\n"

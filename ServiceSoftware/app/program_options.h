@@ -11,6 +11,8 @@ struct ProgramOptions {
     bool simulate = false;       // start the bundled simulated device and connect to it
     bool debugToStderr = false;
     bool monitorOutput = false;  // headless: print the output monitoring values every cycle
+    bool console = false;        // headless: operator commands from standard input
+    std::string monitorLogPath;  // append every logged monitor row to this CSV file
     bool showHelp = false;
     bool showVersion = false;
     std::string remoteBind = "127.0.0.1";

@@ -1,5 +1,7 @@
 #include "app/service_core.h"
 
+#include "link/identification.h"
+
 namespace qcx::app {
 
 ServiceCore::ServiceCore(platform::Clock& clock_, model::OperatorInterface& operatorUi_,
@@ -10,7 +12,19 @@ ServiceCore::ServiceCore(platform::Clock& clock_, model::OperatorInterface& oper
       tx(conn, rx, usb, eth, *this, [this](int64_t ms) { clock.sleepMs(ms); }),
       commands(tx, rx, *this, fields, numberFormat, operatorUi_), limitStore(operatorUi_),
       binding({fields, limitStore, commands, tx, rx, *this, conn, numberFormat}),
-      iniConfig(fields, operatorUi_, binding, numberFormat), deviceStatus(fields, commands, conn),
+      iniConfig(fields, operatorUi_, binding, numberFormat),
+      settingsDump(fields, numberFormat, operatorUi_, link::kIdentificationText,
+                   [this] {
+                       binding.PAR_Config(params::PassMode::PassFrameOnly);
+                       binding.PAR_Config(params::PassMode::SettingsDump);
+                   }),
+      monitorLogger(fields, clock_, numberFormat, operatorUi_,
+                    [this] { binding.PAR_Config(params::PassMode::LogMonitor); }),
+      singleSettingDownload(
+          fields, operatorUi_,
+          [this](std::string_view payload) { return controlQuery(payload); },
+          [this] { CommError(); }),
+      deviceStatus(fields, commands, conn),
       controlTools(tx, rx, *this, fields, numberFormat),
       remoteContext(fields, binding, requests, conn, iniConfig, controlTools, bootloader),
       remoteServer(remoteContext, remoteOptions) {
@@ -18,8 +32,21 @@ ServiceCore::ServiceCore(platform::Clock& clock_, model::OperatorInterface& oper
     tx.communicationSequenceNumber = static_cast<uint16_t>(random.next());
     timer_com.setHandler([this] { CommunicationManagement(); });
     loop.addTimer(timer_com);
+    timer_SaveMoniData.setHandler([this] { monitorLogger.CSV_SaveMonitorData_Run(); });
+    binding.setSettingsDumpSink(&settingsDump);
+    binding.setMonitorLogSink(&monitorLogger);
+    controlTools.Send_zrpar_FileString = [this] { singleSettingDownload.Send_zrpar_FileString(); };
     loop.addTimer(timer_SaveMoniData);
     loop.addTimer(timer_ChartRun);
+}
+
+std::optional<std::string> ServiceCore::controlQuery(std::string_view payload) {
+    // Every answer carries at least its one verdict character.
+    if (tx.Control_Query(0, static_cast<uint32_t>(payload.size()),
+                         reinterpret_cast<const uint8_t*>(payload.data()), 1)) {
+        return std::nullopt;
+    }
+    return std::string(rx.USB_FrameData, rx.USB_FrameLength);
 }
 
 std::string ServiceCore::programFileName() const {

@@ -6,6 +6,9 @@
 #include "app/operator_actions.h"
 #include "app/operator_settings.h"
 #include "files/ini_config.h"
+#include "files/monitor_logger.h"
+#include "files/settings_dump.h"
+#include "files/single_setting_download.h"
 #include "firmware/bootloader.h"
 #include "link/connection_state.h"
 #include "link/eth/eth_link.h"
@@ -28,6 +31,7 @@
 #include "remote/remote_server.h"
 #include "tools/control_tools.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -80,6 +84,10 @@ public:
     void SetAddressFeature() override { commands.SetAddressFeature(); }
     void internalError(std::string_view text) override;
 
+    // A control-channel query of the single-setting download: the answer, or nothing when the
+    // exchange failed.
+    std::optional<std::string> controlQuery(std::string_view payload);
+
     // The program's file name after the last path separator.
     std::string programFileName() const;
 
@@ -111,6 +119,9 @@ public:
     params::LimitStore limitStore;
     params::BindingPass binding;
     files::IniConfig iniConfig;
+    files::SettingsDump settingsDump;
+    files::MonitorLogger monitorLogger;
+    files::SingleSettingDownload singleSettingDownload;
     params::DeviceStatus deviceStatus;
     tools::ControlTools controlTools;
     firmware::Bootloader bootloader;

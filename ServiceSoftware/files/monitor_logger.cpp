@@ -14,9 +14,9 @@ constexpr std::string_view kLiveLogCaption = "Monitor Data Logger";
 
 } // namespace
 
-MonitorLogger::MonitorLogger(ui::FieldModel& fields, const platform::Clock& clock,
+MonitorLogger::MonitorLogger(model::FieldModel& fields, const platform::Clock& clock,
                              const platform::NumberFormat& numberFormat,
-                             ui::OperatorInterface& operatorUi, std::function<void()> runLogPass)
+                             model::OperatorInterface& operatorUi, std::function<void()> runLogPass)
     : fields_(fields), clock_(clock), numberFormat_(numberFormat), operatorUi_(operatorUi),
       runLogPass_(std::move(runLogPass)), intervalLabel_(fields.id("label_MonitorLoggingInterval")),
       intervalEntry_(fields.id("textBox_MonitorLoggingInterval")),
@@ -89,7 +89,7 @@ void MonitorLogger::CSV_ChangeLogInterval() {
 }
 
 void MonitorLogger::ExportCSV() {
-    const ui::FileDialogRequest request{
+    const model::FileDialogRequest request{
         "saveFileDialog_CSV", "config file (*.csv)|*.csv", "Monitor History", "csv", {}};
     const auto path = operatorUi_.saveFileDialog(request);
     if (!path) {
@@ -97,7 +97,7 @@ void MonitorLogger::ExportCSV() {
     }
     if (!CSV_DataTableToCSVFile(*path, fields_.get(exportAllSwitch_).checked).ok) {
         operatorUi_.messageBox(kExportCaption, "Target File is not writable!",
-                               ui::MessageIcon::Error);
+                               model::MessageIcon::Error);
     }
 }
 
@@ -120,7 +120,7 @@ void MonitorLogger::liveLogFailed(const std::string& reason) {
     operatorUi_.messageBox(kLiveLogCaption,
                            "Monitor values are no longer written to the log file (" + reason +
                                "). Logging to memory goes on.",
-                           ui::MessageIcon::Error);
+                           model::MessageIcon::Error);
 }
 
 } // namespace qcx::files

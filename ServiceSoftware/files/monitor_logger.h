@@ -6,8 +6,8 @@
 #include "params/row_receivers.h"
 #include "platform/clock.h"
 #include "platform/number_format.h"
-#include "ui/fields/field_model.h"
-#include "ui/fields/operator_interface.h"
+#include "model/field_model.h"
+#include "model/operator_interface.h"
 
 #include <cstdint>
 #include <functional>
@@ -24,8 +24,8 @@ class MonitorLogger final : public params::MonitorLogSink {
 public:
     // `runLogPass` runs the binding pass that hands every monitor value to this logger.
     // Resolves its fields; an unknown name throws std::out_of_range.
-    MonitorLogger(ui::FieldModel& fields, const platform::Clock& clock,
-                  const platform::NumberFormat& numberFormat, ui::OperatorInterface& operatorUi,
+    MonitorLogger(model::FieldModel& fields, const platform::Clock& clock,
+                  const platform::NumberFormat& numberFormat, model::OperatorInterface& operatorUi,
                   std::function<void()> runLogPass);
 
     // One tick of timer_SaveMoniData.
@@ -58,15 +58,15 @@ private:
     void takeRow();
     void liveLogFailed(const std::string& reason);
 
-    ui::FieldModel& fields_;
+    model::FieldModel& fields_;
     const platform::Clock& clock_;
     const platform::NumberFormat& numberFormat_;
-    ui::OperatorInterface& operatorUi_;
+    model::OperatorInterface& operatorUi_;
     std::function<void()> runLogPass_;
-    ui::FieldId intervalLabel_;
-    ui::FieldId intervalEntry_;
-    ui::FieldId rowCountLabel_;
-    ui::FieldId exportAllSwitch_;
+    model::FieldId intervalLabel_;
+    model::FieldId intervalEntry_;
+    model::FieldId rowCountLabel_;
+    model::FieldId exportAllSwitch_;
 
     MonitorTable dataTable_Monitor;
     int32_t LogInterval = 0;

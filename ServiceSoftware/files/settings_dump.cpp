@@ -28,15 +28,15 @@ std::optional<uint32_t> versionHundredths(const platform::NumberFormat& nf, std:
 
 } // namespace
 
-SettingsDump::SettingsDump(ui::FieldModel& fields, const platform::NumberFormat& numberFormat,
-                           ui::OperatorInterface& operatorUi, std::string_view identification,
+SettingsDump::SettingsDump(model::FieldModel& fields, const platform::NumberFormat& numberFormat,
+                           model::OperatorInterface& operatorUi, std::string_view identification,
                            std::function<void()> runDumpPass)
     : fields_(fields), numberFormat_(numberFormat), operatorUi_(operatorUi),
       identification_(identification), runDumpPass_(std::move(runDumpPass)),
       version_(fields.id("label_uc_Version")), build_(fields.id("label_uc_BuildNumber")) {}
 
 void SettingsDump::CreateFile_zrpar() {
-    const ui::FileDialogRequest request{
+    const model::FileDialogRequest request{
         "saveFileDialog_zrpar", "config file (*.zrpar)|*.zrpar", "Settings Dump File", "zrpar", {}};
     if (const auto path = operatorUi_.saveFileDialog(request)) {
         createDumpFile(*path);
@@ -52,7 +52,7 @@ FileWrite SettingsDump::createDumpFile(const std::string& path) {
     if (!written.ok) {
         operatorUi_.messageBox(
             kCaption, "The settings dump could not be written to " + path + ":\n" + written.error,
-            ui::MessageIcon::Error);
+            model::MessageIcon::Error);
     }
     return written;
 }
@@ -73,7 +73,7 @@ uint32_t SettingsDump::CalcDownloadSettingsCRC(uint32_t ParID, uint8_t Inst, uin
     }
     if (!version || !build) {
         operatorUi_.messageBox(kCaption, "Firmware or Build Version conversion error.",
-                               ui::MessageIcon::Error);
+                               model::MessageIcon::Error);
     }
     return downloadSeal(firmware, ParID, Inst, Value);
 }

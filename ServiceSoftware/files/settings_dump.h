@@ -3,8 +3,8 @@
 #include "files/profile_file.h"
 #include "params/row_receivers.h"
 #include "platform/number_format.h"
-#include "ui/fields/field_model.h"
-#include "ui/fields/operator_interface.h"
+#include "model/field_model.h"
+#include "model/operator_interface.h"
 
 #include <cstdint>
 #include <functional>
@@ -20,8 +20,8 @@ class SettingsDump final : public params::SettingsDumpSink {
 public:
     // `runDumpPass` runs the binding pass that hands every record to this dump. Resolves its
     // fields; an unknown name throws std::out_of_range.
-    SettingsDump(ui::FieldModel& fields, const platform::NumberFormat& numberFormat,
-                 ui::OperatorInterface& operatorUi, std::string_view identification,
+    SettingsDump(model::FieldModel& fields, const platform::NumberFormat& numberFormat,
+                 model::OperatorInterface& operatorUi, std::string_view identification,
                  std::function<void()> runDumpPass);
 
     // The operator's action "Create File": the save dialog, the pass, the file.
@@ -37,13 +37,13 @@ public:
     void setReplaceHook(ReplaceHook hook) { replaceHook_ = std::move(hook); }
 
 private:
-    ui::FieldModel& fields_;
+    model::FieldModel& fields_;
     const platform::NumberFormat& numberFormat_;
-    ui::OperatorInterface& operatorUi_;
+    model::OperatorInterface& operatorUi_;
     std::string identification_;
     std::function<void()> runDumpPass_;
-    ui::FieldId version_;
-    ui::FieldId build_;
+    model::FieldId version_;
+    model::FieldId build_;
     std::string zrparData;
     ReplaceHook replaceHook_;
 };

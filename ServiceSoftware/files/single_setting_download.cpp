@@ -60,8 +60,8 @@ std::optional<std::string> singleSettingPayload(std::string_view line, size_t ma
     return payload;
 }
 
-SingleSettingDownload::SingleSettingDownload(ui::FieldModel& fields,
-                                             ui::OperatorInterface& operatorUi,
+SingleSettingDownload::SingleSettingDownload(model::FieldModel& fields,
+                                             model::OperatorInterface& operatorUi,
                                              ControlQuery controlQuery,
                                              std::function<void()> commError)
     : fields_(fields), operatorUi_(operatorUi), controlQuery_(std::move(controlQuery)),
@@ -70,7 +70,7 @@ SingleSettingDownload::SingleSettingDownload(ui::FieldModel& fields,
 bool SingleSettingDownload::Send_zrpar_FileString() {
     const auto payload = singleSettingPayload(fields_.get(line_).text, kMaxLineCharacters);
     if (!payload) {
-        operatorUi_.messageBox(kCaption, "String is too long!", ui::MessageIcon::Information);
+        operatorUi_.messageBox(kCaption, "String is too long!", model::MessageIcon::Information);
         return false;
     }
     const std::optional<std::string> answer = controlQuery_(*payload);
@@ -82,7 +82,7 @@ bool SingleSettingDownload::Send_zrpar_FileString() {
     const auto digit = static_cast<uint8_t>(answer->front());
     switch (link::HexToDigit(&digit)) {
     case 0:
-        operatorUi_.messageBox(kCaption, "String accepted", ui::MessageIcon::Information);
+        operatorUi_.messageBox(kCaption, "String accepted", model::MessageIcon::Information);
         break;
     case 1:
         operatorUi_.messageBox(
@@ -90,11 +90,11 @@ bool SingleSettingDownload::Send_zrpar_FileString() {
             "CRC wrong: Possible causes:\n- The *.zrpar File has been modified\n- The firmware "
             "version is not exactly the same as it was while the *.zrpar file has been "
             "created\n- The *.zrpar File was created for an other device.",
-            ui::MessageIcon::Error);
+            model::MessageIcon::Error);
         break;
     default:
         operatorUi_.messageBox(kCaption, "Unknown feedback from microcontroller",
-                               ui::MessageIcon::Error);
+                               model::MessageIcon::Error);
         break;
     }
     return false;

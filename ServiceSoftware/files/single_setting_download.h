@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/fields/field_model.h"
-#include "ui/fields/operator_interface.h"
+#include "model/field_model.h"
+#include "model/operator_interface.h"
 
 #include <functional>
 #include <optional>
@@ -19,7 +19,7 @@ public:
     using ControlQuery = std::function<std::optional<std::string>(std::string_view payload)>;
 
     // Resolves its field; an unknown name throws std::out_of_range.
-    SingleSettingDownload(ui::FieldModel& fields, ui::OperatorInterface& operatorUi,
+    SingleSettingDownload(model::FieldModel& fields, model::OperatorInterface& operatorUi,
                           ControlQuery controlQuery, std::function<void()> commError);
 
     // Served by the control-channel step of the service cycle. True when the exchange failed
@@ -30,11 +30,11 @@ public:
     static constexpr size_t kMaxLineCharacters = 80;
 
 private:
-    ui::FieldModel& fields_;
-    ui::OperatorInterface& operatorUi_;
+    model::FieldModel& fields_;
+    model::OperatorInterface& operatorUi_;
     ControlQuery controlQuery_;
     std::function<void()> commError_;
-    ui::FieldId line_;
+    model::FieldId line_;
 };
 
 // The payload "?SD" and the line, one byte per character: the low 8 bits of its code (a byte that

@@ -3,6 +3,8 @@
 #include "app/program_options.h"
 #include "platform/clock.h"
 #include "simulator/sim_server.h"
+#include "ui/headless/console_reader.h"
+#include "ui/headless/console_session.h"
 #include "ui/headless/headless_frontend.h"
 #ifdef QCX_HAVE_WINDOW
 #include "ui/qt/window_program.h"
@@ -97,8 +99,31 @@ int main(int argc, char** argv) {
     application->core().login.setPassWord(qcx::app::loadOperatorSettings().loginPassWord);
     frontend.attach(application->core().fields);
     application->start();
+
+    // The console's commands run on the core thread, one at a time, as the window's actions do.
+    std::unique_ptr<qcx::ui::ConsoleSession> session;
+    std::unique_ptr<qcx::ui::ConsoleReader> console;
+    if (opts.console) {
+        qcx::app::ServiceCore& core = application->core();
+        session = std::make_unique<qcx::ui::ConsoleSession>(
+            core.fields, core.actions,
+            [&frontend](std::optional<std::string> path) { frontend.answerDialogs(path); });
+        console = std::make_unique<qcx::ui::ConsoleReader>(
+            STDIN_FILENO, stdout, [&](const qcx::ui::ConsoleCommand& command) {
+                std::string answer;
+                application->runOnCore(
+                    [&](qcx::app::ServiceCore&) { answer = session->run(command); });
+                return answer;
+            });
+        if (!console->start()) {
+            std::fprintf(stderr, "qcx-service: cannot start the console\n");
+        }
+    }
     int signal = 0;
     sigwait(&stopSignals, &signal);
+    if (console) {
+        console->stop();
+    }
     application->stop();
     application.reset();
     if (simulator) {

@@ -59,7 +59,7 @@ std::string_view consoleHelpText() {
     return "list [PREFIX]        fields whose name begins with PREFIX\n"
            "get FIELD            one field: kind, caption and text\n"
            "set FIELD [TEXT]     type TEXT into an entry field\n"
-           "choose FIELD [ITEM]  select the item with that text\n"
+           "choose FIELD [ITEM]  select the item with that text (or that index)\n"
            "check FIELD on|off   switch a check box\n"
            "press BUTTON [PATH]  press a button; PATH answers its file dialog\n";
 }

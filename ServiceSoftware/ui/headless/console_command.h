@@ -11,7 +11,7 @@ namespace qcx::ui {
 //   list [PREFIX]          fields whose name begins with PREFIX
 //   get FIELD              one field
 //   set FIELD [TEXT]       types TEXT (the rest of the line) into an entry field
-//   choose FIELD [ITEM]    selects the item with that text (the rest of the line)
+//   choose FIELD [ITEM]    selects the item with that text (the rest of the line) or index
 //   check FIELD on|off     switches a check box
 //   press BUTTON [PATH]    presses a button; PATH answers the file dialog it opens
 //   help                   the command list

@@ -7,18 +7,18 @@ namespace qcx::ui {
 namespace {
 
 struct KindName {
-    FieldKind kind;
+    model::FieldKind kind;
     std::string_view name;
 };
 
 constexpr std::array kKindNames{
-    KindName{FieldKind::Label, "label"},          KindName{FieldKind::TextBox, "entry"},
-    KindName{FieldKind::ComboBox, "choice"},      KindName{FieldKind::CheckBox, "check"},
-    KindName{FieldKind::Button, "button"},        KindName{FieldKind::GroupBox, "group"},
-    KindName{FieldKind::TabControl, "tabs"},      KindName{FieldKind::TabPage, "page"},
-    KindName{FieldKind::Panel, "lamp"},           KindName{FieldKind::ListBox, "list"},
-    KindName{FieldKind::ProgressBar, "progress"}, KindName{FieldKind::Picture, "picture"},
-    KindName{FieldKind::LinkLabel, "link"},       KindName{FieldKind::Window, "window"},
+    KindName{model::FieldKind::Label, "label"},          KindName{model::FieldKind::TextBox, "entry"},
+    KindName{model::FieldKind::ComboBox, "choice"},      KindName{model::FieldKind::CheckBox, "check"},
+    KindName{model::FieldKind::Button, "button"},        KindName{model::FieldKind::GroupBox, "group"},
+    KindName{model::FieldKind::TabControl, "tabs"},      KindName{model::FieldKind::TabPage, "page"},
+    KindName{model::FieldKind::Panel, "lamp"},           KindName{model::FieldKind::ListBox, "list"},
+    KindName{model::FieldKind::ProgressBar, "progress"}, KindName{model::FieldKind::Picture, "picture"},
+    KindName{model::FieldKind::LinkLabel, "link"},       KindName{model::FieldKind::Window, "window"},
 };
 
 void appendShown(std::string& out, std::string_view text) {
@@ -44,7 +44,7 @@ void appendShown(std::string& out, std::string_view text) {
 
 } // namespace
 
-std::string_view consoleKindName(FieldKind kind) {
+std::string_view consoleKindName(model::FieldKind kind) {
     for (const KindName& k : kKindNames) {
         if (k.kind == kind) {
             return k.name;
@@ -53,7 +53,7 @@ std::string_view consoleKindName(FieldKind kind) {
     return "field";
 }
 
-std::string describeField(const Field& field) {
+std::string describeField(const model::Field& field) {
     std::string line = field.name;
     line += '\t';
     line += consoleKindName(field.kind);
@@ -62,10 +62,10 @@ std::string describeField(const Field& field) {
     if (!field.visible) {
         line += ",hidden";
     }
-    if (field.kind == FieldKind::CheckBox) {
+    if (field.kind == model::FieldKind::CheckBox) {
         line += field.checked ? ",on" : ",off";
     }
-    if (field.kind == FieldKind::ComboBox) {
+    if (field.kind == model::FieldKind::ComboBox) {
         line += ",item=" + std::to_string(field.selectedIndex);
     }
     line += '\t';

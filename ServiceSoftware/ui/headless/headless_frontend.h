@@ -12,8 +12,8 @@ namespace qcx::ui {
 
 // The front end without a window: each change of the status line prints one line with the
 // local time to standard output; message boxes print "caption: text" to standard error and
-// count as answered; there are no file dialogs. With debugToStderr the debug lines are copied
-// to standard error too.
+// count as answered; a file dialog returns the path the console gave for it, else it counts as
+// cancelled. With debugToStderr the debug lines are copied to standard error too.
 class HeadlessFrontend final : public model::OperatorInterface, public model::FieldObserver {
 public:
     HeadlessFrontend(const platform::Clock& clock, bool debugToStderr, std::FILE* out = stdout,
@@ -27,11 +27,13 @@ public:
     void messageBox(std::string_view caption, std::string_view text,
                     model::MessageIcon icon) override;
     std::optional<std::string> openFileDialog(const model::FileDialogRequest&) override {
-        return std::nullopt;
+        return dialogAnswer_;
     }
     std::optional<std::string> saveFileDialog(const model::FileDialogRequest&) override {
-        return std::nullopt;
+        return dialogAnswer_;
     }
+    // The path the file dialogs return from now on (nothing: cancelled). Core thread only.
+    void answerDialogs(std::optional<std::string> path) { dialogAnswer_ = std::move(path); }
     void fieldChanged(model::FieldId id, const model::Field& field) override;
     void changesSettled() override;
 
@@ -50,6 +52,7 @@ private:
     std::string voltageText_;
     bool monitorChanged_ = false;
     size_t debugPrinted_ = 0;
+    std::optional<std::string> dialogAnswer_;
     std::mutex mutex_;
 };
 

@@ -54,7 +54,7 @@ protected:
         return -1;
     }
 
-    ui::FieldModel fields;
+    model::FieldModel fields;
     platform::ManualClock clock;
     platform::NumberFormat nf{',', '.'};
     test::RecordingOperator ui;

@@ -34,7 +34,7 @@ protected:
         return line;
     }
 
-    ui::FieldModel fields;
+    model::FieldModel fields;
     platform::NumberFormat nf{',', '.'};
     test::RecordingOperator ui;
     // The records the dump pass hands over.

@@ -15,7 +15,7 @@ using Box = std::pair<std::string, std::string>;
 
 class SingleSettingDownloadTest : public ::testing::Test {
 protected:
-    ui::FieldModel fields;
+    model::FieldModel fields;
     test::RecordingOperator ui;
     std::vector<std::string> sent;
     std::optional<std::string> answer = "0";

@@ -7,25 +7,25 @@ namespace qcx::ui {
 namespace {
 
 TEST(ConsoleFields, ShowsKindStateCaptionAndEscapedText) {
-    Field entry;
+    model::Field entry;
     entry.name = "textBox_PramID";
-    entry.kind = FieldKind::TextBox;
+    entry.kind = model::FieldKind::TextBox;
     entry.caption = "Parameter ID";
     entry.text = "10\t00\r\nx\\";
     EXPECT_EQ(describeField(entry),
               "textBox_PramID\tentry\tenabled\tParameter ID\t10\\t00\\r\\nx\\\\");
 
-    Field check;
+    model::Field check;
     check.name = "checkBox_ExportAllValuesToCSV";
-    check.kind = FieldKind::CheckBox;
+    check.kind = model::FieldKind::CheckBox;
     check.checked = true;
     check.enabled = false;
     check.visible = false;
     EXPECT_EQ(describeField(check), "checkBox_ExportAllValuesToCSV\tcheck\tdisabled,hidden,on\t\t");
 
-    Field choice;
+    model::Field choice;
     choice.name = "comboBox_X";
-    choice.kind = FieldKind::ComboBox;
+    choice.kind = model::FieldKind::ComboBox;
     choice.selectedIndex = 2;
     choice.text = "Channel 2";
     EXPECT_EQ(describeField(choice), "comboBox_X\tchoice\tenabled,item=2\t\tChannel 2");
