@@ -21,11 +21,9 @@ ServiceCore::ServiceCore(platform::Clock& clock_, model::OperatorInterface& oper
       monitorLogger(fields, clock_, numberFormat, operatorUi_,
                     [this] { binding.PAR_Config(params::PassMode::LogMonitor); }),
       singleSettingDownload(
-          fields, operatorUi_,
-          [this](std::string_view payload) { return controlQuery(payload); },
+          fields, operatorUi_, [this](std::string_view payload) { return controlQuery(payload); },
           [this] { CommError(); }),
-      deviceStatus(fields, commands, conn),
-      controlTools(tx, rx, *this, fields, numberFormat),
+      deviceStatus(fields, commands, conn), controlTools(tx, rx, *this, fields, numberFormat),
       remoteContext(fields, binding, requests, conn, iniConfig, controlTools, bootloader),
       remoteServer(remoteContext, remoteOptions) {
     // The first transaction number is the generator's first value, drawn before any seed.

@@ -3,11 +3,11 @@
 #include "files/monitor_log_file.h"
 #include "files/monitor_table.h"
 #include "files/profile_file.h"
+#include "model/field_model.h"
+#include "model/operator_interface.h"
 #include "params/row_receivers.h"
 #include "platform/clock.h"
 #include "platform/number_format.h"
-#include "model/field_model.h"
-#include "model/operator_interface.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "files/profile_file.h"
-#include "params/row_receivers.h"
-#include "platform/number_format.h"
 #include "model/field_model.h"
 #include "model/operator_interface.h"
+#include "params/row_receivers.h"
+#include "platform/number_format.h"
 
 #include <cstdint>
 #include <functional>

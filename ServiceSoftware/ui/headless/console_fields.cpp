@@ -12,13 +12,20 @@ struct KindName {
 };
 
 constexpr std::array kKindNames{
-    KindName{model::FieldKind::Label, "label"},          KindName{model::FieldKind::TextBox, "entry"},
-    KindName{model::FieldKind::ComboBox, "choice"},      KindName{model::FieldKind::CheckBox, "check"},
-    KindName{model::FieldKind::Button, "button"},        KindName{model::FieldKind::GroupBox, "group"},
-    KindName{model::FieldKind::TabControl, "tabs"},      KindName{model::FieldKind::TabPage, "page"},
-    KindName{model::FieldKind::Panel, "lamp"},           KindName{model::FieldKind::ListBox, "list"},
-    KindName{model::FieldKind::ProgressBar, "progress"}, KindName{model::FieldKind::Picture, "picture"},
-    KindName{model::FieldKind::LinkLabel, "link"},       KindName{model::FieldKind::Window, "window"},
+    KindName{model::FieldKind::Label, "label"},
+    KindName{model::FieldKind::TextBox, "entry"},
+    KindName{model::FieldKind::ComboBox, "choice"},
+    KindName{model::FieldKind::CheckBox, "check"},
+    KindName{model::FieldKind::Button, "button"},
+    KindName{model::FieldKind::GroupBox, "group"},
+    KindName{model::FieldKind::TabControl, "tabs"},
+    KindName{model::FieldKind::TabPage, "page"},
+    KindName{model::FieldKind::Panel, "lamp"},
+    KindName{model::FieldKind::ListBox, "list"},
+    KindName{model::FieldKind::ProgressBar, "progress"},
+    KindName{model::FieldKind::Picture, "picture"},
+    KindName{model::FieldKind::LinkLabel, "link"},
+    KindName{model::FieldKind::Window, "window"},
 };
 
 void appendShown(std::string& out, std::string_view text) {
