@@ -1,13 +1,16 @@
 // Heap use of the monitor log: bytes per row at the program's 56 columns, with the values the
 // bound display fields hold while connected to the simulated device (monitor values drifting over
-// time, formatted as the monitor refresh formats them), and what is left after clearing.
+// time, formatted as the monitor refresh formats them), and what is left after clearing. And the
+// CPU time of one logger tick that takes a row: the log pass over the binding table.
 
+#include "app/service_core.h"
 #include "files/monitor_table.h"
 #include "params/binding_table.h"
 #include "params/par_limits.h"
 #include "params/value_codec.h"
 #include "platform/number_format.h"
 #include "simulator/sim_parameters.h"
+#include "support/null_operator.h"
 
 #include <benchmark/benchmark.h>
 
@@ -114,6 +117,27 @@ void BM_MonitorLogMemoryPerRow(benchmark::State& state) {
     state.counters["bytes_left_after_clear"] = leftAfterClear;
 }
 BENCHMARK(BM_MonitorLogMemoryPerRow)->Arg(100'000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_MonitorLogTick(benchmark::State& state) {
+    const std::vector<MonitorColumn> columns = monitorColumns();
+    sim::SimParameterStore device;
+    device.load(sim::simParameterTable());
+    platform::ManualClock clock;
+    test::NullOperator ui;
+    app::ServiceCore core(clock, ui, "/usr/bin/qcx-service");
+    std::vector<std::string> values;
+    sampleRow(columns, device, core.numberFormat, 0.0, values);
+    for (size_t c = 1; c < columns.size(); ++c) {
+        core.fields.setTag(columns[c].row->display, values[c]);
+    }
+    for (auto _ : state) {
+        clock.advance(1000); // every tick is a new second, and so takes a row
+        core.monitorLogger.CSV_SaveMonitorData_Run();
+    }
+    state.counters["rows"] = static_cast<double>(core.monitorLogger.table().rowCount());
+    state.counters["target_us"] = 50;
+}
+BENCHMARK(BM_MonitorLogTick)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
