@@ -1,6 +1,7 @@
 #include "files/monitor_log_file.h"
 
 #include "files/monitor_csv.h"
+#include "files/posix_io.h"
 
 #include <array>
 #include <cerrno>
@@ -10,28 +11,6 @@
 #include <unistd.h>
 
 namespace qcx::files {
-
-namespace {
-
-std::string reason(std::string_view what, int err) {
-    return std::string(what) + ": " + std::strerror(err);
-}
-
-bool writeAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t n = ::write(fd, data.data(), data.size());
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        data.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
-}
-
-} // namespace
 
 MonitorLogFile::~MonitorLogFile() {
     close();
@@ -52,13 +31,13 @@ std::optional<std::string> MonitorLogFile::open(const std::string& path) {
     }
     fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
     if (fd_ < 0) {
-        return reason("cannot open " + path, errno);
+        return systemError("cannot open " + path, errno);
     }
     struct stat st {};
     if (::fstat(fd_, &st) != 0) {
         const int err = errno;
         close();
-        return reason("cannot examine " + path, err);
+        return systemError("cannot examine " + path, err);
     }
     regular_ = S_ISREG(st.st_mode);
     size_ = regular_ ? static_cast<long long>(st.st_size) : 0;
@@ -85,13 +64,13 @@ std::optional<std::string> MonitorLogFile::cutTornLine(long long& size) {
             continue;
         }
         if (n != static_cast<ssize_t>(want)) {
-            return reason("cannot read " + path_, n < 0 ? errno : EIO);
+            return systemError("cannot read " + path_, n < 0 ? errno : EIO);
         }
         for (size_t i = want; i > 0; --i) {
             if (chunk[i - 1] == '\n') {
                 end = start + static_cast<long long>(i);
                 if (end != size && ::ftruncate(fd_, end) != 0) {
-                    return reason("cannot cut the torn last line of " + path_, errno);
+                    return systemError("cannot cut the torn last line of " + path_, errno);
                 }
                 size = end;
                 return std::nullopt;
@@ -100,7 +79,7 @@ std::optional<std::string> MonitorLogFile::cutTornLine(long long& size) {
         end = start;
     }
     if (size != 0 && ::ftruncate(fd_, 0) != 0) {
-        return reason("cannot cut the torn last line of " + path_, errno);
+        return systemError("cannot cut the torn last line of " + path_, errno);
     }
     size = 0;
     return std::nullopt;
@@ -133,7 +112,7 @@ std::optional<std::string> MonitorLogFile::append(std::span<const std::string> c
         [[maybe_unused]] const int cut = ::ftruncate(fd_, size_); // no torn row stays behind
     }
     close();
-    return reason(std::string(written ? "cannot flush " : "cannot write ") + path_, flushErr);
+    return systemError(std::string(written ? "cannot flush " : "cannot write ") + path_, flushErr);
 }
 
 } // namespace qcx::files

@@ -1,5 +1,7 @@
 #include "files/profile_file.h"
 
+#include "files/posix_io.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -12,25 +14,6 @@
 namespace qcx::files {
 
 namespace {
-
-std::string systemError(std::string_view what, int err) {
-    return std::string(what) + ": " + std::strerror(err);
-}
-
-// Writes all of `data`, resuming after interrupted and partial writes.
-bool writeAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        ssize_t n = ::write(fd, data.data(), data.size());
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        data.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
-}
 
 // Opens a new file with a name of our own beside the target.
 int createTemporary(const std::string& folder, const std::string& base, std::string& tmpPath) {

@@ -2,6 +2,8 @@
 // of input, and stopping while it waits.
 #include "ui/headless/console_reader.h"
 
+#include "support/stream_text.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -14,17 +16,7 @@
 namespace qcx::ui {
 namespace {
 
-std::string contents(std::FILE* f) {
-    std::fflush(f);
-    std::rewind(f);
-    std::string out;
-    char buffer[256];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
-        out.append(buffer, n);
-    }
-    return out;
-}
+using test::streamText;
 
 class ConsoleReaderTest : public ::testing::Test {
 protected:
@@ -73,11 +65,11 @@ TEST_F(ConsoleReaderTest, AnswersEveryLineInOrderUntilTheInputEnds) {
     endInput();
     ASSERT_TRUE(waitFinished());
     EXPECT_EQ(executed, (std::vector<std::string>{"a", "b", "c"}));
-    EXPECT_EQ(contents(out), "ok a\n"
-                             "error: unknown command \"fly\" (try help)\n"
-                             "ok b\n"
-                             "error: line longer than 4096 characters\n"
-                             "ok c\n");
+    EXPECT_EQ(streamText(out), "ok a\n"
+                               "error: unknown command \"fly\" (try help)\n"
+                               "ok b\n"
+                               "error: line longer than 4096 characters\n"
+                               "ok c\n");
 }
 
 TEST_F(ConsoleReaderTest, StopsWhileWaitingForInput) {

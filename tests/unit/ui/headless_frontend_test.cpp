@@ -2,6 +2,8 @@
 #include "platform/clock.h"
 #include "ui/headless/headless_frontend.h"
 
+#include "support/stream_text.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,17 +14,7 @@
 namespace qcx::ui {
 namespace {
 
-std::string contents(std::FILE* f) {
-    std::fflush(f);
-    std::rewind(f);
-    std::string out;
-    char buffer[256];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
-        out.append(buffer, n);
-    }
-    return out;
-}
+using test::streamText;
 
 class HeadlessFrontendTest : public testing::Test {
 protected:
@@ -50,7 +42,7 @@ TEST_F(HeadlessFrontendTest, EachStatusChangePrintsOneLine) {
     fields.setText("label_status", "Connecting Ehernet: ..."); // no change, no line
     fields.setText("label_status", "Connected");
     fields.setText("label_DriverStatus", "Ready"); // other fields print nothing
-    const std::string text = contents(out);
+    const std::string text = streamText(out);
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2) << text;
     EXPECT_NE(text.find(" Connecting Ehernet: ...\n"), std::string::npos);
     EXPECT_NE(text.find(" Connected\n"), std::string::npos);
@@ -59,7 +51,7 @@ TEST_F(HeadlessFrontendTest, EachStatusChangePrintsOneLine) {
 TEST_F(HeadlessFrontendTest, MessageBoxesAndDebugLinesGoToStandardError) {
     frontend->messageBox("Error", "Read Configuration Error", model::MessageIcon::Error);
     fields.appendText(fields.id("textBox_debug"), "Query Timeout!\r\n");
-    EXPECT_EQ(contents(err), "Error: Read Configuration Error\nQuery Timeout!\n");
+    EXPECT_EQ(streamText(err), "Error: Read Configuration Error\nQuery Timeout!\n");
 }
 
 TEST_F(HeadlessFrontendTest, MonitorValuesPrintOncePerCycleWhenAsked) {
@@ -70,7 +62,7 @@ TEST_F(HeadlessFrontendTest, MonitorValuesPrintOncePerCycleWhenAsked) {
     fields.setText("label_Bar_ActVoltage", "3.50 V");
     fields.settle();
     fields.settle(); // nothing changed since
-    const std::string text = contents(out);
+    const std::string text = streamText(out);
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
     EXPECT_NE(text.find(" Output Monitoring: 1.25 A  3.50 V\n"), std::string::npos) << text;
 }
