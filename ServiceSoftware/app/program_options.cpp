@@ -19,6 +19,7 @@ ProgramOptions parseProgramOptions(const std::vector<std::string>& args) {
             opts.monitorOutput = true;
         } else if (a == "--console") {
             opts.console = true;
+            opts.headless = true; // the console has no window to share its input with
         } else if (a == "--monitor-log") {
             if (i + 1 >= args.size() || args[i + 1].empty()) {
                 opts.error = "--monitor-log needs a file name";
@@ -66,9 +67,9 @@ std::string programHelpText() {
            "  --debug                   copy debug lines to standard error\n"
            "  --monitor                 headless: print the actual output current and voltage\n"
            "                            whenever they change\n"
-           "  --console                 headless: read operator commands from standard input,\n"
-           "                            one per line (list, get, set, choose, check, press,\n"
-           "                            help), and answer each on standard output\n"
+           "  --console                 run headless and read operator commands from standard\n"
+           "                            input, one per line (list, get, set, choose, check,\n"
+           "                            press, help); each is answered on standard output\n"
            "  --monitor-log FILE        append every logged row of monitor values to the CSV\n"
            "                            FILE as it is taken, flushed to the disk row by row\n"
            "  --remote-bind ADDRESS     address the remote control interface listens on\n"
