@@ -1,35 +1,8 @@
 #include "app/command_line.h"
 
-#include <charconv>
+#include "platform/number_readers.h"
 
 namespace qcx::app {
-
-namespace {
-
-std::optional<uint16_t> parsePort(const std::string& text) {
-    size_t begin = 0;
-    size_t end = text.size();
-    while (begin < end && (text[begin] == ' ' || text[begin] == '\t')) {
-        ++begin;
-    }
-    while (end > begin && (text[end - 1] == ' ' || text[end - 1] == '\t')) {
-        --end;
-    }
-    if (begin < end && text[begin] == '+') {
-        ++begin;
-    }
-    if (begin == end) {
-        return std::nullopt;
-    }
-    unsigned value = 0;
-    auto [ptr, ec] = std::from_chars(text.data() + begin, text.data() + end, value);
-    if (ec != std::errc() || ptr != text.data() + end || value > 65535) {
-        return std::nullopt;
-    }
-    return static_cast<uint16_t>(value);
-}
-
-} // namespace
 
 CommandLine parseCommandLine(const std::vector<std::string>& args) {
     CommandLine out;
@@ -79,7 +52,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
                 continue;
             }
             out.remoteEnabled = true;
-            auto port = parsePort(args[i]);
+            auto port = platform::parsePlainInteger<uint16_t>(args[i]);
             if (!port) {
                 continue;
             }

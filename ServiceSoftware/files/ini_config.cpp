@@ -2,6 +2,7 @@
 
 #include "files/ini_text.h"
 #include "platform/number_format.h"
+#include "platform/number_readers.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -16,21 +17,6 @@ constexpr std::string_view kIniFilter = "config file (*.ini)|*.ini";
 constexpr std::string_view kIniFileName = "Configuration file";
 constexpr std::string_view kTextSection = "BIG_PAR";
 constexpr std::string_view kSerialKey = "labelM_PAR_VER_HW_SERNR";
-
-// Numbers in the file: "." and no digit grouping (a group separator equal to the decimal
-// separator never applies).
-platform::NumberFormat fileNumbers() {
-    return platform::NumberFormat('.', '.');
-}
-
-// A whole number as the file holds it: blanks around it and a leading sign, digits only.
-std::optional<int32_t> parseFileInt32(std::string_view text) {
-    const auto value = platform::parsePlainInteger(text);
-    if (!value || *value < INT32_MIN || *value > INT32_MAX) {
-        return std::nullopt;
-    }
-    return static_cast<int32_t>(*value);
-}
 
 std::string absolutePath(std::string_view path) {
     if (!path.empty() && path.front() == '/') {
@@ -202,7 +188,7 @@ std::string IniConfig::ReadIniFile(std::string_view Group, std::string_view KeyN
 
 bool IniConfig::IsSerialNumberEqual() {
     auto device = numberFormat_.parseInt32(fields_.get(serialNumber_).text);
-    auto file = parseFileInt32(ReadIniFile("SRV_PAR", kSerialKey, "---"));
+    auto file = platform::parsePlainInteger<int32_t>(ReadIniFile("SRV_PAR", kSerialKey, "---"));
     return device && file && *device == *file;
 }
 
@@ -237,7 +223,7 @@ void IniConfig::importEntry(std::string_view Group, std::string_view KeyName,
                 break;
             }
         }
-    } else if (auto number = fileNumbers().parseDouble(value)) {
+    } else if (auto number = platform::parsePlainDouble(value)) {
         fields.setText(ValSave, numberFormat_.formatGeneral(*number));
     }
 }
@@ -252,7 +238,7 @@ void IniConfig::exportEntry(std::string_view Group, std::string_view KeyName,
     bool isChoice = ValSave && fields.get(*ValSave).kind == model::FieldKind::ComboBox;
     if (!isChoice && !profileNamesEqual(Group, kTextSection)) {
         if (auto number = numberFormat_.parseDouble(shown)) {
-            value = fileNumbers().formatGeneral(*number);
+            value = platform::NumberFormat::invariant().formatGeneral(*number);
         }
     }
     value = toFileText(value);

@@ -1,92 +1,14 @@
 #include "platform/number_format.h"
 
+#include "platform/number_readers.h"
+
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <clocale>
 #include <cmath>
 #include <limits>
 
 namespace qcx::platform {
-
-std::optional<int64_t> parsePlainInteger(std::string_view text) {
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) {
-        text.remove_suffix(1);
-    }
-    bool negative = false;
-    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-        negative = text.front() == '-';
-        text.remove_prefix(1);
-    }
-    if (text.empty()) {
-        return std::nullopt;
-    }
-    int64_t value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') {
-            return std::nullopt;
-        }
-        value = value * 10 + (c - '0');
-        if (value > (int64_t{1} << 40)) {
-            return std::nullopt;
-        }
-    }
-    return negative ? -value : value;
-}
-
-namespace {
-
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) {
-        s.remove_prefix(1);
-    }
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) {
-        s.remove_suffix(1);
-    }
-    return s;
-}
-
-// Whether an invariant number text that std::from_chars found out of range is too small
-// rather than too large: its first significant digit stands below the smallest double.
-bool underflows(std::string_view norm) {
-    const size_t e = norm.find('e');
-    long digitsBeforePoint = 0;
-    long index = 0;
-    long firstNonZero = -1;
-    bool afterPoint = false;
-    for (char c : norm.substr(0, e)) {
-        if (c == '-') {
-            continue;
-        }
-        if (c == '.') {
-            afterPoint = true;
-            continue;
-        }
-        if (firstNonZero < 0 && c != '0') {
-            firstNonZero = index;
-        }
-        ++index;
-        digitsBeforePoint += afterPoint ? 0 : 1;
-    }
-    long exponent = 0;
-    if (e != std::string_view::npos) {
-        std::string_view digits = norm.substr(e + 1);
-        const bool negative = !digits.empty() && digits.front() == '-';
-        if (!digits.empty() && (digits.front() == '-' || digits.front() == '+')) {
-            digits.remove_prefix(1);
-        }
-        for (char c : digits) {
-            exponent = std::min(exponent * 10 + (c - '0'), 1000000L);
-        }
-        exponent = negative ? -exponent : exponent;
-    }
-    return firstNonZero >= 0 && digitsBeforePoint - 1 - firstNonZero + exponent < 0;
-}
-
-} // namespace
 
 NumberFormat NumberFormat::fromLocale() {
     const std::lconv* lc = std::localeconv();
@@ -105,127 +27,20 @@ NumberFormat NumberFormat::fromLocale() {
     return NumberFormat(dec, grp);
 }
 
-std::optional<int64_t> NumberFormat::parseInt64(std::string_view text) const {
-    std::string_view s = trim(text);
-    bool negative = false;
-    if (!s.empty() && (s.front() == '-' || s.front() == '+')) {
-        negative = s.front() == '-';
-        s.remove_prefix(1);
-    }
-    if (s.empty()) {
-        return std::nullopt;
-    }
-    uint64_t value = 0;
-    bool anyDigit = false;
-    for (char c : s) {
-        if (c == group_ && anyDigit) {
-            continue;
-        }
-        if (c < '0' || c > '9') {
-            return std::nullopt;
-        }
-        anyDigit = true;
-        value = value * 10 + static_cast<uint64_t>(c - '0');
-        if (value > (uint64_t{1} << 62)) {
-            return std::nullopt;
-        }
-    }
-    if (!anyDigit) {
-        return std::nullopt;
-    }
-    int64_t v = static_cast<int64_t>(value);
-    return negative ? -v : v;
-}
-
 std::optional<int32_t> NumberFormat::parseInt32(std::string_view text) const {
-    auto v = parseInt64(text);
-    if (!v || *v < std::numeric_limits<int32_t>::min() ||
-        *v > std::numeric_limits<int32_t>::max()) {
-        return std::nullopt;
-    }
-    return static_cast<int32_t>(*v);
+    return parseRegionalInteger<int32_t>(text, *this);
 }
 
 std::optional<uint32_t> NumberFormat::parseUInt32(std::string_view text) const {
-    auto v = parseInt64(text);
-    if (!v || *v < 0 || *v > std::numeric_limits<uint32_t>::max()) {
-        return std::nullopt;
-    }
-    return static_cast<uint32_t>(*v);
+    return parseRegionalInteger<uint32_t>(text, *this);
 }
 
 std::optional<double> NumberFormat::parseDouble(std::string_view text) const {
-    const std::string_view s = trim(text);
-    auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
-    // Rewritten into the invariant form that std::from_chars reads, whatever the C locale.
-    std::string norm;
-    norm.reserve(s.size() + 1);
-    size_t i = 0;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
-        if (s[i] == '-') {
-            norm += '-';
-        }
-        ++i;
-    }
-    size_t mantissaDigits = 0;
-    for (; i < s.size(); ++i) {
-        if (isDigit(s[i])) {
-            norm += s[i];
-            ++mantissaDigits;
-        } else if (s[i] != group_ || group_ == decimal_ || mantissaDigits == 0) {
-            break;
-        }
-    }
-    if (i < s.size() && s[i] == decimal_) {
-        norm += '.';
-        for (++i; i < s.size() && isDigit(s[i]); ++i) {
-            norm += s[i];
-            ++mantissaDigits;
-        }
-    }
-    if (mantissaDigits == 0) {
-        return std::nullopt;
-    }
-    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-        norm += 'e';
-        ++i;
-        if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
-            norm += s[i];
-            ++i;
-        }
-        size_t exponentDigits = 0;
-        for (; i < s.size() && isDigit(s[i]); ++i) {
-            norm += s[i];
-            ++exponentDigits;
-        }
-        if (exponentDigits == 0) {
-            return std::nullopt;
-        }
-    }
-    if (i != s.size()) {
-        return std::nullopt;
-    }
-    double value = 0;
-    const auto [end, ec] = std::from_chars(norm.data(), norm.data() + norm.size(), value);
-    if (ec == std::errc::result_out_of_range && underflows(norm)) {
-        return norm.front() == '-' ? -0.0 : 0.0; // a number too small for a double is zero
-    }
-    if (ec != std::errc() || end != norm.data() + norm.size() || !std::isfinite(value)) {
-        return std::nullopt;
-    }
-    return value;
+    return parseRegionalDouble(text, *this);
 }
 
 std::optional<float> NumberFormat::parseFloat(std::string_view text) const {
-    const auto value = parseDouble(text);
-    if (!value) {
-        return std::nullopt;
-    }
-    const auto narrowed = static_cast<float>(*value);
-    if (!std::isfinite(narrowed)) {
-        return std::nullopt;
-    }
-    return narrowed;
+    return parseRegionalFloat(text, *this);
 }
 
 namespace {

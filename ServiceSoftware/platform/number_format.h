@@ -8,12 +8,9 @@
 namespace qcx::platform {
 
 // The operator's regional number format: decimal and group separators from the process
-// locale (LC_NUMERIC). Window texts are parsed and written with it; INI files use invariant().
-// Independent of the C library's current locale: the separators are the object's own.
-// A whole number written plainly, as files and remote requests carry it: white space around
-// it, an optional sign, decimal digits only (no separators). Nothing beyond 2^40 in size.
-std::optional<int64_t> parsePlainInteger(std::string_view text);
-
+// locale (LC_NUMERIC). Window texts are parsed (platform/number_readers.h) and written with it;
+// INI files use invariant(). Independent of the C library's current locale: the separators are
+// the object's own.
 class NumberFormat {
 public:
     NumberFormat(char decimalSeparator, char groupSeparator)
@@ -24,14 +21,9 @@ public:
     char decimalSeparator() const { return decimal_; }
     char groupSeparator() const { return group_; }
 
-    // Integers: surrounding blanks, a leading sign and group separators are accepted.
+    // The regional readers of platform/number_readers.h with this format.
     std::optional<int32_t> parseInt32(std::string_view text) const;
     std::optional<uint32_t> parseUInt32(std::string_view text) const;
-    std::optional<int64_t> parseInt64(std::string_view text) const;
-
-    // Real numbers: surrounding blanks, a leading sign, group separators in the integer part,
-    // the decimal separator and an exponent ("1.5E-3") are accepted. Infinite results, NaN and
-    // anything else give nothing. parseFloat also refuses values beyond the float range.
     std::optional<double> parseDouble(std::string_view text) const;
     std::optional<float> parseFloat(std::string_view text) const;
 

@@ -2,6 +2,7 @@
 
 #include "link/hex.h"
 #include "platform/number_format.h"
+#include "platform/number_readers.h"
 #include "remote/parameter_names.h"
 #include "remote/remote_context.h"
 #include "tools/result_lines.h"
@@ -86,14 +87,6 @@ std::string SeSoTCP_ReadZrComPar(RemoteContext& context, uint32_t ParamId, uint3
 
 } // namespace
 
-std::optional<uint32_t> parseRemoteUInt32(std::string_view text) {
-    const auto value = platform::parsePlainInteger(text);
-    if (!value || *value < 0 || *value > std::numeric_limits<uint32_t>::max()) {
-        return std::nullopt;
-    }
-    return static_cast<uint32_t>(*value);
-}
-
 void TCPIF_SetParameter(RemoteContext& context, const CommandFields& fields, TxMessage& tx) {
     const auto name = commandField(fields, 1);
     if (!name) {
@@ -153,12 +146,12 @@ void TCPIF_ReadZrComParameter(RemoteContext& context, const CommandFields& field
         tx.SeSoTCP_AddTxMessage(missingFieldReply(2, "instance"));
         return;
     }
-    const auto id = parseRemoteUInt32(*idText);
+    const auto id = platform::parsePlainInteger<uint32_t>(*idText);
     if (!id) {
         tx.SeSoTCP_AddTxMessage(notANumberReply(1, "parameter id", *idText));
         return;
     }
-    const auto instance = parseRemoteUInt32(*instanceText);
+    const auto instance = platform::parsePlainInteger<uint32_t>(*instanceText);
     if (!instance) {
         tx.SeSoTCP_AddTxMessage(notANumberReply(2, "instance", *instanceText));
         return;

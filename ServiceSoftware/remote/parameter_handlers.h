@@ -17,7 +17,4 @@ void TCPIF_GetParameter(RemoteContext& context, const CommandFields& fields, TxM
 void TCPIF_ReadZrComParameter(RemoteContext& context, const CommandFields& fields, TxMessage& tx);
 void TCPIF_ImportCalibration(RemoteContext& context, const CommandFields& fields, TxMessage& tx);
 
-// An unsigned decimal of up to 32 bits; surrounding blanks and a leading sign are accepted.
-std::optional<uint32_t> parseRemoteUInt32(std::string_view text);
-
 } // namespace qcx::remote

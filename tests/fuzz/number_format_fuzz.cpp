@@ -1,33 +1,62 @@
-// Parsing window texts with both regional formats: no crash, and what parses as a number is
-// written and read back to the same value.
+// Every number reader over arbitrary text, with both regional formats: no crash; a typed
+// reader agrees with the wide one; what reads as a real number is written and read back to the
+// same value; an integer text reads as the same real number.
 #include "platform/number_format.h"
+#include "platform/number_readers.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
+#include <utility>
 
 namespace {
 
-void check(const qcx::platform::NumberFormat& format, std::string_view text) {
-    (void)format.parseInt32(text);
-    (void)format.parseUInt32(text);
-    (void)format.parseFloat(text);
-    const auto value = format.parseDouble(text);
-    if (value && std::isfinite(*value)) {
-        const auto again = format.parseDouble(format.formatGeneral(*value));
-        // 15 significant digits may round the last bits away, nothing more.
-        if (!again || std::fabs(*again - *value) > std::fabs(*value) * 1e-14) {
-            std::abort();
-        }
+using namespace qcx::platform;
+
+void require(bool condition) {
+    if (!condition) {
+        std::abort();
     }
+}
+
+template <typename T> void checkTyped(std::optional<T> typed, std::optional<int64_t> wide) {
+    require(typed.has_value() == (wide && std::in_range<T>(*wide)));
+    require(!typed || static_cast<int64_t>(*typed) == *wide);
+}
+
+void checkReal(const NumberFormat& format, std::optional<double> value) {
+    if (value) {
+        require(std::isfinite(*value));
+        const auto again = parseRegionalDouble(format.formatGeneral(*value), format);
+        // 15 significant digits may round the last bits away, nothing more.
+        require(again && std::fabs(*again - *value) <= std::fabs(*value) * 1e-14);
+    }
+}
+
+void checkRegional(const NumberFormat& format, std::string_view text) {
+    const auto wide = parseRegionalInteger(text, format);
+    checkTyped(parseRegionalInteger<int32_t>(text, format), wide);
+    checkTyped(parseRegionalInteger<uint32_t>(text, format), wide);
+    const auto value = parseRegionalDouble(text, format);
+    checkReal(format, value);
+    // Every integer text is also a real text of the same value.
+    require(!wide || (value && *value == static_cast<double>(*wide)));
+    const auto single = parseRegionalFloat(text, format);
+    require(!single || (value && std::isfinite(*single)));
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    check(qcx::platform::NumberFormat('.', ','), text);
-    check(qcx::platform::NumberFormat(',', '.'), text);
+    const auto plain = parsePlainInteger(text);
+    checkTyped(parsePlainInteger<int32_t>(text), plain);
+    checkTyped(parsePlainInteger<uint16_t>(text), plain);
+    const auto plainReal = parsePlainDouble(text);
+    checkReal(NumberFormat::invariant(), plainReal);
+    require(!plain || (plainReal && *plainReal == static_cast<double>(*plain)));
+    checkRegional(NumberFormat('.', ','), text);
+    checkRegional(NumberFormat(',', '.'), text);
     return 0;
 }

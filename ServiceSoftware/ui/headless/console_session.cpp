@@ -1,6 +1,6 @@
 #include "ui/headless/console_session.h"
 
-#include "platform/number_format.h"
+#include "platform/number_readers.h"
 #include "ui/headless/console_fields.h"
 
 namespace qcx::ui {

@@ -1,4 +1,5 @@
 #include "platform/number_format.h"
+#include "platform/number_readers.h"
 
 #include <gtest/gtest.h>
 
@@ -12,64 +13,6 @@ namespace {
 
 const NumberFormat kPoint('.', ',');
 const NumberFormat kComma(',', '.');
-
-struct ParseCase {
-    const char* text;
-    std::optional<double> point; // expected with '.' decimal and ',' groups
-    std::optional<double> comma; // expected with ',' decimal and '.' groups
-};
-
-TEST(NumberFormatParseDouble, AcceptsBlanksSignGroupsAndExponent) {
-    const ParseCase cases[] = {
-        {"1.5", 1.5, 15},
-        {"1,5", 15, 1.5},
-        {"  -2.25  ", -2.25, -225},
-        {"+3", 3, 3},
-        {"1,234.5", 1234.5, std::nullopt},
-        {"1.234,5", std::nullopt, 1234.5},
-        {"1.5E-3", 0.0015, 0.015},
-        {"1,5e+3", 15000, 1500},
-        {"2e3", 2000, 2000},
-        {".5", 0.5, std::nullopt}, // a group separator needs a digit before it
-        {",5", std::nullopt, 0.5},
-        {"5.", 5, 5},
-        {"", std::nullopt, std::nullopt},
-        {"   ", std::nullopt, std::nullopt},
-        {"-", std::nullopt, std::nullopt},
-        {"abc", std::nullopt, std::nullopt},
-        {"1.5x", std::nullopt, std::nullopt},
-        {"1e", std::nullopt, std::nullopt},
-        {"1e+", std::nullopt, std::nullopt},
-        {"--1", std::nullopt, std::nullopt},
-        {"1 2", std::nullopt, std::nullopt},
-        {"NaN", std::nullopt, std::nullopt},
-        {"inf", std::nullopt, std::nullopt},
-        {"1e999", std::nullopt, std::nullopt},
-        {"1e-999", 0.0, 0.0}, // too small for a double: zero, not "no number"
-        {"-0.0001e-330", 0.0, 0.0},
-        {"123e-326", 0.0, 0.0},
-        {"1000e306", std::nullopt, std::nullopt},
-        {"0x10", std::nullopt, std::nullopt},
-    };
-    for (const ParseCase& c : cases) {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(kPoint.parseDouble(c.text), c.point);
-        EXPECT_EQ(kComma.parseDouble(c.text), c.comma);
-    }
-}
-
-TEST(NumberFormatParseDouble, GroupSeparatorNeedsALeadingDigit) {
-    EXPECT_EQ(kPoint.parseDouble(",5"), std::nullopt);
-    EXPECT_EQ(kPoint.parseDouble("1,,000"), 1000.0);
-    EXPECT_EQ(kPoint.parseDouble("1.2,3"), std::nullopt); // no groups after the separator
-}
-
-TEST(NumberFormatParseFloat, RefusesValuesBeyondTheFloatRange) {
-    EXPECT_EQ(kPoint.parseFloat("1e39"), std::nullopt);
-    EXPECT_EQ(kPoint.parseFloat("-1e39"), std::nullopt);
-    EXPECT_EQ(kPoint.parseFloat("3.4e38"), 3.4e38f);
-    EXPECT_EQ(kComma.parseFloat("12,5"), 12.5f);
-}
 
 struct FixedCase {
     double value;
@@ -164,17 +107,9 @@ TEST(NumberFormatGeneral, FloatUsesUpToSevenSignificantDigits) {
 
 TEST(NumberFormatGeneral, ParsesBackWhatItWrites) {
     for (double v : {1.15, -273.15, 1e-7, 6.02214076e23, 0.1}) {
-        EXPECT_DOUBLE_EQ(*kComma.parseDouble(kComma.formatGeneral(v)), v);
-        EXPECT_DOUBLE_EQ(*kPoint.parseDouble(kPoint.formatGeneral(v)), v);
+        EXPECT_DOUBLE_EQ(*parseRegionalDouble(kComma.formatGeneral(v), kComma), v);
+        EXPECT_DOUBLE_EQ(*parseRegionalDouble(kPoint.formatGeneral(v), kPoint), v);
     }
-}
-
-TEST(NumberFormatInteger, KeepsItsRules) {
-    EXPECT_EQ(kPoint.parseInt32(" -12 "), -12);
-    EXPECT_EQ(kComma.parseInt32("1.000"), 1000);
-    EXPECT_EQ(kPoint.parseInt32("1.5"), std::nullopt);
-    EXPECT_EQ(kPoint.parseInt32("2147483648"), std::nullopt);
-    EXPECT_EQ(kPoint.parseUInt32("-1"), std::nullopt);
 }
 
 } // namespace

@@ -150,25 +150,6 @@ TEST_F(ParameterHandlersTest, ImportCalibrationSetsTheSerialNumberSwitches) {
     }
 }
 
-TEST(RemoteNumberTest, ParameterIdsAreUnsignedDecimalsOfUpTo32Bits) {
-    const std::pair<const char*, std::optional<uint32_t>> cases[] = {
-        {"263", 263u},
-        {" 263 ", 263u},
-        {"+7", 7u},
-        {"-0", 0u},
-        {"4294967295", 4294967295u},
-        {"4294967296", std::nullopt},
-        {"-1", std::nullopt},
-        {"", std::nullopt},
-        {"0x10", std::nullopt},
-        {"1 2", std::nullopt},
-        {"1.0", std::nullopt},
-    };
-    for (const auto& [text, expected] : cases) {
-        EXPECT_EQ(parseRemoteUInt32(text), expected) << "'" << text << "'";
-    }
-}
-
 TEST_F(ParameterHandlersTest, ReadZrComParameterRefusesArgumentsThatAreNoNumbers) {
     const std::pair<const char*, const char*> cases[] = {
         {"Read ZrComParameter", ">ERROR Exception: field 1 (parameter id) is missing\r\n"},

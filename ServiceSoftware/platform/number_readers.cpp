@@ -1,0 +1,190 @@
+#include "platform/number_readers.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <string>
+
+namespace qcx::platform {
+
+namespace {
+
+bool isWhiteSpace(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && isWhiteSpace(s.front())) {
+        s.remove_prefix(1);
+    }
+    while (!s.empty() && isWhiteSpace(s.back())) {
+        s.remove_suffix(1);
+    }
+    return s;
+}
+
+// Reads sign and digits; `group` (when not 0) may follow any digit and is skipped.
+std::optional<WholeNumber> readWholeNumber(std::string_view text, char group) {
+    std::string_view s = trim(text);
+    WholeNumber number;
+    if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
+        number.negative = s.front() == '-';
+        s.remove_prefix(1);
+    }
+    bool anyDigit = false;
+    for (char c : s) {
+        if (group != 0 && c == group && anyDigit) {
+            continue;
+        }
+        if (!isDigit(c)) {
+            return std::nullopt;
+        }
+        const auto digit = static_cast<uint64_t>(c - '0');
+        if (number.magnitude > (std::numeric_limits<uint64_t>::max() - digit) / 10) {
+            return std::nullopt;
+        }
+        number.magnitude = number.magnitude * 10 + digit;
+        anyDigit = true;
+    }
+    if (!anyDigit) {
+        return std::nullopt;
+    }
+    return number;
+}
+
+// Whether an invariant number text that std::from_chars found out of range is too small
+// rather than too large: its first significant digit stands below the smallest double.
+bool underflows(std::string_view norm) {
+    const size_t e = norm.find('e');
+    long digitsBeforePoint = 0;
+    long index = 0;
+    long firstNonZero = -1;
+    bool afterPoint = false;
+    for (char c : norm.substr(0, e)) {
+        if (c == '-') {
+            continue;
+        }
+        if (c == '.') {
+            afterPoint = true;
+            continue;
+        }
+        if (firstNonZero < 0 && c != '0') {
+            firstNonZero = index;
+        }
+        ++index;
+        digitsBeforePoint += afterPoint ? 0 : 1;
+    }
+    long exponent = 0;
+    if (e != std::string_view::npos) {
+        std::string_view digits = norm.substr(e + 1);
+        const bool negative = !digits.empty() && digits.front() == '-';
+        if (!digits.empty() && (digits.front() == '-' || digits.front() == '+')) {
+            digits.remove_prefix(1);
+        }
+        for (char c : digits) {
+            exponent = std::min(exponent * 10 + (c - '0'), 1000000L);
+        }
+        exponent = negative ? -exponent : exponent;
+    }
+    return firstNonZero >= 0 && digitsBeforePoint - 1 - firstNonZero + exponent < 0;
+}
+
+std::optional<double> readReal(std::string_view text, char decimal, char group) {
+    const std::string_view s = trim(text);
+    const bool grouping = group != decimal;
+    // Rewritten into the invariant form that std::from_chars reads, whatever the C locale.
+    std::string norm;
+    norm.reserve(s.size() + 1);
+    size_t i = 0;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+        if (s[i] == '-') {
+            norm += '-';
+        }
+        ++i;
+    }
+    size_t mantissaDigits = 0;
+    for (; i < s.size(); ++i) {
+        if (isDigit(s[i])) {
+            norm += s[i];
+            ++mantissaDigits;
+        } else if (!grouping || s[i] != group || mantissaDigits == 0) {
+            break;
+        }
+    }
+    if (i < s.size() && s[i] == decimal) {
+        norm += '.';
+        for (++i; i < s.size() && isDigit(s[i]); ++i) {
+            norm += s[i];
+            ++mantissaDigits;
+        }
+    }
+    if (mantissaDigits == 0) {
+        return std::nullopt;
+    }
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        norm += 'e';
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+            norm += s[i];
+            ++i;
+        }
+        size_t exponentDigits = 0;
+        for (; i < s.size() && isDigit(s[i]); ++i) {
+            norm += s[i];
+            ++exponentDigits;
+        }
+        if (exponentDigits == 0) {
+            return std::nullopt;
+        }
+    }
+    if (i != s.size()) {
+        return std::nullopt;
+    }
+    double value = 0;
+    const auto [end, ec] = std::from_chars(norm.data(), norm.data() + norm.size(), value);
+    if (ec == std::errc::result_out_of_range && underflows(norm)) {
+        return norm.front() == '-' ? -0.0 : 0.0; // a number too small for a double is zero
+    }
+    if (ec != std::errc() || end != norm.data() + norm.size() || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+} // namespace
+
+std::optional<WholeNumber> readPlainWholeNumber(std::string_view text) {
+    return readWholeNumber(text, 0);
+}
+
+std::optional<WholeNumber> readRegionalWholeNumber(std::string_view text,
+                                                   const NumberFormat& format) {
+    const char group = format.groupSeparator();
+    return readWholeNumber(text, group == format.decimalSeparator() ? 0 : group);
+}
+
+std::optional<double> parseRegionalDouble(std::string_view text, const NumberFormat& format) {
+    return readReal(text, format.decimalSeparator(), format.groupSeparator());
+}
+
+std::optional<float> parseRegionalFloat(std::string_view text, const NumberFormat& format) {
+    const auto value = parseRegionalDouble(text, format);
+    if (!value) {
+        return std::nullopt;
+    }
+    const auto narrowed = static_cast<float>(*value);
+    if (!std::isfinite(narrowed)) {
+        return std::nullopt;
+    }
+    return narrowed;
+}
+
+std::optional<double> parsePlainDouble(std::string_view text) {
+    return readReal(text, '.', '.');
+}
+
+} // namespace qcx::platform
