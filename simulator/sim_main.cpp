@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (options.help) {
-        std::fputs(simUsage(), stdout);
+        std::fputs(simUsage().c_str(), stdout);
         return 0;
     }
 

@@ -22,6 +22,6 @@ struct SimOptions {
 // Parses the arguments after the program name; on failure returns false with a message.
 bool parseSimOptions(const std::vector<std::string>& args, SimOptions& options, std::string& error);
 
-const char* simUsage();
+std::string simUsage();
 
 } // namespace qcx::sim

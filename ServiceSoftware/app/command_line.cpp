@@ -4,65 +4,75 @@
 
 namespace qcx::app {
 
+namespace {
+
+using platform::OptionKind;
+using platform::OptionValue;
+
+// Both speeds at once.
+bool setSpeeds(CommandLine& line, const OptionValue& value) {
+    line.initialSpeed = value.text;
+    line.highSpeed = value.text;
+    return true;
+}
+
+// The interface is enabled even when the port is no number; the port then stays as it was and
+// the tests of the position end.
+bool enableRemote(CommandLine& line, const OptionValue& value) {
+    line.remoteEnabled = true;
+    const auto port = platform::parsePlainInteger<uint16_t>(value.text);
+    if (port) {
+        line.remotePort = *port;
+    }
+    return port.has_value();
+}
+
+using platform::store;
+
+using Row = platform::OptionRow<CommandLine>;
+
+// The order of the rows is the order of the tests made at each argument.
+constexpr Row kDeviceOptions[] = {
+    Row::text("/IP", "ADDRESS", store<&CommandLine::ethernetAddress>,
+              "connect over Ethernet to ADDRESS (host, host:port or\n"
+              "[ipv6]:port; port 50000 when none is given)"),
+    Row::text("/DevAddr", "N", store<&CommandLine::deviceAddress>,
+              "device address 0..255 (255 = broadcast)"),
+    Row::text("/LoSpeed", "BAUD", store<&CommandLine::initialSpeed>,
+              "initial USB line speed (default 57600)"),
+    Row::text("/HiSpeed", "BAUD", store<&CommandLine::highSpeed>,
+              "USB line speed after identification (default 1000000)"),
+    Row::text("/Speed", "BAUD", setSpeeds, "both USB line speeds"),
+    Row::text("/SeSoTCP_Interface", "PORT", enableRemote,
+              "open the remote control interface on PORT"),
+    Row::flag("/NoUSBDelay", store<&CommandLine::noUsbDelay>,
+              "shorten the USB scan and retry waits to 1 ms"),
+    Row::flag("/DummyBranchID", store<&CommandLine::dummyBranchId>,
+              "send a branch id query before identifying a USB device"),
+};
+
+} // namespace
+
+std::span<const platform::OptionRow<CommandLine>> deviceOptions() {
+    return kDeviceOptions;
+}
+
 CommandLine parseCommandLine(const std::vector<std::string>& args) {
     CommandLine out;
-    const size_t count = args.size();
-    for (size_t i = 0; i < count; ++i) {
-        // Moves to the value of an option; false when the option stands last.
-        auto takeValue = [&]() {
-            if (i + 1 >= count) {
-                return false;
-            }
-            ++i;
-            return true;
-        };
-        if (args[i] == "/IP") {
-            if (!takeValue()) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        for (const auto& option : kDeviceOptions) {
+            if (args[i] != option.name) {
                 continue;
             }
-            out.ethernetAddress = args[i];
-        }
-        if (args[i] == "/DevAddr") {
-            if (!takeValue()) {
-                continue;
+            if (option.kind != OptionKind::Switch) {
+                if (i + 1 >= args.size()) {
+                    break;
+                }
+                ++i; // the remaining tests are made on the value
             }
-            out.deviceAddress = args[i];
-        }
-        if (args[i] == "/LoSpeed") {
-            if (!takeValue()) {
-                continue;
+            if (!option.apply(out, OptionValue{args[i]})) {
+                break;
             }
-            out.initialSpeed = args[i];
-        }
-        if (args[i] == "/HiSpeed") {
-            if (!takeValue()) {
-                continue;
-            }
-            out.highSpeed = args[i];
-        }
-        if (args[i] == "/Speed") {
-            if (!takeValue()) {
-                continue;
-            }
-            out.initialSpeed = args[i];
-            out.highSpeed = args[i];
-        }
-        if (args[i] == "/SeSoTCP_Interface") {
-            if (!takeValue()) {
-                continue;
-            }
-            out.remoteEnabled = true;
-            auto port = platform::parsePlainInteger<uint16_t>(args[i]);
-            if (!port) {
-                continue;
-            }
-            out.remotePort = *port;
-        }
-        if (args[i] == "/NoUSBDelay") {
-            out.noUsbDelay = true;
-        }
-        if (args[i] == "/DummyBranchID") {
-            out.dummyBranchId = true;
         }
     }
     return out;

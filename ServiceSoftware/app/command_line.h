@@ -1,7 +1,10 @@
 #pragma once
 
+#include "platform/option_table.h"
+
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -24,5 +27,8 @@ struct CommandLine {
 // moves on to that value, on which the remaining tests are then made. Errors end the tests of
 // their position silently.
 CommandLine parseCommandLine(const std::vector<std::string>& args);
+
+// The device options ("/IP", ...) in the order of the tests.
+std::span<const platform::OptionRow<CommandLine>> deviceOptions();
 
 } // namespace qcx::app

@@ -1,81 +1,89 @@
 #include "app/program_options.h"
 
+#include "app/command_line.h"
+#include "platform/option_table.h"
+
+#include <span>
+
 namespace qcx::app {
+
+namespace {
+
+using platform::OptionKind;
+using platform::OptionValue;
+
+using platform::store;
+
+// The console has no window to share its input with.
+bool runConsole(ProgramOptions& options, const OptionValue&) {
+    options.console = true;
+    options.headless = true;
+    return true;
+}
+
+bool setMonitorLog(ProgramOptions& options, const OptionValue& value) {
+    options.monitorLogPath = value.text;
+    return !value.text.empty();
+}
+
+using Row = platform::OptionRow<ProgramOptions>;
+
+constexpr Row kProgramOptions[] = {
+    Row::flag("--headless", store<&ProgramOptions::headless>,
+              "run without a window; status lines go to standard\n"
+              "output, message boxes to standard error"),
+    Row::flag("--simulate", store<&ProgramOptions::simulate>,
+              "start the bundled simulated device on a free loopback\n"
+              "port and connect to it over Ethernet"),
+    Row::flag("--debug", store<&ProgramOptions::debugToStderr>,
+              "copy debug lines to standard error"),
+    Row::flag("--monitor", store<&ProgramOptions::monitorOutput>,
+              "headless: print the actual output current and voltage\nwhenever they change"),
+    Row::flag("--console", runConsole,
+              "run headless and read operator commands from standard\n"
+              "input, one per line (list, get, set, choose, check,\n"
+              "press, help); each is answered on standard output"),
+    Row::text("--monitor-log", "FILE", setMonitorLog,
+              "append every logged row of monitor values to the CSV\n"
+              "FILE as it is taken, flushed to the disk row by row",
+              "a file name"),
+    Row::text("--remote-bind", "ADDRESS", store<&ProgramOptions::remoteBind>,
+              "address the remote control interface listens on\n"
+              "(default 127.0.0.1; 0.0.0.0 opens it to the network)",
+              "an address"),
+    Row::flag("--help", store<&ProgramOptions::showHelp>, "show this text"),
+    Row::flag("-h", store<&ProgramOptions::showHelp>, {}),
+    Row::flag("--version", store<&ProgramOptions::showVersion>, "show the program version"),
+};
+
+constexpr size_t kHelpColumn = 28;
+
+} // namespace
 
 ProgramOptions parseProgramOptions(const std::vector<std::string>& args) {
     ProgramOptions opts;
-    if (!args.empty()) {
-        opts.deviceArgs.push_back(args.front());
+    if (args.empty()) {
+        return opts;
     }
-    for (size_t i = 1; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--headless") {
-            opts.headless = true;
-        } else if (a == "--simulate") {
-            opts.simulate = true;
-        } else if (a == "--debug") {
-            opts.debugToStderr = true;
-        } else if (a == "--monitor") {
-            opts.monitorOutput = true;
-        } else if (a == "--console") {
-            opts.console = true;
-            opts.headless = true; // the console has no window to share its input with
-        } else if (a == "--monitor-log") {
-            if (i + 1 >= args.size() || args[i + 1].empty()) {
-                opts.error = "--monitor-log needs a file name";
-                continue;
-            }
-            opts.monitorLogPath = args[++i];
-        } else if (a == "--help" || a == "-h") {
-            opts.showHelp = true;
-        } else if (a == "--version") {
-            opts.showVersion = true;
-        } else if (a == "--remote-bind") {
-            if (i + 1 >= args.size()) {
-                opts.error = "--remote-bind needs an address";
-                continue;
-            }
-            opts.remoteBind = args[++i];
-        } else if (a.rfind("--", 0) == 0) {
-            opts.error = "unknown option " + a + " (see --help)";
-        } else {
-            opts.deviceArgs.push_back(a);
-        }
-    }
+    opts.deviceArgs.push_back(args.front());
+    // Every argument that is no program option is left to the device options.
+    const auto outcome = platform::parseOptions<ProgramOptions>(
+        kProgramOptions, std::span(args).subspan(1), opts, [&opts](std::string_view argument) {
+            opts.deviceArgs.emplace_back(argument);
+            return true;
+        });
+    opts.error = platform::describeOptionProblem(outcome);
     return opts;
 }
 
 std::string programHelpText() {
     return "Usage: qcx-service [options]\n"
            "\n"
-           "Device options:\n"
-           "  /IP ADDRESS               connect over Ethernet to ADDRESS (host, host:port or\n"
-           "                            [ipv6]:port; port 50000 when none is given)\n"
-           "  /DevAddr N                device address 0..255 (255 = broadcast)\n"
-           "  /LoSpeed BAUD             initial USB line speed (default 57600)\n"
-           "  /HiSpeed BAUD             USB line speed after identification (default 1000000)\n"
-           "  /Speed BAUD               both USB line speeds\n"
-           "  /SeSoTCP_Interface PORT   open the remote control interface on PORT\n"
-           "  /NoUSBDelay               shorten the USB scan and retry waits to 1 ms\n"
-           "  /DummyBranchID            send a branch id query before identifying a USB device\n"
+           "Device options:\n" +
+           platform::optionUsage<CommandLine>(deviceOptions(), kHelpColumn) +
            "\n"
-           "Program options:\n"
-           "  --headless                run without a window; status lines go to standard\n"
-           "                            output, message boxes to standard error\n"
-           "  --simulate                start the bundled simulated device on a free loopback\n"
-           "                            port and connect to it over Ethernet\n"
-           "  --debug                   copy debug lines to standard error\n"
-           "  --monitor                 headless: print the actual output current and voltage\n"
-           "                            whenever they change\n"
-           "  --console                 run headless and read operator commands from standard\n"
-           "                            input, one per line (list, get, set, choose, check,\n"
-           "                            press, help); each is answered on standard output\n"
-           "  --monitor-log FILE        append every logged row of monitor values to the CSV\n"
-           "                            FILE as it is taken, flushed to the disk row by row\n"
-           "  --remote-bind ADDRESS     address the remote control interface listens on\n"
-           "                            (default 127.0.0.1; 0.0.0.0 opens it to the network)\n"
-           "  --help                    show this text\n"
-           "  --version                 show the program version\n";
+           "Program options:\n" +
+           platform::optionUsage<ProgramOptions>(kProgramOptions, kHelpColumn);
 }
 
 } // namespace qcx::app

@@ -1,52 +1,18 @@
 #include "remote/remote_client.h"
 
+#include "platform/option_table.h"
 #include "platform/tcp_client.h"
 
 #include <chrono>
+#include <span>
 #include <thread>
 
 namespace qcx::remote {
 
 namespace {
 
-bool parsePort(const std::string& text, uint16_t& port) {
-    if (text.empty() || text.size() > 5) {
-        return false;
-    }
-    uint32_t value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') {
-            return false;
-        }
-        value = value * 10 + static_cast<uint32_t>(c - '0');
-    }
-    if (value == 0 || value > 65535) {
-        return false;
-    }
-    port = static_cast<uint16_t>(value);
-    return true;
-}
-
-bool parseSeconds(const std::string& text, int& ms) {
-    if (text.empty() || text.size() > 5) {
-        return false;
-    }
-    int value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') {
-            return false;
-        }
-        value = value * 10 + (c - '0');
-    }
-    if (value == 0) {
-        return false;
-    }
-    ms = value * 1000;
-    return true;
-}
-
 // A character that would end or split the request on the wire.
-std::string forbiddenCharacter(const std::string& command) {
+std::string forbiddenCharacter(std::string_view command) {
     for (char c : command) {
         switch (c) {
         case '>':
@@ -65,6 +31,38 @@ std::string forbiddenCharacter(const std::string& command) {
     return {};
 }
 
+using platform::OptionKind;
+using platform::OptionValue;
+
+bool setHost(ClientOptions& options, const OptionValue& value) {
+    options.host = value.text;
+    return !value.text.empty();
+}
+
+bool setTimeout(ClientOptions& options, const OptionValue& value) {
+    options.timeoutMs = static_cast<int>(value.integer) * 1000;
+    return true;
+}
+
+using platform::store;
+
+using Row = platform::OptionRow<ClientOptions>;
+
+constexpr Row kOptions[] = {
+    Row::text("--host", "HOST", setHost, "where the service program runs (default 127.0.0.1)",
+              "a host name or address"),
+    Row::integer("--port", "PORT", {1, 65535}, store<&ClientOptions::port>,
+                 "its remote control port (/SeSoTCP_Interface PORT)",
+                 "a port number from 1 to 65535"),
+    Row::integer("--timeout", "SECONDS", {1, 99999}, setTimeout,
+                 "wait at most this long for the connection and for the reply\n(default 20)",
+                 "a whole number of seconds from 1 to 99999"),
+    Row::flag("--help", store<&ClientOptions::showHelp>, "show this text"),
+    Row::flag("-h", store<&ClientOptions::showHelp>, {}),
+};
+
+constexpr size_t kHelpColumn = 21;
+
 using SteadyClock = std::chrono::steady_clock;
 
 int remainingMs(SteadyClock::time_point deadline) {
@@ -77,46 +75,22 @@ int remainingMs(SteadyClock::time_point deadline) {
 
 ClientOptions parseClientArguments(const std::vector<std::string>& args) {
     ClientOptions opts;
-    bool portGiven = false;
-    for (size_t i = 1; i < args.size() && opts.error.empty(); ++i) {
-        const std::string& a = args[i];
-        const bool hasValue = i + 1 < args.size();
-        if (a == "--help" || a == "-h") {
-            opts.showHelp = true;
-        } else if (a == "--host") {
-            if (!hasValue || args[i + 1].empty()) {
-                opts.error = "--host needs a host name or address";
-            } else {
-                opts.host = args[++i];
-            }
-        } else if (a == "--port") {
-            if (!hasValue || !parsePort(args[i + 1], opts.port)) {
-                opts.error = "--port needs a port number from 1 to 65535";
-            } else {
-                portGiven = true;
-                ++i;
-            }
-        } else if (a == "--timeout") {
-            if (!hasValue || !parseSeconds(args[i + 1], opts.timeoutMs)) {
-                opts.error = "--timeout needs a whole number of seconds from 1 to 99999";
-            } else {
-                ++i;
-            }
-        } else if (a.rfind("--", 0) == 0) {
-            opts.error = "unknown option " + a + " (see --help)";
-        } else {
-            const std::string bad = forbiddenCharacter(a);
-            if (!bad.empty()) {
-                opts.error = "command '" + a + "' contains " + bad;
-            } else {
-                opts.commands.push_back(a);
-            }
-        }
+    const std::span<const std::string> rest =
+        args.empty() ? std::span<const std::string>() : std::span(args).subspan(1);
+    const auto outcome = platform::parseOptions<ClientOptions>(
+        kOptions, rest, opts, [&opts](std::string_view command) {
+            opts.commands.emplace_back(command);
+            return forbiddenCharacter(command).empty();
+        });
+    opts.error = platform::describeOptionProblem(outcome);
+    if (outcome.problem == platform::OptionProblem::RefusedArgument) {
+        const std::string command(outcome.argument);
+        opts.error = "command '" + command + "' contains " + forbiddenCharacter(command);
     }
     if (opts.showHelp || !opts.error.empty()) {
         return opts;
     }
-    if (!portGiven) {
+    if (opts.port == 0) {
         opts.error = "--port is required (see --help)";
     } else if (opts.commands.empty()) {
         opts.error = "no command given (see --help)";
@@ -129,12 +103,8 @@ std::string clientHelpText() {
            "\n"
            "Sends the commands as one request to the remote control interface of qcx-service\n"
            "and prints the reply elements, one per line, in the order of the commands.\n"
-           "\n"
-           "  --host HOST        where the service program runs (default 127.0.0.1)\n"
-           "  --port PORT        its remote control port (/SeSoTCP_Interface PORT)\n"
-           "  --timeout SECONDS  wait at most this long for the connection and for the reply\n"
-           "                     (default 20)\n"
-           "  --help             show this text\n"
+           "\n" +
+           platform::optionUsage<ClientOptions>(kOptions, kHelpColumn) +
            "\n"
            "Examples:\n"
            "  qcx-remote --port 5025 'Is Connected'\n"

@@ -1,10 +1,31 @@
-// The program's own options for the console and the live monitor log.
+// The program's own options and the device options they leave to the command line.
+#include "app/command_line.h"
 #include "app/program_options.h"
 
 #include <gtest/gtest.h>
 
 namespace qcx::app {
 namespace {
+
+TEST(ProgramOptions, LeavesTheDeviceOptionsInTheirOrderToTheCommandLine) {
+    const ProgramOptions o = parseProgramOptions({"qcx-service", "/IP", "192.0.2.1", "--simulate",
+                                                  "--remote-bind", "0.0.0.0", "/DevAddr", "3"});
+    EXPECT_EQ(o.error, "");
+    EXPECT_TRUE(o.simulate);
+    EXPECT_EQ(o.remoteBind, "0.0.0.0");
+    EXPECT_EQ(o.deviceArgs,
+              (std::vector<std::string>{"qcx-service", "/IP", "192.0.2.1", "/DevAddr", "3"}));
+    const CommandLine cl = parseCommandLine(o.deviceArgs);
+    EXPECT_EQ(cl.ethernetAddress, "192.0.2.1");
+    EXPECT_EQ(cl.deviceAddress, "3");
+}
+
+TEST(ProgramOptions, RefusesWhatItDoesNotKnowButStillSeesHelp) {
+    EXPECT_EQ(parseProgramOptions({"p", "--remote-bind"}).error, "--remote-bind needs an address");
+    const ProgramOptions o = parseProgramOptions({"p", "--verbose", "-h"});
+    EXPECT_EQ(o.error, "unknown option --verbose (see --help)");
+    EXPECT_TRUE(o.showHelp);
+}
 
 TEST(ProgramOptions, ConsoleRunsHeadlessAndTheMonitorLogNeedsAFile) {
     const ProgramOptions console =
