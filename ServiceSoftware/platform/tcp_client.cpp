@@ -1,8 +1,9 @@
 #include "platform/tcp_client.h"
 
+#include "platform/number_readers.h"
+
 #include <cerrno>
 #include <cstring>
-#include <charconv>
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -49,13 +50,11 @@ bool splitHostPort(const std::string& address, uint16_t defaultPort, std::string
     }
     port = defaultPort;
     if (!portText.empty()) {
-        unsigned value = 0;
-        auto [ptr, ec] = std::from_chars(portText.data(), portText.data() + portText.size(), value);
-        if (ec != std::errc() || ptr != portText.data() + portText.size() || value == 0 ||
-            value > 65535) {
+        const auto value = parsePlainInteger<uint16_t>(portText);
+        if (!value || *value == 0) {
             return false;
         }
-        port = static_cast<uint16_t>(value);
+        port = *value;
     }
     return true;
 }

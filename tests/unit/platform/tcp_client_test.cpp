@@ -61,6 +61,38 @@ bool waitConnected(TcpClient& client) {
     return client.connected();
 }
 
+TEST(TcpClient, SplitsHostAndPortOfAnAddress) {
+    const struct {
+        const char* address;
+        bool valid;
+        const char* host;
+        uint16_t port;
+    } cases[] = {
+        {"device.local", true, "device.local", 50000},
+        {"192.0.2.7:4711", true, "192.0.2.7", 4711},
+        {"[::1]:65535", true, "::1", 65535},
+        {"[::1]", true, "::1", 50000},
+        {"::1", true, "::1", 50000}, // a bare IPv6 address has no port
+        {"host:", false, "", 0},
+        {"host:0", false, "", 0},
+        {"host:65536", false, "", 0},
+        {"host:80x", false, "", 0},
+        {"[::1", false, "", 0},
+        {"[::1]80", false, "", 0},
+        {":80", false, "", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        std::string host;
+        uint16_t port = 0;
+        ASSERT_EQ(splitHostPort(c.address, 50000, host, port), c.valid);
+        if (c.valid) {
+            EXPECT_EQ(host, c.host);
+            EXPECT_EQ(port, c.port);
+        }
+    }
+}
+
 TEST(TcpClient, AddressThatRefusesGivesWayToTheNextAddressOfTheName) {
     // A name may resolve to several addresses (IPv6 and IPv4 loopback for "localhost"), and the
     // device listens on only one of them.
