@@ -1,0 +1,139 @@
+#include "platform/host_resolver.h"
+
+#include "support/wait_until.h"
+
+#include <gtest/gtest.h>
+
+#include <netinet/in.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+
+namespace qcx::platform {
+namespace {
+
+// A name server under the test's control: every lookup waits until the test answers it.
+class HeldNameServer {
+public:
+    HeldNameServer() : state_(std::make_shared<State>()) {}
+    ~HeldNameServer() { answerAll(); }
+
+    NameLookup lookup() const {
+        return [state = state_](const std::string& host, uint16_t port,
+                                std::vector<Endpoint>& endpoints, std::string& error) {
+            std::unique_lock<std::mutex> lock(state->mutex);
+            ++state->asked;
+            state->changed.notify_all();
+            state->changed.wait(lock, [&] { return state->answered; });
+            if (host == "unknown.invalid") {
+                error = "no such name";
+                return false;
+            }
+            return numericEndpoints("127.0.0.1", port, endpoints);
+        };
+    }
+    void answerAll() {
+        std::lock_guard<std::mutex> lock(state_->mutex);
+        state_->answered = true;
+        state_->changed.notify_all();
+    }
+    int asked() const {
+        std::lock_guard<std::mutex> lock(state_->mutex);
+        return state_->asked;
+    }
+
+private:
+    struct State {
+        std::mutex mutex;
+        std::condition_variable changed;
+        int asked = 0;
+        bool answered = false;
+    };
+    std::shared_ptr<State> state_;
+};
+
+uint16_t portOf(const Endpoint& e) {
+    return ntohs(reinterpret_cast<const sockaddr_in&>(e.address).sin_port);
+}
+
+TEST(HostResolver, ALookupThatIsNotAnsweredLeavesTheCallerFree) {
+    HeldNameServer server;
+    HostResolver resolver(server.lookup());
+    std::vector<Endpoint> endpoints;
+    std::string error;
+    EXPECT_EQ(resolver.poll(endpoints, error), HostResolver::State::Idle);
+    resolver.start("device.example", 4711);
+    ASSERT_TRUE(test::waitUntil([&] { return server.asked() == 1; }));
+    EXPECT_EQ(resolver.poll(endpoints, error), HostResolver::State::Pending);
+
+    server.answerAll();
+    HostResolver::State state = HostResolver::State::Pending;
+    ASSERT_TRUE(test::waitUntil([&] {
+        state = resolver.poll(endpoints, error);
+        return state != HostResolver::State::Pending;
+    }));
+    EXPECT_EQ(state, HostResolver::State::Resolved);
+    ASSERT_EQ(endpoints.size(), 1u);
+    EXPECT_EQ(portOf(endpoints[0]), 4711);
+    EXPECT_EQ(resolver.poll(endpoints, error), HostResolver::State::Idle);
+}
+
+TEST(HostResolver, AFailedLookupGivesItsReason) {
+    HeldNameServer server;
+    server.answerAll();
+    HostResolver resolver(server.lookup());
+    resolver.start("unknown.invalid", 1);
+    std::vector<Endpoint> endpoints;
+    std::string error;
+    HostResolver::State state = HostResolver::State::Pending;
+    ASSERT_TRUE(test::waitUntil([&] {
+        state = resolver.poll(endpoints, error);
+        return state != HostResolver::State::Pending;
+    }));
+    EXPECT_EQ(state, HostResolver::State::Failed);
+    EXPECT_EQ(error, "no such name");
+}
+
+TEST(HostResolver, TheSameNameIsLookedUpOnceAndAnotherNameReplacesIt) {
+    HeldNameServer server;
+    HostResolver resolver(server.lookup());
+    resolver.start("first.example", 1);
+    resolver.start("first.example", 1); // still running: no second lookup
+    ASSERT_TRUE(test::waitUntil([&] { return server.asked() == 1; }));
+    resolver.start("unknown.invalid", 2); // the first lookup goes on, unheard
+    ASSERT_TRUE(test::waitUntil([&] { return server.asked() == 2; }));
+
+    server.answerAll();
+    std::vector<Endpoint> endpoints;
+    std::string error;
+    HostResolver::State state = HostResolver::State::Pending;
+    ASSERT_TRUE(test::waitUntil([&] {
+        state = resolver.poll(endpoints, error);
+        return state != HostResolver::State::Pending;
+    }));
+    EXPECT_EQ(state, HostResolver::State::Failed) << "the answer of the second name only";
+}
+
+TEST(HostResolver, AResolverGoesAwayWithoutWaitingForItsLookup) {
+    HeldNameServer server;
+    {
+        HostResolver resolver(server.lookup());
+        resolver.start("device.example", 1);
+        ASSERT_TRUE(test::waitUntil([&] { return server.asked() == 1; }));
+    }
+    server.answerAll(); // the lookup ends after its resolver
+}
+
+TEST(HostResolver, NumericAddressesNeedNoNameServer) {
+    std::vector<Endpoint> endpoints;
+    ASSERT_TRUE(numericEndpoints("127.0.0.1", 80, endpoints));
+    ASSERT_EQ(endpoints.size(), 1u);
+    EXPECT_EQ(endpoints[0].family, AF_INET);
+    ASSERT_TRUE(numericEndpoints("::1", 80, endpoints));
+    EXPECT_EQ(endpoints[0].family, AF_INET6);
+    EXPECT_FALSE(numericEndpoints("localhost", 80, endpoints));
+}
+
+} // namespace
+} // namespace qcx::platform
