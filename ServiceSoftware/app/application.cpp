@@ -5,8 +5,9 @@
 namespace qcx::app {
 
 Application::Application(platform::Clock& clock, std::string programPath, ProgramOptions options,
-                         model::OperatorInterface& operatorUi)
-    : options_(std::move(options)), core_(clock, operatorUi, std::move(programPath)) {
+                         model::OperatorInterface& operatorUi, platform::NameLookup nameLookup)
+    : options_(std::move(options)),
+      core_(clock, operatorUi, std::move(programPath), std::move(nameLookup)) {
     core_.remoteOptions.bindAddress = options_.remoteBind;
 }
 

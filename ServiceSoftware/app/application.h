@@ -16,7 +16,8 @@ namespace qcx::app {
 class Application {
 public:
     Application(platform::Clock& clock, std::string programPath, ProgramOptions options,
-                model::OperatorInterface& operatorUi);
+                model::OperatorInterface& operatorUi,
+                platform::NameLookup nameLookup = platform::systemNameLookup());
     ~Application();
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;

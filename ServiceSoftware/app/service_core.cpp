@@ -5,10 +5,11 @@
 namespace qcx::app {
 
 ServiceCore::ServiceCore(platform::Clock& clock_, model::OperatorInterface& operatorUi_,
-                         std::string programPath_)
+                         std::string programPath_, platform::NameLookup nameLookup)
     : clock(clock_), operatorUi(operatorUi_), programPath(std::move(programPath_)),
       numberFormat(platform::NumberFormat::fromLocale()), loop(clock_),
-      eth(conn, rx, tx, clock_, *this), usb(conn, rx, tx, clock_, random, linkOptions, *this),
+      eth(conn, rx, tx, clock_, *this, std::move(nameLookup)),
+      usb(conn, rx, tx, clock_, random, linkOptions, *this),
       tx(conn, rx, usb, eth, *this, [this](int64_t ms) { clock.sleepMs(ms); }),
       commands(tx, rx, *this, fields, numberFormat, operatorUi_), limitStore(operatorUi_),
       binding({fields, limitStore, commands, tx, rx, *this, conn, numberFormat}),

@@ -45,9 +45,11 @@ namespace qcx::app {
 class ServiceCore final : public link::LinkHost {
 public:
     // Resolves every field name the parts use; an unknown name throws std::out_of_range naming
-    // it, so that a misspelt name stops the start-up.
+    // it, so that a misspelt name stops the start-up. `nameLookup` finds the addresses of the
+    // Ethernet link's host names.
     ServiceCore(platform::Clock& clock, model::OperatorInterface& operatorUi,
-                std::string programPath);
+                std::string programPath,
+                platform::NameLookup nameLookup = platform::systemNameLookup());
     ServiceCore(const ServiceCore&) = delete;
     ServiceCore& operator=(const ServiceCore&) = delete;
 

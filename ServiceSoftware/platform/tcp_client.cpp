@@ -59,45 +59,48 @@ bool splitHostPort(const std::string& address, uint16_t defaultPort, std::string
     return true;
 }
 
-bool TcpClient::startConnect(const std::string& address, uint16_t defaultPort,
-                             std::string& error) {
+bool TcpClient::startConnect(const std::string& address, uint16_t defaultPort, std::string& error) {
     close();
-    failed_ = false;
     std::string host;
     uint16_t port = 0;
     if (!splitHostPort(address, defaultPort, host, port)) {
         error = "invalid address: " + address;
         return false;
     }
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* result = nullptr;
-    const std::string service = std::to_string(port);
-    int rc = getaddrinfo(host.c_str(), service.c_str(), &hints, &result);
-    if (rc != 0 || result == nullptr) {
-        error = std::string("cannot resolve ") + host + ": " + gai_strerror(rc);
-        return false;
-    }
     std::vector<Endpoint> endpoints;
-    for (addrinfo* ai = result; ai != nullptr; ai = ai->ai_next) {
-        if (ai->ai_addrlen > sizeof(sockaddr_storage)) {
-            continue;
-        }
-        Endpoint e;
-        std::memcpy(&e.address, ai->ai_addr, ai->ai_addrlen);
-        e.length = ai->ai_addrlen;
-        e.family = ai->ai_family;
-        e.protocol = ai->ai_protocol;
-        endpoints.push_back(e);
+    if (numericEndpoints(host, port, endpoints)) {
+        return startConnect(std::move(endpoints), error);
     }
-    freeaddrinfo(result);
-    return startConnect(std::move(endpoints), error);
+    resolver_.start(host, port);
+    resolving_ = true;
+    return true;
+}
+
+void TcpClient::takeLookup() {
+    std::vector<Endpoint> endpoints;
+    std::string error;
+    switch (resolver_.poll(endpoints, error)) {
+    case HostResolver::State::Idle:
+    case HostResolver::State::Pending:
+        return;
+    case HostResolver::State::Failed:
+        resolving_ = false;
+        failed_ = true;
+        lookupFailed_ = true;
+        error_ = error;
+        return;
+    case HostResolver::State::Resolved:
+        resolving_ = false;
+        if (!startConnect(std::move(endpoints), error)) {
+            failed_ = true;
+            error_ = error;
+        }
+        return;
+    }
 }
 
 bool TcpClient::startConnect(std::vector<Endpoint> endpoints, std::string& error) {
     close();
-    failed_ = false;
     endpoints_ = std::move(endpoints);
     nextEndpoint_ = 0;
     if (!tryNextEndpoint(error)) {
@@ -135,6 +138,9 @@ bool TcpClient::connected() {
     if (connected_) {
         return true;
     }
+    if (resolving_) {
+        takeLookup();
+    }
     if (fd_ < 0 || failed_) {
         return false;
     }
@@ -148,6 +154,7 @@ bool TcpClient::connected() {
         // This address refused; the next one of the same name may still take the connection.
         ::close(fd_);
         fd_ = -1;
+        error_ = std::string("cannot connect: ") + strerror(err != 0 ? err : errno);
         std::string error;
         if (!tryNextEndpoint(error)) {
             failed_ = true;
@@ -267,6 +274,10 @@ void TcpClient::close() {
     receiveTimeoutMs_ = 3000;
     endpoints_.clear();
     nextEndpoint_ = 0;
+    resolving_ = false; // a lookup still running ends unheard
+    failed_ = false;
+    lookupFailed_ = false;
+    error_.clear();
 }
 
 } // namespace qcx::platform

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/host_resolver.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -14,32 +16,29 @@ namespace qcx::platform {
 bool splitHostPort(const std::string& address, uint16_t defaultPort, std::string& host,
                    uint16_t& port);
 
-// A TCP client socket with a non-blocking connection attempt.
+// A TCP client socket with a connection attempt that never waits, not even for a name lookup.
 class TcpClient {
 public:
-    TcpClient() = default;
+    using Endpoint = platform::Endpoint;
+
+    explicit TcpClient(NameLookup lookup = systemNameLookup()) : resolver_(std::move(lookup)) {}
     TcpClient(const TcpClient&) = delete;
     TcpClient& operator=(const TcpClient&) = delete;
     ~TcpClient() { close(); }
 
-    // One address a host name resolved to.
-    struct Endpoint {
-        sockaddr_storage address{};
-        socklen_t length = 0;
-        int family = 0;
-        int protocol = 0;
-    };
-
-    // Resolves the address and starts connecting without waiting. False (with a reason) when the
-    // address cannot be used.
+    // Starts connecting without waiting: at once to a numeric address, after a lookup on a
+    // helper thread to a name. False (with a reason) when the address cannot be used.
     bool startConnect(const std::string& address, uint16_t defaultPort, std::string& error);
     // Starts connecting to the first endpoint that takes an attempt; an attempt that fails later
     // moves on to the next endpoint, as a name with several addresses needs.
     bool startConnect(std::vector<Endpoint> endpoints, std::string& error);
     // True once the connection is established; never waits.
     bool connected();
-    // True after the attempt has failed for good.
+    // True after the attempt has failed for good; error() tells why.
     bool failed() const { return failed_; }
+    // True after the attempt failed because the name has no address.
+    bool lookupFailed() const { return lookupFailed_; }
+    const std::string& error() const { return error_; }
     bool isOpen() const { return fd_ >= 0; }
     // Bytes waiting to be read, or -1 on error.
     int available() const;
@@ -59,6 +58,13 @@ private:
     // Starts an attempt with the next endpoint that takes one; false when none is left.
     bool tryNextEndpoint(std::string& error);
 
+    // Takes the result of a name lookup, once there is one, and starts the attempt with it.
+    void takeLookup();
+
+    HostResolver resolver_;
+    bool resolving_ = false;
+    bool lookupFailed_ = false;
+    std::string error_;
     std::vector<Endpoint> endpoints_;
     size_t nextEndpoint_ = 0;
     int fd_ = -1;

@@ -168,8 +168,8 @@ int runClient(const ClientOptions& options, std::FILE* out, std::FILE* err) {
     const auto connectDeadline = SteadyClock::now() + std::chrono::milliseconds(options.timeoutMs);
     while (!client.connected()) {
         if (client.failed()) {
-            std::fprintf(err, "qcx-remote: cannot connect to %s: connection refused or failed\n",
-                         where.c_str());
+            std::fprintf(err, "qcx-remote: cannot connect to %s: %s\n", where.c_str(),
+                         client.error().c_str());
             return 3;
         }
         if (remainingMs(connectDeadline) == 0) {

@@ -1,3 +1,4 @@
+#include "support/held_name_server.h"
 #include "support/simulated_program.h"
 #include "unit/files/temp_folder.h"
 #include "unit/remote/line_client.h"
@@ -109,6 +110,29 @@ TEST_F(RemoteInterface, AMegabyteWithoutCrDoesNotStopTheServer) {
     ASSERT_TRUE(client.send(std::string(1024 * 1024, 'x'), 60000));
     EXPECT_EQ(client.ask(">Is Connected\r", 60000), ">OK\r\n");
     EXPECT_TRUE(program.onCore([](app::ServiceCore& c) { return c.conn.gbServiceComOK; }));
+}
+
+TEST(RemoteInterfaceWhileLookingUp, AnswersEveryRequestWhileTheNameServerIsSilent) {
+    // The device is named by a host name whose name server does not answer while the requests
+    // come: each reply arriving before the name server has answered shows that no cycle waits
+    // for the lookup. (A reply follows its request after two cycles, a second at the
+    // connecting link's interval of 500 ms.)
+    test::HeldNameServer names;
+    SimulatedProgram program;
+    app::ProgramOptions options;
+    options.deviceArgs = {"qcx-service", "/IP", "device.example", "/SeSoTCP_Interface", "0"};
+    program.startWith(options, names.lookup());
+    ASSERT_TRUE(
+        program.waitFor([](app::ServiceCore& c) { return c.remoteServer.listeningPort() != 0; }));
+    ASSERT_TRUE(test::waitUntil([&] { return names.asked() == 1; }));
+    LineClient client;
+    ASSERT_TRUE(client.connect(
+        program.onCore([](app::ServiceCore& c) { return c.remoteServer.listeningPort(); })));
+    for (int request = 0; request < 3; ++request) {
+        EXPECT_EQ(client.ask(">Is Connected<IsFlashReady\r"), ">ERROR COM<Yes\r\n");
+    }
+    EXPECT_FALSE(names.heldTooLong());
+    EXPECT_EQ(names.asked(), 1) << "a new attempt waits for the lookup that is still running";
 }
 
 } // namespace

@@ -51,10 +51,13 @@ public:
         return true;
     }
 
-    // Starts the program with options of the test's own, whatever device they name.
-    void startWith(app::ProgramOptions options) {
+    // Starts the program with options of the test's own, whatever device they name, and with
+    // the name lookup the test gives.
+    void startWith(app::ProgramOptions options,
+                   platform::NameLookup nameLookup = platform::systemNameLookup()) {
         frontend = std::make_unique<ui::HeadlessFrontend>(clock, false, out_, out_);
-        app = std::make_unique<app::Application>(clock, "/usr/bin/qcx-service", options, *frontend);
+        app = std::make_unique<app::Application>(clock, "/usr/bin/qcx-service", options, *frontend,
+                                                 std::move(nameLookup));
         frontend->attach(app->core().fields);
         app->start();
     }

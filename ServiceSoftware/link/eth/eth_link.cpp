@@ -59,9 +59,16 @@ void EthLink::connect() {
 }
 
 void EthLink::waitForConnection() {
-    // A refused or failed attempt counts as "not connected yet": a new attempt follows after
-    // the connection timeout, without a message.
+    // A refused or failed attempt, and a name lookup still running, count as "not connected
+    // yet": a new attempt follows after the connection timeout, without a message. A name
+    // without an address is an error at once, as an address that cannot be used is.
     if (!ETHCom.connected()) {
+        if (ETHCom.lookupFailed()) {
+            host_.showStatus("Device DataLink Error");
+            host_.DebugMsg(ETHCom.error());
+            stateConnection = EthState::Connect;
+            return;
+        }
         if (ConnectTimeout == 0) {
             stateConnection = EthState::Connect;
         } else {
@@ -172,9 +179,7 @@ void EthLink::ReceiveFrame() {
             continue;
         }
         --rounds;
-        if (n == 0) {
-            clock_.sleepMs(1); // the peer closed: every read returns at once
-        }
+        clock_.sleepMs(1);
     }
     host_.CommError();
 }

@@ -28,9 +28,10 @@ enum class EthState : uint32_t {
 // The Ethernet link: connection state machine and the channel routines over a TCP socket.
 class EthLink final : public LinkChannel {
 public:
+    // `lookup` finds the addresses of a host name; it runs on a helper thread.
     EthLink(ConnectionState& conn, ReceiveState& rx, Transactions& tx, platform::Clock& clock,
-            LinkHost& host)
-        : conn_(conn), rx_(rx), tx_(tx), clock_(clock), host_(host) {}
+            LinkHost& host, platform::NameLookup lookup = platform::systemNameLookup())
+        : conn_(conn), rx_(rx), tx_(tx), clock_(clock), host_(host), ETHCom(std::move(lookup)) {}
 
     // Advances the connection state machine by one step; called once per service cycle.
     void ETH_ComManagement();

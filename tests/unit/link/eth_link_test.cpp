@@ -2,12 +2,15 @@
 #include "app/service_core.h"
 #include "link/crc.h"
 #include "platform/clock.h"
+#include "support/held_name_server.h"
 #include "support/recording_operator.h"
+#include "support/wait_until.h"
 
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
 #include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -30,12 +33,13 @@ std::string answerFrame(const std::string& request, const std::string& payload) 
 }
 
 // Accepts one connection and answers each request frame with what `respond` returns: a list
-// of chunks, each written with its own send after the given pause.
+// of chunks, each written with its own send. A chunk marked to follow a pause of the receiver
+// waits until the receiver has paused (notePause) once more since the last such chunk.
 class ScriptedPeer {
 public:
     struct Chunk {
         std::string bytes;
-        int pauseMs = 0;
+        bool afterPause = false;
     };
     using Responder = std::function<std::vector<Chunk>(const std::string& request)>;
 
@@ -52,12 +56,21 @@ public:
         thread_ = std::thread([this] { serve(); });
     }
     ~ScriptedPeer() {
-        stop_ = true;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+            paused_.notify_all();
+        }
         thread_.join();
         ::close(listener_);
     }
     uint16_t port() const { return port_; }
     void closeConnection() { closeRequested_ = true; }
+    void notePause() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ++pauses_;
+        paused_.notify_all();
+    }
 
 private:
     void serve() {
@@ -89,7 +102,9 @@ private:
                 const std::string request = pending.substr(0, cr + 1);
                 pending.erase(0, cr + 1);
                 for (const Chunk& chunk : respond_(request)) {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(chunk.pauseMs));
+                    if (chunk.afterPause && !awaitPause()) {
+                        break;
+                    }
                     ::send(fd, chunk.bytes.data(), chunk.bytes.size(), MSG_NOSIGNAL);
                 }
             }
@@ -99,7 +114,22 @@ private:
         }
     }
 
+    bool awaitPause() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (!paused_.wait_for(lock, test::kEventWait,
+                              [this] { return stop_ || pauses_ > pausesUsed_; }) ||
+            stop_) {
+            return false;
+        }
+        ++pausesUsed_;
+        return true;
+    }
+
     Responder respond_;
+    std::mutex mutex_;
+    std::condition_variable paused_;
+    int pauses_ = 0;
+    int pausesUsed_ = 0;
     int listener_ = -1;
     uint16_t port_ = 0;
     std::thread thread_;
@@ -107,15 +137,31 @@ private:
     std::atomic<bool> closeRequested_{false};
 };
 
+// The system clock, telling whoever listens when the core pauses for a millisecond.
+class PauseReportingClock final : public platform::Clock {
+public:
+    int64_t steadyMs() const override { return system_.steadyMs(); }
+    void sleepMs(int64_t ms) override {
+        system_.sleepMs(ms);
+        if (ms == 1 && onPause) {
+            onPause();
+        }
+    }
+    int64_t calendarSeconds() const override { return system_.calendarSeconds(); }
+    std::tm localTime() const override { return system_.localTime(); }
+
+    std::function<void()> onPause;
+
+private:
+    platform::SystemClock system_;
+};
+
 class EthLinkTest : public testing::Test {
 protected:
     void connectTo(const ScriptedPeer& peer) {
         core.Form1_Load({"qcx-service", "/IP", "127.0.0.1:" + std::to_string(peer.port())});
-        for (int step = 0; step < 2000 && !core.conn.FTDI_Connected; ++step) {
-            core.eth.ETH_ComManagement();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        ASSERT_TRUE(core.conn.FTDI_Connected);
+        ASSERT_TRUE(test::stepUntil([&] { return core.conn.FTDI_Connected; },
+                                    [&] { core.eth.ETH_ComManagement(); }));
         ASSERT_EQ(core.eth.stateConnection, EthState::Identify);
         EXPECT_EQ(core.fields.text("label_status"), "Device DataLink connected");
         core.tx.ETH_QueryTimeout = 300; // keeps the timeouts of these tests short
@@ -126,19 +172,28 @@ protected:
     }
     std::string answer() const { return std::string(core.rx.USB_FrameData); }
 
-    platform::SystemClock clock;
+    PauseReportingClock clock;
     test::RecordingOperator op;
     app::ServiceCore core{clock, op, "qcx-service"};
 };
 
-TEST_F(EthLinkTest, AnswerSplitOverTwoReadsIsCompleted) {
+TEST_F(EthLinkTest, AnAnswerInPiecesIsCompletedWithAPauseAfterEveryRound) {
+    // Each piece after the first is sent only once the receiver has counted a round down and
+    // paused, so every piece arrives in a read of its own.
     ScriptedPeer peer([](const std::string& request) {
         const std::string frame = answerFrame(request, "00700005");
-        return std::vector<ScriptedPeer::Chunk>{{frame.substr(0, 9), 0}, {frame.substr(9), 50}};
+        return std::vector<ScriptedPeer::Chunk>{
+            {frame.substr(0, 5)}, {frame.substr(5, 4), true}, {frame.substr(9), true}};
     });
     connectTo(peer);
+    int pauses = 0;
+    clock.onPause = [&] {
+        ++pauses;
+        peer.notePause();
+    };
     ASSERT_FALSE(query("?VI"));
     EXPECT_EQ(answer(), "00700005");
+    EXPECT_EQ(pauses, 2);
 }
 
 TEST_F(EthLinkTest, BytesAfterACompletedAnswerAreDropped) {
@@ -181,6 +236,54 @@ TEST_F(EthLinkTest, BroadcastSetWaitsForAnAnswerAndFails) {
     const uint8_t payload[] = {'R', 'S'};
     EXPECT_EQ(core.tx.Service_Set(255, sizeof payload, payload), 1);
     EXPECT_NE(core.fields.text("textBox_debug").find("Set Timeout!"), std::string::npos);
+}
+
+// The core with a name server that answers only when the test says so.
+class EthLinkNameTest : public testing::Test {
+protected:
+    void load(const std::string& address) {
+        core.Form1_Load({"qcx-service", "/IP", address});
+        core.eth.ETH_ComManagement();
+        ASSERT_EQ(core.eth.stateConnection, EthState::WaitForConnection);
+        ASSERT_TRUE(test::waitUntil([&] { return names.asked() == 1; }));
+    }
+
+    test::HeldNameServer names;
+    platform::SystemClock clock;
+    test::RecordingOperator op;
+    app::ServiceCore core{clock, op, "qcx-service", names.lookup()};
+};
+
+TEST_F(EthLinkNameTest, ANameNotYetLookedUpCountsAsNotConnectedYet) {
+    ScriptedPeer peer([](const std::string&) { return std::vector<ScriptedPeer::Chunk>{}; });
+    load("device.example:" + std::to_string(peer.port()));
+    // Ten cycles count the connection timeout down, the eleventh gives the attempt up.
+    for (uint32_t left = 10; left > 0; --left) {
+        EXPECT_EQ(core.eth.ConnectTimeout, left);
+        core.eth.ETH_ComManagement();
+        EXPECT_EQ(core.eth.stateConnection, EthState::WaitForConnection);
+    }
+    core.eth.ETH_ComManagement();
+    EXPECT_EQ(core.eth.stateConnection, EthState::Connect);
+    EXPECT_EQ(core.fields.text("label_status"), "Connecting Ehernet: ...");
+    // The next attempt waits for the same lookup instead of asking again.
+    core.eth.ETH_ComManagement();
+    EXPECT_EQ(names.asked(), 1);
+
+    names.answerAll();
+    ASSERT_TRUE(test::stepUntil([&] { return core.conn.FTDI_Connected; },
+                                [&] { core.eth.ETH_ComManagement(); }));
+    EXPECT_EQ(core.fields.text("label_status"), "Device DataLink connected");
+    EXPECT_FALSE(names.heldTooLong());
+}
+
+TEST_F(EthLinkNameTest, ANameWithoutAnAddressIsADataLinkError) {
+    load("unknown.invalid");
+    names.answerAll();
+    ASSERT_TRUE(test::stepUntil([&] { return core.eth.stateConnection == EthState::Connect; },
+                                [&] { core.eth.ETH_ComManagement(); }));
+    EXPECT_EQ(core.fields.text("label_status"), "Device DataLink Error");
+    EXPECT_FALSE(core.conn.FTDI_Connected);
 }
 
 } // namespace

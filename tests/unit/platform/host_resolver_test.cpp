@@ -1,64 +1,21 @@
 #include "platform/host_resolver.h"
 
+#include "support/held_name_server.h"
 #include "support/wait_until.h"
 
 #include <gtest/gtest.h>
 
 #include <netinet/in.h>
 
-#include <atomic>
-#include <condition_variable>
-#include <mutex>
-
 namespace qcx::platform {
 namespace {
-
-// A name server under the test's control: every lookup waits until the test answers it.
-class HeldNameServer {
-public:
-    HeldNameServer() : state_(std::make_shared<State>()) {}
-    ~HeldNameServer() { answerAll(); }
-
-    NameLookup lookup() const {
-        return [state = state_](const std::string& host, uint16_t port,
-                                std::vector<Endpoint>& endpoints, std::string& error) {
-            std::unique_lock<std::mutex> lock(state->mutex);
-            ++state->asked;
-            state->changed.notify_all();
-            state->changed.wait(lock, [&] { return state->answered; });
-            if (host == "unknown.invalid") {
-                error = "no such name";
-                return false;
-            }
-            return numericEndpoints("127.0.0.1", port, endpoints);
-        };
-    }
-    void answerAll() {
-        std::lock_guard<std::mutex> lock(state_->mutex);
-        state_->answered = true;
-        state_->changed.notify_all();
-    }
-    int asked() const {
-        std::lock_guard<std::mutex> lock(state_->mutex);
-        return state_->asked;
-    }
-
-private:
-    struct State {
-        std::mutex mutex;
-        std::condition_variable changed;
-        int asked = 0;
-        bool answered = false;
-    };
-    std::shared_ptr<State> state_;
-};
 
 uint16_t portOf(const Endpoint& e) {
     return ntohs(reinterpret_cast<const sockaddr_in&>(e.address).sin_port);
 }
 
 TEST(HostResolver, ALookupThatIsNotAnsweredLeavesTheCallerFree) {
-    HeldNameServer server;
+    test::HeldNameServer server;
     HostResolver resolver(server.lookup());
     std::vector<Endpoint> endpoints;
     std::string error;
@@ -80,7 +37,7 @@ TEST(HostResolver, ALookupThatIsNotAnsweredLeavesTheCallerFree) {
 }
 
 TEST(HostResolver, AFailedLookupGivesItsReason) {
-    HeldNameServer server;
+    test::HeldNameServer server;
     server.answerAll();
     HostResolver resolver(server.lookup());
     resolver.start("unknown.invalid", 1);
@@ -96,7 +53,7 @@ TEST(HostResolver, AFailedLookupGivesItsReason) {
 }
 
 TEST(HostResolver, TheSameNameIsLookedUpOnceAndAnotherNameReplacesIt) {
-    HeldNameServer server;
+    test::HeldNameServer server;
     HostResolver resolver(server.lookup());
     resolver.start("first.example", 1);
     resolver.start("first.example", 1); // still running: no second lookup
@@ -116,7 +73,7 @@ TEST(HostResolver, TheSameNameIsLookedUpOnceAndAnotherNameReplacesIt) {
 }
 
 TEST(HostResolver, AResolverGoesAwayWithoutWaitingForItsLookup) {
-    HeldNameServer server;
+    test::HeldNameServer server;
     {
         HostResolver resolver(server.lookup());
         resolver.start("device.example", 1);

@@ -1,5 +1,8 @@
 #include "platform/tcp_client.h"
 
+#include "support/held_name_server.h"
+#include "support/wait_until.h"
+
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -39,6 +42,7 @@ public:
         e.family = AF_INET;
         return e;
     }
+    uint16_t port() const { return ntohs(address_.sin_port); }
     bool hasPendingConnection() const {
         pollfd p{fd_, POLLIN, 0};
         return ::poll(&p, 1, 0) > 0;
@@ -51,14 +55,8 @@ private:
 
 // Polls the attempt as the connection state machine does, until it is decided.
 bool waitConnected(TcpClient& client) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!client.connected() && !client.failed()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return client.connected();
+    return test::waitUntil([&] { return client.connected() || client.failed(); }) &&
+           client.connected();
 }
 
 TEST(TcpClient, SplitsHostAndPortOfAnAddress) {
@@ -115,6 +113,36 @@ TEST(TcpClient, AttemptFailsOnceEveryAddressRefused) {
         EXPECT_TRUE(client.failed());
     }
     EXPECT_FALSE(client.connected());
+}
+
+TEST(TcpClient, ANameIsLookedUpWhileTheAttemptCountsAsNotConnectedYet) {
+    LoopbackPort device(true);
+    test::HeldNameServer server;
+    TcpClient client(server.lookup());
+    std::string error;
+    ASSERT_TRUE(client.startConnect("device.example:" + std::to_string(device.port()), 1, error))
+        << error;
+    ASSERT_TRUE(test::waitUntil([&] { return server.asked() == 1; }));
+    EXPECT_FALSE(client.connected()); // returns at once while the name server is silent
+    EXPECT_FALSE(client.failed());
+    server.answerAll();
+    EXPECT_TRUE(waitConnected(client));
+    EXPECT_TRUE(device.hasPendingConnection());
+}
+
+TEST(TcpClient, ANameWithoutAddressFailsTheAttemptWithTheReason) {
+    test::HeldNameServer server;
+    server.answerAll();
+    TcpClient client(server.lookup());
+    std::string error;
+    ASSERT_TRUE(client.startConnect("unknown.invalid", 50000, error));
+    EXPECT_FALSE(waitConnected(client));
+    EXPECT_TRUE(client.lookupFailed());
+    EXPECT_EQ(client.error(), "no such name");
+    // A new attempt starts clean.
+    ASSERT_TRUE(client.startConnect("device.example", 50000, error));
+    EXPECT_FALSE(client.lookupFailed());
+    EXPECT_EQ(client.error(), "");
 }
 
 } // namespace
