@@ -1,5 +1,7 @@
 #include "app/chart_feed.h"
 
+#include "platform/number_readers.h"
+
 namespace qcx::app {
 
 ChartFeed::ChartFeed(const model::FieldModel& fields, const platform::NumberFormat& numbers,
@@ -15,7 +17,8 @@ void ChartFeed::timer_ChartRun_Tick() {
     sample.steadyMs = clock_.steadyMs();
     if (connected_()) {
         for (size_t i = 0; i < sources_.size(); ++i) {
-            sample.values[i] = numbers_.parseDouble(fields_.get(sources_[i]).tag);
+            sample.values[i] =
+                platform::parseRegionalDouble(fields_.get(sources_[i]).tag, numbers_);
         }
     }
     sink_.addTrendSample(sample);

@@ -1,4 +1,5 @@
 #include "app/service_core.h"
+#include "platform/number_readers.h"
 
 #include <algorithm>
 
@@ -10,8 +11,9 @@ constexpr std::string_view kProgramVersion = "1.10";
 
 void ServiceCore::ChangeServiceCommunication() {
     timer_com.stop();
+    // A whole number; anything else, group separators included, is no address and gives 0.
     const int32_t address =
-        numberFormat.parseInt32(fields.get(ids.deviceAddressEntry).text).value_or(0);
+        platform::parsePlainInteger<int32_t>(fields.get(ids.deviceAddressEntry).text).value_or(0);
     conn.ServiceSWAddress = std::clamp(address, 0, 255);
     conn.FTDI_Connected = false;
     conn.gbServiceComOK = false;

@@ -11,7 +11,7 @@ ServiceCore::ServiceCore(platform::Clock& clock_, model::OperatorInterface& oper
       eth(conn, rx, tx, clock_, *this, std::move(nameLookup)),
       usb(conn, rx, tx, clock_, random, linkOptions, *this),
       tx(conn, rx, usb, eth, *this, [this](int64_t ms) { clock.sleepMs(ms); }),
-      commands(tx, rx, *this, fields, numberFormat, operatorUi_), limitStore(operatorUi_),
+      commands(tx, rx, *this, fields, operatorUi_), limitStore(operatorUi_),
       binding({fields, limitStore, commands, tx, rx, *this, conn, numberFormat}),
       iniConfig(fields, operatorUi_, binding, numberFormat),
       settingsDump(fields, numberFormat, operatorUi_, link::kIdentificationText,

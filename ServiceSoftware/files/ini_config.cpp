@@ -187,7 +187,8 @@ std::string IniConfig::ReadIniFile(std::string_view Group, std::string_view KeyN
 }
 
 bool IniConfig::IsSerialNumberEqual() {
-    auto device = numberFormat_.parseInt32(fields_.get(serialNumber_).text);
+    auto device =
+        platform::parseRegionalInteger<int32_t>(fields_.get(serialNumber_).text, numberFormat_);
     auto file = platform::parsePlainInteger<int32_t>(ReadIniFile("SRV_PAR", kSerialKey, "---"));
     return device && file && *device == *file;
 }
@@ -237,7 +238,7 @@ void IniConfig::exportEntry(std::string_view Group, std::string_view KeyName,
     // exactly what was exported.
     bool isChoice = ValSave && fields.get(*ValSave).kind == model::FieldKind::ComboBox;
     if (!isChoice && !profileNamesEqual(Group, kTextSection)) {
-        if (auto number = numberFormat_.parseDouble(shown)) {
+        if (auto number = platform::parseRegionalDouble(shown, numberFormat_)) {
             value = platform::NumberFormat::invariant().formatGeneral(*number);
         }
     }

@@ -1,6 +1,7 @@
 #include "files/monitor_logger.h"
 
 #include "files/monitor_csv.h"
+#include "platform/number_readers.h"
 
 #include <cstdio>
 
@@ -34,7 +35,8 @@ std::string MonitorLogger::ReturnActualTime() const {
 }
 
 int32_t MonitorLogger::loggingInterval() const {
-    return numberFormat_.parseInt32(fields_.get(intervalLabel_).text).value_or(1);
+    return platform::parseRegionalInteger<int32_t>(fields_.get(intervalLabel_).text, numberFormat_)
+        .value_or(1);
 }
 
 void MonitorLogger::CSV_SaveMonitorData_Run() {
@@ -71,12 +73,13 @@ void MonitorLogger::takeRow() {
 
 void MonitorLogger::CSV_SaveMonitorValueToMonitorTable(std::string_view ColumnName,
                                                        std::string_view value) {
-    const bool isNumber = numberFormat_.parseDouble(value).has_value();
+    const bool isNumber = platform::parseRegionalDouble(value, numberFormat_).has_value();
     dataTable_Monitor.setValue(ColumnName, isNumber ? value : std::string_view());
 }
 
 void MonitorLogger::CSV_ChangeLogInterval() {
-    const auto entered = numberFormat_.parseInt32(fields_.get(intervalEntry_).text);
+    const auto entered =
+        platform::parseRegionalInteger<int32_t>(fields_.get(intervalEntry_).text, numberFormat_);
     int32_t interval = 1;
     if (entered) {
         interval = *entered;

@@ -2,6 +2,7 @@
 
 #include "files/download_seal.h"
 #include "files/dump_record.h"
+#include "platform/number_readers.h"
 
 #include <cmath>
 #include <optional>
@@ -15,7 +16,7 @@ constexpr std::string_view kCaption = "Create zrpar File";
 // The version as shown (1,15 or 1.15 by the operator's format) in hundredths, rounded to the
 // nearest whole number, halves to the even one; nothing when it does not fit 32 unsigned bits.
 std::optional<uint32_t> versionHundredths(const platform::NumberFormat& nf, std::string_view text) {
-    const auto shown = nf.parseDouble(text);
+    const auto shown = platform::parseRegionalDouble(text, nf);
     if (!shown) {
         return std::nullopt;
     }
@@ -64,7 +65,9 @@ void SettingsDump::CreateFile_zrpar_AddPar(uint32_t ParID, uint8_t Inst, uint32_
 uint32_t SettingsDump::CalcDownloadSettingsCRC(uint32_t ParID, uint8_t Inst, uint32_t Value) {
     FirmwareIdentity firmware{identification_, 0, 0};
     const auto version = versionHundredths(numberFormat_, fields_.get(version_).text);
-    const auto build = version ? numberFormat_.parseUInt32(fields_.get(build_).text) : std::nullopt;
+    const auto build =
+        version ? platform::parseRegionalInteger<uint32_t>(fields_.get(build_).text, numberFormat_)
+                : std::nullopt;
     if (version) {
         firmware.version = *version;
     }

@@ -3,8 +3,8 @@
 #include "params/display_text.h"
 #include "params/error_texts.h"
 #include "params/value_codec.h"
+#include "platform/number_readers.h"
 
-#include <charconv>
 #include <cstring>
 
 namespace qcx::params {
@@ -14,25 +14,6 @@ namespace {
 constexpr std::string_view kNumberSection = "SRV_PAR";
 constexpr std::string_view kTextSection = "BIG_PAR";
 constexpr size_t kTextBufferSize = kDisplayTextMaxLength + 1;
-
-// A decimal integer with optional blanks around it and a sign; nothing else.
-std::optional<int32_t> decimalInteger(std::string_view text) {
-    while (!text.empty() && text.front() == ' ') {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && text.back() == ' ') {
-        text.remove_suffix(1);
-    }
-    if (text.size() > 1 && text.front() == '+' && text[1] != '-') {
-        text.remove_prefix(1);
-    }
-    int32_t value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    return value;
-}
 
 } // namespace
 
@@ -88,7 +69,8 @@ void BindingPass::PAR_Config(PassMode iMode) {
     }
 
     if (iMode == PassMode::RefreshMonitor) {
-        const int32_t number = decimalInteger(fields.get(errorNumber_).text).value_or(0);
+        const int32_t number =
+            platform::parsePlainInteger<int32_t>(fields.get(errorNumber_).text).value_or(0);
         fields.setText(errorDescription_, GetErrorText(number));
     }
     // A link failure during the bulk read or the text rows has replaced the status; putting

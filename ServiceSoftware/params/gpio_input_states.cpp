@@ -1,6 +1,7 @@
 #include "params/gpio_input_states.h"
 
-#include <charconv>
+#include "platform/number_readers.h"
+
 #include <string>
 
 namespace qcx::params {
@@ -13,12 +14,9 @@ GpioInputStates::GpioInputStates(model::FieldModel& fields)
 }
 
 void GpioInputStates::ServiceCom_UpdatePbcResxPins() {
-    const std::string& text = fields_.get(inputState_).text;
-    uint32_t bits = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), bits);
-    const bool number = !text.empty() && ec == std::errc() && end == text.data() + text.size();
+    const auto bits = platform::parsePlainInteger<uint32_t>(fields_.get(inputState_).text);
     for (size_t n = 0; n < gpioStates_.size(); ++n) {
-        fields_.setText(gpioStates_[n], !number ? "?" : ((bits >> n) & 1u) ? "1" : "0");
+        fields_.setText(gpioStates_[n], !bits ? "?" : ((*bits >> n) & 1u) ? "1" : "0");
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "link/frame_builder.h"
 #include "link/hex.h"
+#include "platform/number_readers.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -63,10 +64,9 @@ private:
 
 ServiceCommands::ServiceCommands(link::Transactions& tx, const link::ReceiveState& rx,
                                  link::CommReporter& reporter, model::FieldModel& fields,
-                                 const platform::NumberFormat& numberFormat,
                                  model::OperatorInterface& operatorUi)
-    : tx_(tx), rx_(rx), reporter_(reporter), fields_(fields), numberFormat_(numberFormat),
-      operatorUi_(operatorUi), serviceComDisabled_(fields.id("checkBox_DisableSericeCom")),
+    : tx_(tx), rx_(rx), reporter_(reporter), fields_(fields), operatorUi_(operatorUi),
+      serviceComDisabled_(fields.id("checkBox_DisableSericeCom")),
       uniqueId_(fields.id("label_UniqueId")),
       setAddressDevType_(fields.id("textBox_SetAddress_DevType")),
       setAddressSerial_(fields.id("textBox_SetAddress_SN")),
@@ -221,10 +221,12 @@ void ServiceCommands::SetAddressFeature() {
     }
     gbButton_SetAddressAction = false;
 
-    const auto devType = numberFormat_.parseInt32(fields_.get(setAddressDevType_).text);
-    const auto serial = numberFormat_.parseInt32(fields_.get(setAddressSerial_).text);
-    const auto option = numberFormat_.parseUInt32(fields_.get(setAddressOption_).text);
-    const auto address = numberFormat_.parseUInt32(fields_.get(setAddressNewAddress_).text);
+    // Whole numbers without group separators: "2,0,0" is no number.
+    const auto devType = platform::parsePlainInteger<int32_t>(fields_.get(setAddressDevType_).text);
+    const auto serial = platform::parsePlainInteger<int32_t>(fields_.get(setAddressSerial_).text);
+    const auto option = platform::parsePlainInteger<uint32_t>(fields_.get(setAddressOption_).text);
+    const auto address =
+        platform::parsePlainInteger<uint32_t>(fields_.get(setAddressNewAddress_).text);
     if (!devType || !serial || !option || !address) {
         operatorUi_.messageBox(kSetAddressError, "Please write a decimal number to the fields!",
                                model::MessageIcon::Error);

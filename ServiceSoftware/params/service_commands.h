@@ -6,7 +6,6 @@
 #include "model/field_model.h"
 #include "model/operator_interface.h"
 #include "params/par_limits.h"
-#include "platform/number_format.h"
 
 #include <cstdint>
 
@@ -16,11 +15,8 @@ namespace qcx::params {
 // transaction and decodes the answer. Operations returning bool return true on failure.
 class ServiceCommands {
 public:
-    // `numberFormat` (the operator's format, which must outlive this object) reads the
-    // address-setting entries.
     ServiceCommands(link::Transactions& tx, const link::ReceiveState& rx,
                     link::CommReporter& reporter, model::FieldModel& fields,
-                    const platform::NumberFormat& numberFormat,
                     model::OperatorInterface& operatorUi);
 
     bool PAR_Get(uint32_t ParID, uint32_t Inst, int32_t& value);
@@ -48,7 +44,6 @@ private:
     const link::ReceiveState& rx_;
     link::CommReporter& reporter_;
     model::FieldModel& fields_;
-    const platform::NumberFormat& numberFormat_;
     model::OperatorInterface& operatorUi_;
     model::FieldId serviceComDisabled_;
     model::FieldId uniqueId_;

@@ -1,5 +1,7 @@
 #include "params/value_codec.h"
 
+#include "platform/number_readers.h"
+
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -45,7 +47,7 @@ EntryResult entryToDevice(std::string_view text, double Factor, const sParLimits
                           const platform::NumberFormat& nf) {
     EntryResult result;
     if (limits.type == kLimitTypeInteger) {
-        const auto parsed = nf.parseDouble(text);
+        const auto parsed = platform::parseRegionalDouble(text, nf);
         if (!parsed) {
             return result;
         }
@@ -63,7 +65,7 @@ EntryResult entryToDevice(std::string_view text, double Factor, const sParLimits
         return result;
     }
     if (limits.type == kLimitTypeFloat) {
-        const auto parsed = nf.parseFloat(text);
+        const auto parsed = platform::parseRegionalFloat(text, nf);
         if (!parsed) {
             return result;
         }
@@ -83,7 +85,7 @@ EntryResult entryToDevice(std::string_view text, double Factor, const sParLimits
 Validity validateEntry(std::string_view text, double Factor, const sParLimits& limits,
                        const platform::NumberFormat& nf) {
     if (limits.type == kLimitTypeInteger) {
-        const auto parsed = nf.parseDouble(text);
+        const auto parsed = platform::parseRegionalDouble(text, nf);
         if (!parsed) {
             return Validity::Invalid;
         }
@@ -97,7 +99,7 @@ Validity validateEntry(std::string_view text, double Factor, const sParLimits& l
                    : Validity::Valid;
     }
     if (limits.type == kLimitTypeFloat) {
-        const auto parsed = nf.parseFloat(text);
+        const auto parsed = platform::parseRegionalFloat(text, nf);
         if (!parsed) {
             return Validity::Invalid;
         }
@@ -107,7 +109,7 @@ Validity validateEntry(std::string_view text, double Factor, const sParLimits& l
                    : Validity::Valid;
     }
     // Without limits a number cannot be judged, but a text that is no number never fits.
-    return nf.parseDouble(text) ? Validity::Unknown : Validity::Invalid;
+    return platform::parseRegionalDouble(text, nf) ? Validity::Unknown : Validity::Invalid;
 }
 
 DisplayValue bulkNumberText(uint32_t bits, double Factor, int32_t NbDeci, const sParLimits& limits,

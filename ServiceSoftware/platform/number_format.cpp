@@ -1,7 +1,5 @@
 #include "platform/number_format.h"
 
-#include "platform/number_readers.h"
-
 #include <algorithm>
 #include <charconv>
 #include <clocale>
@@ -25,22 +23,6 @@ NumberFormat NumberFormat::fromLocale() {
         grp = dec == ',' ? '.' : ',';
     }
     return NumberFormat(dec, grp);
-}
-
-std::optional<int32_t> NumberFormat::parseInt32(std::string_view text) const {
-    return parseRegionalInteger<int32_t>(text, *this);
-}
-
-std::optional<uint32_t> NumberFormat::parseUInt32(std::string_view text) const {
-    return parseRegionalInteger<uint32_t>(text, *this);
-}
-
-std::optional<double> NumberFormat::parseDouble(std::string_view text) const {
-    return parseRegionalDouble(text, *this);
-}
-
-std::optional<float> NumberFormat::parseFloat(std::string_view text) const {
-    return parseRegionalFloat(text, *this);
 }
 
 namespace {

@@ -21,12 +21,6 @@ public:
     char decimalSeparator() const { return decimal_; }
     char groupSeparator() const { return group_; }
 
-    // The regional readers of platform/number_readers.h with this format.
-    std::optional<int32_t> parseInt32(std::string_view text) const;
-    std::optional<uint32_t> parseUInt32(std::string_view text) const;
-    std::optional<double> parseDouble(std::string_view text) const;
-    std::optional<float> parseFloat(std::string_view text) const;
-
     // Fixed-point with exactly `decimals` digits after the separator; no grouping. The value
     // is rounded as its 15 significant digits (7 for a float) read, halves away from zero, so
     // 22.25 with one decimal shows 22.3 and the float 1.005 with two shows 1.01.

@@ -1,8 +1,8 @@
 #include "tools/control_tools.h"
 
 #include "link/hex.h"
+#include "platform/number_readers.h"
 #include "tools/control_payloads.h"
-#include "tools/entry_numbers.h"
 #include "tools/result_lines.h"
 
 #include <algorithm>
@@ -70,12 +70,13 @@ void ControlTools::addResultLine(std::string_view line) {
 }
 
 bool ControlTools::readTarget(Target& target) {
-    const auto id = parseEntryInt32(fields_.get(parameterId_).text);
+    const auto id = platform::parsePlainInteger<int32_t>(fields_.get(parameterId_).text);
     if (!id) {
         addResultLine("Error: Parameter ID is not a 32-bit integer");
         return false;
     }
-    const auto instance = parseEntryInt32(fields_.get(parameterInstance_).text);
+    const auto instance =
+        platform::parsePlainInteger<int32_t>(fields_.get(parameterInstance_).text);
     if (!instance) {
         addResultLine("Error: Parameter Instance is not a 32-bit integer");
         return false;
@@ -119,8 +120,9 @@ bool ControlTools::Control_SetAsFloatParameter() {
     if (!readTarget(t)) {
         return false;
     }
+    // A regional number as the window's entries take it, group separators included.
     const auto value =
-        parseEntryFloat32(fields_.get(parameterValue_).text, numberFormat_.decimalSeparator());
+        platform::parseRegionalFloat(fields_.get(parameterValue_).text, numberFormat_);
     if (!value) {
         addResultLine("Error: Parameter Value is not a number in the FLOAT32 range");
         return false;
@@ -134,7 +136,7 @@ bool ControlTools::Control_SetAsintParameter() {
     if (!readTarget(t)) {
         return false;
     }
-    const auto value = parseEntryInt32(fields_.get(parameterValue_).text);
+    const auto value = platform::parsePlainInteger<int32_t>(fields_.get(parameterValue_).text);
     if (!value) {
         addResultLine("Error: Parameter Value is not a 32-bit integer");
         return false;

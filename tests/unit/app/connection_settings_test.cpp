@@ -55,7 +55,9 @@ TEST_F(ConnectionSettings, AddressEntriesAreCorrected) {
     struct Case {
         const char* entry;
         int32_t address;
-    } cases[] = {{"300", 255}, {"-5", 0}, {"abc", 0}, {"", 0}, {"7", 7}, {"255", 255}};
+    } cases[] = {{"300", 255},     {"-5", 0},   {"abc", 0}, {"", 0},      {"7", 7},
+                 {"255", 255},     {" +9 ", 9}, {"1,5", 0}, {"1,000", 0}, // no group separators
+                 {"2147483648", 0}};
     load({});
     for (const auto& c : cases) {
         core.fields.setText("textBox_DeviceAddressForServiceCom", c.entry);

@@ -263,6 +263,7 @@ TEST_F(BindingPassTest, MonitorPassDescribesTheErrorAndSplitsTheGpioBits) {
         {"Typ Err", "Typ Err", "No Error", "??????????"},
         {"-1", "4294967295", "...", "1111111111"},
         {"7x", "-1", "No Error", "??????????"},
+        {"1,001", "1,023", "No Error", "??????????"}, // whole numbers without groups
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.errorNumber);

@@ -1,7 +1,6 @@
 #include "params/service_commands.h"
 
 #include "link/transactions.h"
-#include "platform/number_format.h"
 #include "support/recording_link_host.h"
 #include "support/recording_operator.h"
 #include "unit/link/scripted_channel.h"
@@ -60,8 +59,7 @@ protected:
     test::RecordingOperator operatorUi;
     model::FieldModel fields;
     link::Transactions tx{state, rx, usb, eth, host, [this](int64_t ms) { clock.sleepMs(ms); }};
-    platform::NumberFormat format{'.', ','};
-    ServiceCommands commands{tx, rx, host, fields, format, operatorUi};
+    ServiceCommands commands{tx, rx, host, fields, operatorUi};
     std::string answer = kLongAnswer;
     int errorAnswers = 0;
 };
@@ -338,8 +336,8 @@ TEST_F(SetAddressTest, BroadcastsOnePackageToEveryDevice) {
     EXPECT_EQ(operatorUi.icons[0], model::MessageIcon::Information);
 }
 
-TEST_F(SetAddressTest, EntriesUseTheOperatorsNumberFormat) {
-    enter(" 1,000 ", "+7", "255", "255");
+TEST_F(SetAddressTest, EntriesAreWholeNumbersWithBlanksAndASign) {
+    enter(" 1000 ", "+7", "255", "255");
     commands.button_SetAddress_Set_Click();
     commands.SetAddressFeature();
     ASSERT_EQ(usb.sent.size(), 1u);
@@ -362,6 +360,8 @@ TEST_F(SetAddressTest, RejectedEntriesSendNothing) {
         {"2", "300", "0", "4294967296", notANumber},
         {"2", "2147483648", "0", "5", notANumber},
         {"2", "300", "1.5", "5", notANumber},
+        {"2,0,0", "300", "0", "5", notANumber}, // no group separators in a whole number
+        {"2", "1,000", "0", "5", notANumber},
         {"2", "300", "256", "5", "Option Field is >255"},
         {"-1", "300", "256", "5", "Device type is <0"},
         {"2", "-300", "0", "256", "Serial Number is <0"},

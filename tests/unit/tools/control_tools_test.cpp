@@ -66,12 +66,23 @@ TEST_F(ControlToolsTest, FloatAndIntegerSetsOfTheSameTextSendDifferentBits) {
     EXPECT_TRUE(lines().empty()) << "sets add no line";
 }
 
-TEST_F(ControlToolsTest, TheFloatValueUsesTheRegionalDecimalSeparator) {
-    s.core.numberFormat = platform::NumberFormat(',', '.');
-    enter(std::to_string(kKp & 0xFFFF), "1", "1,5");
-    tools().button_SetAsFloat32Param_Click();
-    tools().ControlEvents();
-    EXPECT_EQ(lastPayload(), "VS0107013FC00000");
+TEST_F(ControlToolsTest, TheFloatValueIsARegionalNumberWithGroups) {
+    const struct {
+        platform::NumberFormat format;
+        const char* value;
+        const char* payload;
+    } cases[] = {
+        {platform::NumberFormat(',', '.'), "1,5", "VS0107013FC00000"},
+        {platform::NumberFormat('.', ','), "1,000.5", "VS010701447A2000"},
+        {platform::NumberFormat(',', '.'), "1.000,5", "VS010701447A2000"},
+    };
+    for (const auto& c : cases) {
+        s.core.numberFormat = c.format;
+        enter(std::to_string(kKp & 0xFFFF), "1", c.value);
+        tools().button_SetAsFloat32Param_Click();
+        tools().ControlEvents();
+        EXPECT_EQ(lastPayload(), c.payload) << c.value;
+    }
 }
 
 TEST_F(ControlToolsTest, AnEntryThatIsNoNumberIsRefusedWithALineAndNothingIsSent) {
@@ -90,6 +101,12 @@ TEST_F(ControlToolsTest, AnEntryThatIsNoNumberIsRefusedWithALineAndNothingIsSent
         {"263", "1", "1.5", &ControlTools::gbButton_SetAsintParameter,
          "Error: Parameter Value is not a 32-bit integer"},
         {"263", "1", "4294967296", &ControlTools::gbButton_SetAsintParameter,
+         "Error: Parameter Value is not a 32-bit integer"},
+        {"1,000", "1", "0", &ControlTools::gbButton_ReadParameter,
+         "Error: Parameter ID is not a 32-bit integer"}, // no group separators
+        {"263", "1,5", "0", &ControlTools::gbButton_ReadLimit,
+         "Error: Parameter Instance is not a 32-bit integer"},
+        {"263", "1", "2,000", &ControlTools::gbButton_SetAsintParameter,
          "Error: Parameter Value is not a 32-bit integer"},
         {"263", "1", "1e39", &ControlTools::gbButton_SetAsFloatParameter,
          "Error: Parameter Value is not a number in the FLOAT32 range"},
