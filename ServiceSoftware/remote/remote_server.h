@@ -33,6 +33,8 @@ public:
     void SeSoTCP_Run();
 
     int state() const { return Status; }
+    // Received text not yet taken as a request.
+    const std::string& heldText() const { return framer_.held(); }
     // The port the listener is bound to (the chosen one when port 0 was asked for); 0 while
     // not listening.
     uint16_t listeningPort() const { return SeSoTCP_Listener.port(); }

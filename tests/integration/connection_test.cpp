@@ -1,3 +1,4 @@
+#include "support/loopback_port.h"
 #include "support/simulated_program.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,6 @@ namespace qcx {
 namespace {
 
 using test::SimulatedProgram;
-using namespace std::chrono_literals;
 
 TEST(Connection, ConnectsToTheSimulatedDevice) {
     SimulatedProgram program;
@@ -122,12 +122,9 @@ TEST(Connection, UnusableAddressReportsDataLinkError) {
 }
 
 TEST(Connection, RefusedConnectionKeepsTrying) {
-    // A listening socket that is closed again leaves a port nobody accepts on.
-    sim::SimulatorServer closed;
-    std::string error;
-    ASSERT_TRUE(closed.start("127.0.0.1", 0, error));
-    const uint16_t port = closed.port();
-    closed.stop();
+    const test::LoopbackPort refusing(test::LoopbackPort::Mode::Refusing);
+    const uint16_t port = refusing.port();
+    ASSERT_NE(port, 0);
 
     SimulatedProgram program;
     app::ProgramOptions options;
@@ -160,22 +157,20 @@ TEST(Connection, HeadlessProgramReachesConnected) {
     posix_spawn_file_actions_destroy(&actions);
     ::close(out[1]);
 
+    // Reads what the program prints until it reports the connection or ends its output.
     std::string output;
-    bool connected = false;
-    const auto deadline = std::chrono::steady_clock::now() + 30s;
-    while (!connected && std::chrono::steady_clock::now() < deadline) {
+    bool ended = false;
+    test::waitUntil([&] {
         pollfd p{out[0], POLLIN, 0};
-        if (::poll(&p, 1, 100) <= 0) {
-            continue;
+        if (!ended && ::poll(&p, 1, 0) > 0) {
+            char buffer[512];
+            const ssize_t n = ::read(out[0], buffer, sizeof buffer);
+            ended = n <= 0;
+            output.append(buffer, n > 0 ? static_cast<size_t>(n) : 0);
         }
-        char buffer[512];
-        const ssize_t n = ::read(out[0], buffer, sizeof buffer);
-        if (n <= 0) {
-            break;
-        }
-        output.append(buffer, static_cast<size_t>(n));
-        connected = output.find(" Connected\n") != std::string::npos;
-    }
+        return ended || output.find(" Connected\n") != std::string::npos;
+    });
+    const bool connected = output.find(" Connected\n") != std::string::npos;
     ::kill(pid, SIGTERM);
     int status = 0;
     ::waitpid(pid, &status, 0);

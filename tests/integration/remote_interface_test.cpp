@@ -76,16 +76,13 @@ TEST_F(RemoteInterface, EveryCommandIsAnswered) {
 TEST_F(RemoteInterface, AResetIsPendingUntilTheDeviceIsConnectedAgain) {
     EXPECT_EQ(client.ask(">Reset QCX\r"), ">OK\r\n");
     std::vector<std::string> answers;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (std::chrono::steady_clock::now() < deadline) {
+    test::waitUntil([&] {
         const std::string answer = client.ask(">Is Connected\r");
         if (answers.empty() || answers.back() != answer) {
             answers.push_back(answer);
         }
-        if (answer == ">OK\r\n" && answers.size() > 1) {
-            break;
-        }
-    }
+        return answer == ">OK\r\n" && answers.size() > 1;
+    });
     ASSERT_GE(answers.size(), 2u);
     EXPECT_EQ(answers.front(), ">Reset is pending\r\n");
     EXPECT_EQ(answers.back(), ">OK\r\n");

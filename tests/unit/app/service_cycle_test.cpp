@@ -4,6 +4,7 @@
 #include "simulator/sim_device.h"
 #include "simulator/sim_server.h"
 #include "support/recording_operator.h"
+#include "support/wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -25,15 +26,8 @@ protected:
     }
     // Runs service cycles until the device is connected for service.
     bool cycleUntilConnected() {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!core.conn.gbServiceComOK) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                return false;
-            }
-            core.CommunicationManagement();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
+        return test::stepUntil([this] { return core.conn.gbServiceComOK; },
+                               [this] { core.CommunicationManagement(); });
     }
     void failEveryRequest() {
         auto faults = sim.device().faults();

@@ -323,17 +323,21 @@ TEST_F(IniPaths, RemoteCallsTellAMissingFileOrFolderAndResolveRelativePaths) {
     EXPECT_NE(r.message.find("1101"), std::string::npos) << r.message;
     EXPECT_EQ(core.iniConfig.iniPath(), path);
 
-    char* cwd = ::getcwd(nullptr, 0);
-    ASSERT_EQ(::chdir(dir.path().c_str()), 0);
+    // A relative path is taken from the working directory, which the test leaves as it is: the
+    // path climbs from there to the root and down into the temporary folder.
+    const std::string cwd = std::filesystem::current_path().string();
+    std::string up;
+    for (char c : cwd) {
+        up += c == '/' ? "../" : "";
+    }
+    const std::string relative = up + dir.path().substr(1);
     TempFolder::write(dir.file("rel.ini"), "[SRV_PAR]\r\n");
-    r = core.iniConfig.importConfigFile("rel.ini");
+    r = core.iniConfig.importConfigFile(relative + "/rel.ini");
     EXPECT_TRUE(r.ok()) << r.message;
-    EXPECT_EQ(core.iniConfig.iniPath(), dir.path() + "/rel.ini");
-    r = core.iniConfig.exportConfigFile("out.ini");
+    EXPECT_EQ(core.iniConfig.iniPath(), cwd + "/" + relative + "/rel.ini");
+    r = core.iniConfig.exportConfigFile(relative + "/out.ini");
     EXPECT_TRUE(r.ok()) << r.message;
-    EXPECT_EQ(core.iniConfig.iniPath(), dir.path() + "/out.ini");
-    ASSERT_EQ(::chdir(cwd), 0);
-    ::free(cwd);
+    EXPECT_EQ(core.iniConfig.iniPath(), cwd + "/" + relative + "/out.ini");
     EXPECT_TRUE(std::filesystem::exists(dir.file("out.ini")));
 }
 

@@ -259,24 +259,55 @@ TEST_F(TransactionsTest, DisabledServiceCommunicationUsesTheControlChannel) {
     EXPECT_EQ(usb.sent[2].typ, '%');
 }
 
-TEST_F(TransactionsTest, TimeoutClasses) {
-    struct Case {
+// How long one attempt waits for a device that never answers, on USB and on Ethernet.
+struct AttemptWaits {
+    int64_t usbMs;
+    int64_t ethMs;
+    bool operator==(const AttemptWaits&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const AttemptWaits& w) {
+    return out << "USB " << w.usbMs << " ms, Ethernet " << w.ethMs << " ms";
+}
+
+class TimeoutClassTest : public TransactionsTest {
+protected:
+    AttemptWaits silentAttempt() {
+        AttemptWaits waits{};
+        for (bool ethernet : {false, true}) {
+            state.ConETH = ethernet;
+            const int64_t start = clock.steadyMs();
+            const size_t sentBefore = (ethernet ? eth : usb).sent.size();
+            EXPECT_TRUE(tx.Service_Query(0, 3, bytes("?DS")));
+            const size_t attempts = (ethernet ? eth : usb).sent.size() - sentBefore;
+            (ethernet ? waits.ethMs : waits.usbMs) =
+                (clock.steadyMs() - start) / static_cast<int64_t>(attempts);
+        }
+        return waits;
+    }
+};
+
+TEST_F(TimeoutClassTest, EachClassGivesItsWaits) {
+    const struct {
         STimeout timeout;
-        uint32_t polls;
-        uint32_t ethMs;
+        AttemptWaits waits;
+    } cases[] = {
+        {0, {300, 3000}},    // normal operation
+        {1, {100, 3000}},    // identification and reset
+        {2, {10000, 32000}}, // the device clearing its update memory
     };
-    for (const Case& c : {Case{2, 10000, 32000}, Case{1, 100, 3000}, Case{0, 300, 3000}}) {
+    for (const auto& c : cases) {
         tx.CommSetTimeout(c.timeout);
-        EXPECT_EQ(tx.FTDI_QueryTimeout, c.polls) << c.timeout;
-        EXPECT_EQ(tx.ETH_QueryTimeout, c.ethMs) << c.timeout;
+        EXPECT_EQ(silentAttempt(), c.waits) << "class " << c.timeout;
     }
     EXPECT_THAT(host.internalErrors, IsEmpty());
+}
 
+TEST_F(TimeoutClassTest, AnUnknownClassIsReportedAndChangesNoWait) {
     tx.CommSetTimeout(1);
     for (STimeout bad : {3, -1}) {
         tx.CommSetTimeout(bad);
-        EXPECT_EQ(tx.FTDI_QueryTimeout, 100u);
-        EXPECT_EQ(tx.ETH_QueryTimeout, 3000u);
+        EXPECT_EQ(silentAttempt(), (AttemptWaits{100, 3000})) << bad;
     }
     EXPECT_THAT(host.internalErrors, ElementsAre("CommSetTimeout: unexpected case!",
                                                  "CommSetTimeout: unexpected case!"));

@@ -3,65 +3,79 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <map>
 #include <string>
 #include <vector>
 
 namespace qcx::params {
 namespace {
 
-TEST(StatusLook, EveryStatusClassHasItsTextAndColour) {
+TEST(StatusLook, EveryStatusByteHasALook) {
     constexpr model::Color kSkyBlue{135, 206, 235};
     constexpr model::Color kGray{128, 128, 128};
     struct Case {
         int32_t status;
         const char* text;
         model::Color color;
-    } cases[] = {
+    } named[] = {
         {0, "Init", kSkyBlue},
         {1, "Ready", model::colors::Orange},
         {2, "Run", model::colors::Lime},
         {3, "Error", model::colors::Red},
         {4, "Bootloader", model::colors::Yellow},
         {5, "Resetting...", kSkyBlue},
-        {6, "Unknow", model::colors::Black},
-        {7, "Unknow", model::colors::Black},
-        {254, "Unknow", model::colors::Black},
-        {255, "", kGray},
+        {255, "", kGray}, // no status read
     };
-    for (const auto& c : cases) {
+    for (const auto& c : named) {
         SCOPED_TRACE(c.status);
-        const StatusLook look = statusLook(c.status);
-        EXPECT_EQ(look.text, c.text);
-        EXPECT_EQ(look.color, c.color);
+        EXPECT_EQ(statusLook(c.status).text, c.text);
+        EXPECT_EQ(statusLook(c.status).color, c.color);
+    }
+    for (int32_t status = 6; status <= 254; ++status) {
+        SCOPED_TRACE(status);
+        EXPECT_EQ(statusLook(status).text, "Unknow"); // without the final n
+        EXPECT_EQ(statusLook(status).color, model::colors::Black);
     }
 }
 
-TEST(GetErrorText, CoversListedNumbersRangesAndGaps) {
-    struct Case {
-        int32_t number;
-        const char* text;
-    } cases[] = {
-        {0, "No Error"},
-        {1, "Processor Error:\nMCU system malfunction"},
-        {10, "Processor Error:\nMCU system malfunction"},
-        {13, "..."},
-        {21, "Parameter Error:\nInternal parameter system malfunction"},
-        {22, "Parameter Error:\nParameter set corrupt (Configuration flash empty or defect)\n\n"
-             "Load .ini file saved prior to FW update, or Default.ini"},
-        {53, "UART Error:\nSend buffer overflow error"},
-        {140,
-         "Ext Temperature Measurement Error:\n12bit ADC raw value below safety margin\n(< 5%)"},
-        {143, "Ext Temperature Measurement Error:\nMeasured ext temperature > 'Upper Error "
-              "Threshold' [user set]"},
-        {183, "Communication Watchdog"},
-        {184, "Display Format Argument String Syntax Error"},
-        {185, "..."},
-        {-1, "..."},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.number);
-        EXPECT_EQ(GetErrorText(c.number), c.text);
+// What the error table must satisfy, rather than a copy of it.
+TEST(GetErrorText, EveryNumberHasAText) {
+    for (int32_t number : {INT32_MIN, -1000, INT32_MAX}) {
+        EXPECT_EQ(GetErrorText(number), "...") << number;
     }
+    std::map<std::string_view, int32_t> lastNumberOf;
+    for (int32_t number = -1; number <= 189; ++number) {
+        SCOPED_TRACE(number);
+        const std::string_view text = GetErrorText(number);
+        ASSERT_FALSE(text.empty());
+        // Plain text of whole lines: nothing a label would show as a stray mark.
+        EXPECT_NE(text.front(), ' ');
+        EXPECT_NE(text.back(), '\n');
+        for (char c : text) {
+            EXPECT_TRUE(c == '\n' || (c >= ' ' && c <= '~')) << static_cast<int>(c);
+        }
+        // A description covers one unbroken run of numbers; a text that comes back after a
+        // gap is a row in the wrong place.
+        if (text != "...") {
+            const auto last = lastNumberOf.find(text);
+            if (last != lastNumberOf.end()) {
+                EXPECT_EQ(last->second, number - 1) << text;
+            }
+            lastNumberOf[text] = number;
+        }
+    }
+    EXPECT_GT(lastNumberOf.size(), 40u) << "the table lost its rows";
+}
+
+TEST(GetErrorText, TheQuotedTextsReadAsQuoted) {
+    EXPECT_EQ(GetErrorText(0), "No Error");
+    EXPECT_EQ(GetErrorText(1), GetErrorText(10)) << "one text for 1 to 10";
+    EXPECT_EQ(GetErrorText(1), "Processor Error:\nMCU system malfunction");
+    for (int32_t gap : {-1, 13, 19, 185, 189}) {
+        EXPECT_EQ(GetErrorText(gap), "...") << gap;
+    }
+    EXPECT_EQ(GetErrorText(184), "Display Format Argument String Syntax Error");
 }
 
 TEST(GetErrorText, Error22HasFourLinesWithAnEmptyThird) {

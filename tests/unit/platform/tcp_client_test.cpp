@@ -1,6 +1,7 @@
 #include "platform/tcp_client.h"
 
 #include "support/held_name_server.h"
+#include "support/loopback_port.h"
 #include "support/wait_until.h"
 
 #include <gtest/gtest.h>
@@ -17,41 +18,9 @@
 namespace qcx::platform {
 namespace {
 
-// A loopback socket on an ephemeral port: listening, or only bound, so that every
-// connection attempt to it is refused.
-class LoopbackPort {
-public:
-    explicit LoopbackPort(bool listening) {
-        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        if (listening) {
-            ::listen(fd_, 1);
-        }
-        socklen_t len = sizeof address_;
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address_), &len);
-    }
-    ~LoopbackPort() { ::close(fd_); }
-
-    TcpClient::Endpoint endpoint() const {
-        TcpClient::Endpoint e;
-        std::memcpy(&e.address, &address_, sizeof address_);
-        e.length = sizeof address_;
-        e.family = AF_INET;
-        return e;
-    }
-    uint16_t port() const { return ntohs(address_.sin_port); }
-    bool hasPendingConnection() const {
-        pollfd p{fd_, POLLIN, 0};
-        return ::poll(&p, 1, 0) > 0;
-    }
-
-private:
-    int fd_ = -1;
-    sockaddr_in address_{};
-};
+using test::LoopbackPort;
+constexpr auto kListening = LoopbackPort::Mode::Listening;
+constexpr auto kRefusing = LoopbackPort::Mode::Refusing;
 
 // Polls the attempt as the connection state machine does, until it is decided.
 bool waitConnected(TcpClient& client) {
@@ -94,8 +63,8 @@ TEST(TcpClient, SplitsHostAndPortOfAnAddress) {
 TEST(TcpClient, AddressThatRefusesGivesWayToTheNextAddressOfTheName) {
     // A name may resolve to several addresses (IPv6 and IPv4 loopback for "localhost"), and the
     // device listens on only one of them.
-    LoopbackPort refusing(false);
-    LoopbackPort device(true);
+    LoopbackPort refusing(kRefusing);
+    LoopbackPort device(kListening);
     TcpClient client;
     std::string error;
     ASSERT_TRUE(client.startConnect({refusing.endpoint(), device.endpoint()}, error)) << error;
@@ -104,8 +73,8 @@ TEST(TcpClient, AddressThatRefusesGivesWayToTheNextAddressOfTheName) {
 }
 
 TEST(TcpClient, AttemptFailsOnceEveryAddressRefused) {
-    LoopbackPort first(false);
-    LoopbackPort second(false);
+    LoopbackPort first(kRefusing);
+    LoopbackPort second(kRefusing);
     TcpClient client;
     std::string error;
     if (client.startConnect({first.endpoint(), second.endpoint()}, error)) {
@@ -116,7 +85,7 @@ TEST(TcpClient, AttemptFailsOnceEveryAddressRefused) {
 }
 
 TEST(TcpClient, ANameIsLookedUpWhileTheAttemptCountsAsNotConnectedYet) {
-    LoopbackPort device(true);
+    LoopbackPort device(kListening);
     test::HeldNameServer server;
     TcpClient client(server.lookup());
     std::string error;

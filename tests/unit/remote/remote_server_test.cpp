@@ -1,5 +1,6 @@
 #include "remote/remote_server.h"
 
+#include "support/loopback_port.h"
 #include "unit/remote/line_client.h"
 #include "unit/tools/simulated_core.h"
 
@@ -90,13 +91,15 @@ TEST_F(RemoteServerTest, TheReplyIsSentOneStepAfterTheRequestWasTaken) {
 TEST_F(RemoteServerTest, ARequestSplitOverSegmentsIsAssembledUntilItsCr) {
     test::LineClient client;
     connect(client);
+    std::string sent;
     for (std::string_view piece : {">Is ", "Conn", "ected\n"}) {
         ASSERT_TRUE(client.send(piece));
-        // Give the server several steps with nothing complete to take.
-        for (int i = 0; i < 20; ++i) {
-            server().SeSoTCP_Run();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        sent += piece;
+        // The server steps until it holds the piece, and a step more with nothing complete.
+        ASSERT_TRUE(test::stepUntil([&] { return server().heldText() == sent; },
+                                    [&] { server().SeSoTCP_Run(); }));
+        server().SeSoTCP_Run();
+        EXPECT_EQ(server().state(), RemoteServer::WaitingForRequest);
         client.poll();
         EXPECT_EQ(client.received(), "") << "no reply before the CR";
     }
@@ -150,40 +153,12 @@ TEST_F(RemoteServerTest, AClientThatLeavesBeforeItsReplyDoesNotStopTheServer) {
     EXPECT_EQ(ask(second, ">Is Connected\r"), ">OK\r\n");
 }
 
-// A loopback port held by a plain listening socket of the test.
-class PortBlocker {
-public:
-    PortBlocker() {
-        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
-            ::listen(fd_, 1) == 0 &&
-            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-            port = ntohs(address.sin_port);
-        }
-    }
-    ~PortBlocker() { release(); }
-    void release() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-            fd_ = -1;
-        }
-    }
-    uint16_t port = 0;
-
-private:
-    int fd_ = -1;
-};
-
 TEST_F(RemoteServerTest, APortThatCannotBeOpenedIsReportedOnceAndTriedAgain) {
-    PortBlocker blocker;
-    ASSERT_NE(blocker.port, 0);
+    test::LoopbackPort blocker(test::LoopbackPort::Mode::Listening);
+    ASSERT_NE(blocker.port(), 0);
     test::SimulatedCore other;
     other.core.remoteOptions.SeSoTCP_Enabled = true;
-    other.core.remoteOptions.SeSoTCP_Port = blocker.port;
+    other.core.remoteOptions.SeSoTCP_Port = blocker.port();
     std::vector<std::string> reported;
     other.core.remoteServer.setErrorOutput(
         [&](std::string_view text) { reported.emplace_back(text); });
@@ -191,15 +166,15 @@ TEST_F(RemoteServerTest, APortThatCannotBeOpenedIsReportedOnceAndTriedAgain) {
         other.core.remoteServer.SeSoTCP_Run();
     }
     ASSERT_EQ(reported.size(), 1u);
-    EXPECT_NE(reported[0].find(std::to_string(blocker.port)), std::string::npos) << reported[0];
+    EXPECT_NE(reported[0].find(std::to_string(blocker.port())), std::string::npos) << reported[0];
     EXPECT_EQ(other.core.fields.text("label_status"), reported[0]);
     EXPECT_EQ(other.core.remoteServer.state(), RemoteServer::NotListening);
 
-    blocker.release();
+    blocker.stopListening();
     EXPECT_TRUE(
         test::stepUntil([&] { return other.core.remoteServer.state() == RemoteServer::Listening; },
                         [&] { other.core.remoteServer.SeSoTCP_Run(); }));
-    EXPECT_EQ(other.core.remoteServer.listeningPort(), blocker.port);
+    EXPECT_EQ(other.core.remoteServer.listeningPort(), blocker.port());
     EXPECT_EQ(reported.size(), 1u);
 }
 

@@ -1,4 +1,5 @@
 // Reset: acknowledged, then silent for the reset time, then like after power-up.
+#include "support/wait_until.h"
 #include "unit/simulator/sim_test_client.h"
 
 #include <gtest/gtest.h>
@@ -54,13 +55,15 @@ TEST_F(SimResetTest, AnswersAgainOnceAShortSilenceHasPassed) {
     device().setConfig(config);
     ASSERT_TRUE(client().ask(service(1, "RS")).acknowledge);
 
-    const auto deadline = std::chrono::steady_clock::now() + kWait;
     uint16_t seq = 2;
     std::optional<std::string> answer;
-    while (!answer && std::chrono::steady_clock::now() < deadline) {
-        client().send(service(++seq, "?IF"));
-        answer = client().readFrame(std::chrono::milliseconds(20));
-    }
+    qcx::test::waitUntil(
+        [&] {
+            client().send(service(++seq, "?IF"));
+            answer = client().readFrame(std::chrono::milliseconds(20));
+            return answer.has_value();
+        },
+        kWait);
     ASSERT_TRUE(answer.has_value()) << "still silent after " << kWait.count() << " s";
     EXPECT_EQ(parseAnswer(*answer).payload, "5917-QCX-720X G1    ");
 }
