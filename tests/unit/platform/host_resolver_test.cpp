@@ -10,6 +10,17 @@
 namespace qcx::platform {
 namespace {
 
+// Polls until the lookup is no longer pending.
+HostResolver::State settle(HostResolver& resolver, std::vector<Endpoint>& endpoints,
+                           std::string& error) {
+    HostResolver::State state = HostResolver::State::Pending;
+    test::waitUntil([&] {
+        state = resolver.poll(endpoints, error);
+        return state != HostResolver::State::Pending;
+    });
+    return state;
+}
+
 uint16_t portOf(const Endpoint& e) {
     return ntohs(reinterpret_cast<const sockaddr_in&>(e.address).sin_port);
 }
@@ -25,12 +36,7 @@ TEST(HostResolver, ALookupThatIsNotAnsweredLeavesTheCallerFree) {
     EXPECT_EQ(resolver.poll(endpoints, error), HostResolver::State::Pending);
 
     server.answerAll();
-    HostResolver::State state = HostResolver::State::Pending;
-    ASSERT_TRUE(test::waitUntil([&] {
-        state = resolver.poll(endpoints, error);
-        return state != HostResolver::State::Pending;
-    }));
-    EXPECT_EQ(state, HostResolver::State::Resolved);
+    EXPECT_EQ(settle(resolver, endpoints, error), HostResolver::State::Resolved);
     ASSERT_EQ(endpoints.size(), 1u);
     EXPECT_EQ(portOf(endpoints[0]), 4711);
     EXPECT_EQ(resolver.poll(endpoints, error), HostResolver::State::Idle);
@@ -43,12 +49,7 @@ TEST(HostResolver, AFailedLookupGivesItsReason) {
     resolver.start("unknown.invalid", 1);
     std::vector<Endpoint> endpoints;
     std::string error;
-    HostResolver::State state = HostResolver::State::Pending;
-    ASSERT_TRUE(test::waitUntil([&] {
-        state = resolver.poll(endpoints, error);
-        return state != HostResolver::State::Pending;
-    }));
-    EXPECT_EQ(state, HostResolver::State::Failed);
+    EXPECT_EQ(settle(resolver, endpoints, error), HostResolver::State::Failed);
     EXPECT_EQ(error, "no such name");
 }
 
@@ -64,12 +65,8 @@ TEST(HostResolver, TheSameNameIsLookedUpOnceAndAnotherNameReplacesIt) {
     server.answerAll();
     std::vector<Endpoint> endpoints;
     std::string error;
-    HostResolver::State state = HostResolver::State::Pending;
-    ASSERT_TRUE(test::waitUntil([&] {
-        state = resolver.poll(endpoints, error);
-        return state != HostResolver::State::Pending;
-    }));
-    EXPECT_EQ(state, HostResolver::State::Failed) << "the answer of the second name only";
+    EXPECT_EQ(settle(resolver, endpoints, error), HostResolver::State::Failed)
+        << "the answer of the second name only";
 }
 
 TEST(HostResolver, AResolverGoesAwayWithoutWaitingForItsLookup) {
