@@ -262,6 +262,12 @@ uint32_t SimDevice::linkSpeed() const {
     return state_.linkSpeed;
 }
 
+uint32_t SimDevice::lineSpeed() {
+    std::lock_guard lock(mutex_);
+    updateClock(); // a reset silence that has run out ends in a power-up
+    return state_.linkSpeed != 0 ? state_.linkSpeed : state_.config.initialLineSpeed;
+}
+
 uint64_t SimDevice::branchIdQueries() const {
     std::lock_guard lock(mutex_);
     return state_.branchIdQueries;

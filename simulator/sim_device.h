@@ -60,6 +60,9 @@ public:
     bool setParameter(uint32_t id, uint8_t instance, uint32_t bits);
     std::optional<std::string> text(uint16_t id, uint8_t instance) const;
     uint32_t linkSpeed() const;
+    // The speed of the serial line now: the initial speed after power-up, then the speed of the
+    // last "CS" executed.
+    uint32_t lineSpeed();
     uint64_t branchIdQueries() const;
     bool restarting() const;
 

@@ -1,19 +1,34 @@
 #include "simulator/sim_pty_port.h"
 
-#include "simulator/sim_stream_pump.h"
+#include "platform/serial_speed.h"
+#include "simulator/sim_device.h"
+#include "simulator/sim_frame_decoder.h"
+#include "simulator/sim_serial_wire.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/prctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 namespace qcx::sim {
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Answers reach the program in chunks of this many bytes at most, as a bridge hands them over
+// in small packets; the end of an answer is handed over as soon as it has arrived.
+constexpr size_t kChunkBytes = 64;
+// While this much waits for a program that does not read, nothing more is read from it.
+constexpr size_t kMaxBacklog = 1 << 20;
 
 std::string systemError(const char* what) {
     return std::string(what) + ": " + std::strerror(errno);
@@ -61,6 +76,8 @@ bool SimPtyPort::start(std::string& error) {
     }
     cfmakeraw(&raw);
     tcsetattr(holdFd_, TCSANOW, &raw);
+    // The line starts at the device's speed, so that a client that sets none is understood.
+    platform::setArbitrarySpeed(holdFd_, device_.lineSpeed());
     fcntl(masterFd_, F_SETFL, fcntl(masterFd_, F_GETFL) | O_NONBLOCK);
     wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (wakeFd_ < 0) {
@@ -74,20 +91,86 @@ bool SimPtyPort::start(std::string& error) {
     return true;
 }
 
+// One loop: hand the device the bytes that have arrived at its end, put its answers on the
+// wire, write to the terminal what has arrived at the program's end, then sleep until the next
+// byte is due or the program writes.
 void SimPtyPort::run() {
-    SimStreamPump pump(device_, false);
+    prctl(PR_SET_TIMERSLACK, 1UL); // wake on the microsecond a byte is due
+    SimFrameDecoder decoder;
+    SimSerialWire toDevice;
+    SimSerialWire toProgram;
+    std::vector<SimOutgoing> answers;
+    std::string arrived;
+    std::string unwritten; // arrived at the program's end, not yet taken by the terminal
+    std::array<char, 16384> input{};
     for (;;) {
-        pollfd fds[2] = {{wakeFd_, POLLIN, 0}, {masterFd_, pump.pollEvents(), 0}};
-        if (poll(fds, 2, pump.pollTimeoutMs()) < 0 && errno != EINTR) {
+        const auto now = Clock::now();
+        const uint32_t deviceSpeed = device_.lineSpeed();
+        bytesGarbled_ += toDevice.receive(now, deviceSpeed, arrived);
+        if (!arrived.empty()) {
+            const auto began = Clock::now();
+            device_.receive(arrived, answers, decoder);
+            deviceNanos_ +=
+                std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - began).count();
+            bytesToDevice_ += arrived.size();
+            arrived.clear();
+            // Answers leave at the speed the device had when it got the request; a speed
+            // change takes effect after it.
+            for (SimOutgoing& answer : answers) {
+                toProgram.send(answer.bytes, deviceSpeed, now + answer.delay);
+            }
+            answers.clear();
+        }
+        bytesGarbled_ +=
+            toProgram.receive(Clock::now(), platform::terminalSpeed(masterFd_), unwritten);
+        while (!unwritten.empty()) {
+            const ssize_t n = write(masterFd_, unwritten.data(), unwritten.size());
+            if (n <= 0) {
+                break; // the terminal's buffer is full (the program does not read): later
+            }
+            bytesToProgram_ += static_cast<uint64_t>(n);
+            unwritten.erase(0, static_cast<size_t>(n));
+        }
+
+        std::optional<Clock::time_point> due = toDevice.nextArrival(SIZE_MAX);
+        if (const auto answerDue = toProgram.nextArrival(kChunkBytes)) {
+            due = due ? std::min(*due, *answerDue) : answerDue;
+        }
+        const bool readMore = toProgram.size() + unwritten.size() < kMaxBacklog;
+        pollfd fds[2] = {
+            {wakeFd_, POLLIN, 0},
+            {masterFd_,
+             static_cast<short>((readMore ? POLLIN : 0) | (unwritten.empty() ? 0 : POLLOUT)), 0}};
+        timespec timeout{};
+        if (due) {
+            const auto wait = std::max(Clock::duration::zero(), *due - Clock::now());
+            const auto nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(wait).count();
+            timeout.tv_sec = static_cast<time_t>(nanos / 1'000'000'000);
+            timeout.tv_nsec = static_cast<long>(nanos % 1'000'000'000);
+        }
+        if (ppoll(fds, 2, due ? &timeout : nullptr, nullptr) < 0 && errno != EINTR) {
             return;
         }
         if (fds[0].revents != 0) {
             return;
         }
-        if (!pump.service(masterFd_, fds[1].revents)) {
-            pump.reset(); // a read error on the master; the held side keeps it from repeating
+        if ((fds[1].revents & POLLIN) != 0) {
+            const ssize_t n = read(masterFd_, input.data(), input.size());
+            if (n > 0) {
+                toDevice.send(std::string_view(input.data(), static_cast<size_t>(n)),
+                              platform::terminalSpeed(masterFd_), Clock::now());
+            }
         }
     }
+}
+
+SimLineStats SimPtyPort::stats() const {
+    SimLineStats s;
+    s.bytesToDevice = bytesToDevice_;
+    s.bytesToProgram = bytesToProgram_;
+    s.bytesGarbled = bytesGarbled_;
+    s.deviceTime = std::chrono::nanoseconds(deviceNanos_.load());
+    return s;
 }
 
 void SimPtyPort::stop() {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <string>
 #include <thread>
 
@@ -7,8 +10,20 @@ namespace qcx::sim {
 
 class SimDevice;
 
-// The device on a pseudo-terminal, standing in for the serial line of a USB bridge. The
-// terminal is raw (no echo, no line-end translation); a client opens path().
+// What went over the serial line, for tests and benchmarks.
+struct SimLineStats {
+    uint64_t bytesToDevice = 0;
+    uint64_t bytesToProgram = 0;
+    uint64_t bytesGarbled = 0; // read at another speed than they were sent at, both directions
+    // Time the device spent on the bytes it received (decoding, running commands, answering).
+    std::chrono::nanoseconds deviceTime{0};
+};
+
+// The device on a pseudo-terminal, standing in for the serial line of a USB bridge. The line
+// behaves like a wire: bytes take ten bit times each at the sender's speed, the device starts
+// at its initial speed and changes speed when it executes a "CS" broadcast, and the speed the
+// program sets on its end of the terminal is the speed it sends and receives at; bytes sent at
+// another speed than the receiver's arrive garbled. The terminal is raw; a client opens path().
 class SimPtyPort {
 public:
     explicit SimPtyPort(SimDevice& device);
@@ -17,8 +32,10 @@ public:
     SimPtyPort& operator=(const SimPtyPort&) = delete;
 
     bool start(std::string& error);
+    // Closes the terminal, as a bridge that is unplugged; start() brings up a new one.
     void stop();
     const std::string& path() const { return path_; }
+    SimLineStats stats() const;
 
 private:
     void run();
@@ -29,6 +46,10 @@ private:
     int wakeFd_ = -1;
     std::string path_;
     std::thread thread_;
+    std::atomic<uint64_t> bytesToDevice_{0};
+    std::atomic<uint64_t> bytesToProgram_{0};
+    std::atomic<uint64_t> bytesGarbled_{0};
+    std::atomic<int64_t> deviceNanos_{0};
 };
 
 } // namespace qcx::sim

@@ -186,6 +186,14 @@ std::string SimulatorServer::ptyPath() const {
     return impl_->pty.path();
 }
 
+SimLineStats SimulatorServer::ptyStats() const {
+    return impl_->pty.stats();
+}
+
+void SimulatorServer::stopPty() {
+    impl_->pty.stop();
+}
+
 void SimulatorServer::stop() {
     impl_->pty.stop();
     if (!impl_->thread.joinable()) {

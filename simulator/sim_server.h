@@ -1,5 +1,7 @@
 #pragma once
 
+#include "simulator/sim_pty_port.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -22,6 +24,9 @@ public:
     // Also serves the device on a pseudo-terminal (the serial path); its path while it runs.
     bool startPty(std::string& error);
     std::string ptyPath() const;
+    SimLineStats ptyStats() const;
+    // Closes the pseudo-terminal alone, as a bridge that is unplugged.
+    void stopPty();
     // Stops the socket and the pseudo-terminal.
     void stop();
     SimDevice& device();

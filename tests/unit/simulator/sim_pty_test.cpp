@@ -1,9 +1,12 @@
 // The device on a pseudo-terminal, the stand-in for a USB bridge's serial line.
+#include "platform/serial_speed.h"
+#include "simulator/sim_serial_wire.h"
 #include "unit/simulator/sim_test_client.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <thread>
 
 namespace qcx::sim::test {
 namespace {
@@ -24,8 +27,12 @@ protected:
         ASSERT_EQ(write(tty_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
     }
 
-    std::optional<std::string> ttyFrame() {
-        const auto deadline = std::chrono::steady_clock::now() + kWait;
+    void ttySpeed(uint32_t bitsPerSecond) {
+        ASSERT_TRUE(platform::setArbitrarySpeed(tty_, bitsPerSecond));
+    }
+
+    std::optional<std::string> ttyFrame(std::chrono::milliseconds bound = kWait) {
+        const auto deadline = std::chrono::steady_clock::now() + bound;
         std::string frame;
         while (frame.empty() || frame.back() != '\r') {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -68,6 +75,89 @@ TEST_F(SimPtyTest, FramesOfTwoTransportsDoNotMix) {
     const Answer socketAnswer = client().ask(service(3, "?DS"));
     EXPECT_EQ(socketAnswer.sequence, 1);
     EXPECT_EQ(socketAnswer.payload, "5917-QCX-720X G1    ");
+}
+
+TEST_F(SimPtyTest, StartsAtTheInitialSpeedAndPacesEveryByte) {
+    EXPECT_EQ(platform::terminalSpeed(tty_), 57600u) << "the line starts at the device's speed";
+    const std::string request = "%000002?VI66AD\r";
+    const auto start = std::chrono::steady_clock::now();
+    ttySend(request);
+    const auto frame = ttyFrame();
+    ASSERT_TRUE(frame.has_value());
+    // Request and answer each take ten bit times per byte on the wire.
+    EXPECT_GE(std::chrono::steady_clock::now() - start,
+              serialWireTime(request.size() + frame->size(), 57600));
+    EXPECT_EQ(server_.ptyStats().bytesToDevice, request.size());
+    EXPECT_EQ(server_.ptyStats().bytesToProgram, frame->size());
+}
+
+// After a "CS" broadcast the device listens at the new speed only: a request at the old speed
+// arrives as garbage, one at the new speed is answered at the new speed.
+TEST_F(SimPtyTest, SpeedSwitchBroadcastMovesTheDeviceToTheNewSpeed) {
+    ttySend(service(1, "CS000F4240", 255));
+    ASSERT_TRUE(
+        device().waitForStats([](const SimStats& s) { return s.requestsSeen >= 1; }, kWait));
+    EXPECT_EQ(device().lineSpeed(), 1000000u);
+
+    const std::string query = service(2, "?DS");
+    ttySend(query);
+    ASSERT_TRUE(device().waitForStats(
+        [&](const SimStats& s) { return s.bytesReceived >= 10 + 12 + query.size(); }, kWait));
+    EXPECT_EQ(server_.ptyStats().bytesGarbled, query.size());
+    EXPECT_EQ(device().stats().requestsSeen, 1u) << "the garbled query is no request";
+
+    ttySpeed(1000000);
+    ttySend(service(3, "?DS"));
+    const auto frame = ttyFrame();
+    ASSERT_TRUE(frame.has_value());
+    EXPECT_EQ(parseAnswer(*frame).sequence, 3);
+    EXPECT_EQ(server_.ptyStats().bytesGarbled, query.size());
+}
+
+TEST_F(SimPtyTest, AnswerReadAtAnotherSpeedIsGarbage) {
+    SimFaults faults;
+    faults.delayMs = 500;
+    device().setFaults(faults);
+    ttySend(service(1, "?DS"));
+    ASSERT_TRUE(device().waitForStats([](const SimStats& s) { return s.answersSent >= 1; }, kWait));
+    ttySpeed(115200); // the program changes its speed while the answer is held back
+    std::string bytes;
+    const auto deadline = std::chrono::steady_clock::now() + kWait;
+    while (bytes.size() < 14 && std::chrono::steady_clock::now() < deadline) {
+        pollfd pfd{tty_, POLLIN, 0};
+        char chunk[32];
+        if (poll(&pfd, 1, 100) == 1) {
+            const ssize_t n = read(tty_, chunk, sizeof chunk);
+            bytes.append(chunk, static_cast<size_t>(std::max<ssize_t>(n, 0)));
+        }
+    }
+    ASSERT_EQ(bytes.size(), 14u) << "one character for each of the answer's";
+    EXPECT_EQ(bytes.find_first_of("!\r"), std::string::npos) << "no frame can be read from it";
+}
+
+TEST_F(SimPtyTest, ResetBringsTheLineBackToTheInitialSpeed) {
+    SimConfig config = device().config();
+    config.resetSilenceMs = 20;
+    device().setConfig(config);
+    ttySend(service(1, "CS000F4240", 255));
+    ASSERT_TRUE(
+        device().waitForStats([](const SimStats& s) { return s.requestsSeen >= 1; }, kWait));
+    ttySpeed(1000000);
+    ttySend(service(2, "RS"));
+    const auto acknowledge = ttyFrame();
+    ASSERT_TRUE(acknowledge.has_value());
+    EXPECT_TRUE(parseAnswer(*acknowledge).acknowledge);
+
+    const auto deadline = std::chrono::steady_clock::now() + kWait;
+    while (device().lineSpeed() != 57600 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(device().lineSpeed(), 57600u);
+    ttySpeed(57600);
+    ttySend(service(3, "?DS"));
+    const auto frame = ttyFrame();
+    ASSERT_TRUE(frame.has_value());
+    EXPECT_EQ(parseAnswer(*frame).sequence, 3);
 }
 
 TEST_F(SimPtyTest, StopClosesTheTerminal) {
