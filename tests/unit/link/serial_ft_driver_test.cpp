@@ -1,0 +1,211 @@
+// The driver calls on the kernel's serial driver, against the simulated device's
+// pseudo-terminal, listed through a fake sysfs tree or given by path.
+#include "link/usb/serial_ft_driver.h"
+#include "simulator/sim_device.h"
+#include "simulator/sim_server.h"
+#include "support/fake_sysfs.h"
+#include "support/port_holder.h"
+#include "unit/files/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace qcx::link {
+namespace {
+
+class RecordingDiagnostics final : public FtDiagnostics {
+public:
+    void debug(const std::string& text) override { debugLines.push_back(text); }
+    void advise(const std::string& text) override { advice.push_back(text); }
+    std::vector<std::string> debugLines;
+    std::vector<std::string> advice;
+};
+
+class SerialFtDriverTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(simulator_.startPty(error)) << error;
+        sysfs_.addPort("ttyUSB0", 1, "0403", simulator_.ptyPath());
+    }
+
+    SerialDriverConfig config(std::vector<std::string> extraPorts = {}) const {
+        return SerialDriverConfig{sysfs_.roots(), std::move(extraPorts)};
+    }
+
+    // Opens device `index` of a fresh list and configures it as the link does.
+    FtHandle openAndConfigure(SerialFtDriver& driver, int index) {
+        uint32_t count = 0;
+        EXPECT_EQ(driver.FT_CreateDeviceInfoList(count), kFtOk);
+        FtHandle handle = nullptr;
+        EXPECT_EQ(driver.FT_Open(index, handle), kFtOk);
+        EXPECT_EQ(driver.FT_SetBaudRate(handle, 57600), kFtOk);
+        EXPECT_EQ(driver.FT_SetDataCharacteristics(handle, kFtBits8, kFtStopBits1, kFtParityNone),
+                  kFtOk);
+        EXPECT_EQ(driver.FT_SetFlowControl(handle, kFtFlowNone, 0, 0), kFtOk);
+        EXPECT_EQ(driver.FT_SetTimeouts(handle, 2500, 100), kFtOk);
+        EXPECT_EQ(driver.FT_Purge(handle, kFtPurgeRx), kFtOk);
+        EXPECT_EQ(driver.FT_Purge(handle, kFtPurgeTx), kFtOk);
+        EXPECT_EQ(driver.FT_SetResetPipeRetryCount(handle, 300), kFtOk);
+        EXPECT_EQ(driver.FT_SetDeadmanTimeout(handle, 6000), kFtOk);
+        EXPECT_EQ(driver.FT_SetLatencyTimer(handle, 1), kFtOk);
+        return handle;
+    }
+
+    // Sends one frame and collects the bytes of one answer, up to its carriage return.
+    static std::string ask(SerialFtDriver& driver, FtHandle handle, const std::string& frame) {
+        uint32_t sent = 0;
+        EXPECT_EQ(driver.FT_Write(handle, reinterpret_cast<const uint8_t*>(frame.data()),
+                                  static_cast<uint32_t>(frame.size()), sent),
+                  kFtOk);
+        EXPECT_EQ(sent, frame.size());
+        std::string answer;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while ((answer.empty() || answer.back() != '\r') &&
+               std::chrono::steady_clock::now() < deadline) {
+            driver.waitForInput(handle, 100);
+            uint32_t waiting = 0;
+            uint32_t queued = 0;
+            uint32_t events = 0;
+            if (driver.FT_GetStatus(handle, waiting, queued, events) != kFtOk || waiting == 0) {
+                continue;
+            }
+            std::array<uint8_t, 64> buffer{};
+            uint32_t got = 0;
+            EXPECT_EQ(driver.FT_Read(handle, buffer.data(),
+                                     std::min<uint32_t>(waiting, buffer.size()), got),
+                      kFtOk);
+            answer.append(reinterpret_cast<const char*>(buffer.data()), got);
+        }
+        return answer;
+    }
+
+    sim::SimulatorServer simulator_;
+    test::TempFolder folder_;
+    test::FakeSysfs sysfs_{folder_.path()};
+    RecordingDiagnostics diagnostics_;
+};
+
+TEST_F(SerialFtDriverTest, ListsBridgePortsThenGivenPortsOnce) {
+    test::TempFolder::write(folder_.file("plain"), "");
+    // The pseudo-terminal itself is ttyUSB0 already: naming it again adds nothing.
+    SerialFtDriver driver(config({simulator_.ptyPath(), folder_.file("plain"), "/dev/absent"}),
+                          diagnostics_);
+    uint32_t count = 0;
+    ASSERT_EQ(driver.FT_CreateDeviceInfoList(count), kFtOk);
+    EXPECT_EQ(count, 3u);
+
+    std::array<FtDeviceInfo, 3> records{};
+    records[2].LocId = 77;
+    uint32_t listed = 0;
+    ASSERT_EQ(driver.FT_GetDeviceInfoList(std::span(records).first(2), listed), kFtOk);
+    EXPECT_EQ(listed, 3u) << "the count of devices, not of records copied";
+    EXPECT_STREQ(records[0].Description, "USB serial bridge");
+    EXPECT_EQ(std::string(records[1].Description), folder_.file("plain"));
+    EXPECT_EQ(records[2].LocId, 77u) << "a record beyond the list's room is not written";
+}
+
+TEST_F(SerialFtDriverTest, ExchangesFramesWithTheSimulatedDevice) {
+    SerialFtDriver driver(config(), diagnostics_);
+    const FtHandle handle = openAndConfigure(driver, 0);
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(sysfs_.latencyTimer("ttyUSB0"), "1") << "the latency timer attribute is written";
+
+    EXPECT_EQ(ask(driver, handle, "%000002?VI66AD\r"), "!00000200730001BA4E\r");
+    EXPECT_EQ(simulator_.ptyStats().bytesGarbled, 0u);
+    EXPECT_EQ(driver.FT_ResetPort(handle), kFtOk);
+    EXPECT_EQ(driver.FT_Close(handle), kFtOk);
+}
+
+TEST_F(SerialFtDriverTest, PortHeldByAnotherProgramIsNotFree) {
+    test::PortHolder holder(simulator_.ptyPath());
+    ASSERT_TRUE(holder.held());
+    SerialFtDriver driver(config(), diagnostics_);
+    uint32_t count = 0;
+    ASSERT_EQ(driver.FT_CreateDeviceInfoList(count), kFtOk);
+    FtHandle handle = nullptr;
+    EXPECT_EQ(driver.FT_Open(0, handle), kFtDeviceNotOpened);
+    EXPECT_EQ(handle, nullptr);
+    ASSERT_EQ(diagnostics_.debugLines.size(), 1u);
+    EXPECT_NE(diagnostics_.debugLines[0].find(folder_.path() + "/dev/ttyUSB0: "), std::string::npos)
+        << diagnostics_.debugLines[0];
+    EXPECT_TRUE(diagnostics_.advice.empty()) << "a busy port is no permission problem";
+}
+
+TEST_F(SerialFtDriverTest, GivenPathsThatAreNoPortsAreNotFree) {
+    test::TempFolder::write(folder_.file("plain"), "");
+    SerialFtDriver driver(config({folder_.file("absent"), folder_.file("plain")}), diagnostics_);
+    uint32_t count = 0;
+    ASSERT_EQ(driver.FT_CreateDeviceInfoList(count), kFtOk);
+    ASSERT_EQ(count, 3u);
+    FtHandle handle = nullptr;
+    EXPECT_EQ(driver.FT_Open(1, handle), kFtDeviceNotOpened);
+    EXPECT_EQ(driver.FT_Open(2, handle), kFtDeviceNotOpened);
+    EXPECT_EQ(driver.FT_Open(3, handle), kFtDeviceNotFound);
+    EXPECT_EQ(driver.FT_Open(-1, handle), kFtDeviceNotFound);
+    ASSERT_EQ(diagnostics_.debugLines.size(), 2u);
+    EXPECT_NE(diagnostics_.debugLines[0].find("absent: open: No such file or directory"),
+              std::string::npos)
+        << diagnostics_.debugLines[0];
+    EXPECT_NE(diagnostics_.debugLines[1].find("plain: not a terminal"), std::string::npos)
+        << diagnostics_.debugLines[1];
+}
+
+TEST_F(SerialFtDriverTest, ArgumentsWithoutTerminalEquivalentAreRefused) {
+    SerialFtDriver driver(config(), diagnostics_);
+    const FtHandle handle = openAndConfigure(driver, 0);
+    EXPECT_EQ(driver.FT_SetDataCharacteristics(handle, kFtBits8, kFtStopBits1, 3),
+              kFtInvalidParameter)
+        << "mark parity";
+    EXPECT_EQ(driver.FT_SetDataCharacteristics(handle, kFtBits8, 1, kFtParityNone),
+              kFtInvalidParameter)
+        << "1.5 stop bits";
+    EXPECT_EQ(driver.FT_SetFlowControl(handle, 0x0200, 0, 0), kFtInvalidParameter)
+        << "DTR/DSR handshake";
+    EXPECT_EQ(driver.FT_SetBaudRate(handle, 0), kFtInvalidBaudRate);
+}
+
+// A handle that was closed must not reach a port again: every call refuses it.
+TEST_F(SerialFtDriverTest, ClosedHandleIsRefused) {
+    SerialFtDriver driver(config(), diagnostics_);
+    const FtHandle handle = openAndConfigure(driver, 0);
+    ASSERT_EQ(driver.FT_Close(handle), kFtOk);
+    uint8_t byte = 0;
+    uint32_t n = 0;
+    uint32_t m = 0;
+    uint32_t e = 0;
+    EXPECT_EQ(driver.FT_SetBaudRate(handle, 57600), kFtInvalidHandle);
+    EXPECT_EQ(driver.FT_SetLatencyTimer(handle, 1), kFtInvalidHandle);
+    EXPECT_EQ(driver.FT_GetStatus(handle, n, m, e), kFtInvalidHandle);
+    EXPECT_EQ(driver.FT_Read(handle, &byte, 1, n), kFtInvalidHandle);
+    EXPECT_EQ(driver.FT_Write(handle, &byte, 1, n), kFtInvalidHandle);
+    EXPECT_EQ(driver.FT_ResetPort(handle), kFtInvalidHandle);
+    EXPECT_EQ(driver.FT_Close(handle), kFtInvalidHandle);
+}
+
+// Cable pulled: status, read and write report an I/O error, and waiting for input takes its
+// time instead of returning at once.
+TEST_F(SerialFtDriverTest, UnpluggedDeviceGivesIoErrors) {
+    SerialFtDriver driver(config(), diagnostics_);
+    const FtHandle handle = openAndConfigure(driver, 0);
+    simulator_.stopPty();
+    uint8_t bytes[4] = {'%', '0', '0', '\r'};
+    uint32_t n = 0;
+    uint32_t m = 0;
+    uint32_t e = 0;
+    EXPECT_EQ(driver.FT_GetStatus(handle, n, m, e), kFtIoError);
+    EXPECT_EQ(driver.FT_Read(handle, bytes, sizeof bytes, n), kFtIoError);
+    EXPECT_EQ(n, 0u);
+    EXPECT_EQ(driver.FT_Write(handle, bytes, sizeof bytes, n), kFtIoError);
+    const auto start = std::chrono::steady_clock::now();
+    driver.waitForInput(handle, 20);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(20));
+    EXPECT_EQ(driver.FT_Close(handle), kFtOk);
+}
+
+} // namespace
+} // namespace qcx::link
