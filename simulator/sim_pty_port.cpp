@@ -91,36 +91,19 @@ bool SimPtyPort::start(std::string& error) {
     return true;
 }
 
-// One loop: hand the device the bytes that have arrived at its end, put its answers on the
-// wire, write to the terminal what has arrived at the program's end, then sleep until the next
-// byte is due or the program writes.
+// The device takes a request as soon as the program has written it and answers at the time
+// the request's last byte would have arrived on the wire (plus any delay it was told to add).
+// Nothing observable on the line differs from running the command at that later time, and the
+// thread wakes once per answer instead of twice.
 void SimPtyPort::run() {
     prctl(PR_SET_TIMERSLACK, 1UL); // wake on the microsecond a byte is due
     SimFrameDecoder decoder;
-    SimSerialWire toDevice;
     SimSerialWire toProgram;
+    Clock::time_point requestWireFreeAt{};
     std::vector<SimOutgoing> answers;
-    std::string arrived;
     std::string unwritten; // arrived at the program's end, not yet taken by the terminal
     std::array<char, 16384> input{};
     for (;;) {
-        const auto now = Clock::now();
-        const uint32_t deviceSpeed = device_.lineSpeed();
-        bytesGarbled_ += toDevice.receive(now, deviceSpeed, arrived);
-        if (!arrived.empty()) {
-            const auto began = Clock::now();
-            device_.receive(arrived, answers, decoder);
-            deviceNanos_ +=
-                std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - began).count();
-            bytesToDevice_ += arrived.size();
-            arrived.clear();
-            // Answers leave at the speed the device had when it got the request; a speed
-            // change takes effect after it.
-            for (SimOutgoing& answer : answers) {
-                toProgram.send(answer.bytes, deviceSpeed, now + answer.delay);
-            }
-            answers.clear();
-        }
         bytesGarbled_ +=
             toProgram.receive(Clock::now(), platform::terminalSpeed(masterFd_), unwritten);
         while (!unwritten.empty()) {
@@ -132,10 +115,7 @@ void SimPtyPort::run() {
             unwritten.erase(0, static_cast<size_t>(n));
         }
 
-        std::optional<Clock::time_point> due = toDevice.nextArrival(SIZE_MAX);
-        if (const auto answerDue = toProgram.nextArrival(kChunkBytes)) {
-            due = due ? std::min(*due, *answerDue) : answerDue;
-        }
+        const auto due = toProgram.nextArrival(kChunkBytes);
         const bool readMore = toProgram.size() + unwritten.size() < kMaxBacklog;
         pollfd fds[2] = {
             {wakeFd_, POLLIN, 0},
@@ -154,13 +134,34 @@ void SimPtyPort::run() {
         if (fds[0].revents != 0) {
             return;
         }
-        if ((fds[1].revents & POLLIN) != 0) {
-            const ssize_t n = read(masterFd_, input.data(), input.size());
-            if (n > 0) {
-                toDevice.send(std::string_view(input.data(), static_cast<size_t>(n)),
-                              platform::terminalSpeed(masterFd_), Clock::now());
-            }
+        if ((fds[1].revents & POLLIN) == 0) {
+            continue;
         }
+        const ssize_t n = read(masterFd_, input.data(), input.size());
+        if (n <= 0) {
+            continue;
+        }
+        const auto now = Clock::now();
+        std::string_view bytes(input.data(), static_cast<size_t>(n));
+        const uint32_t programSpeed = platform::terminalSpeed(masterFd_);
+        const uint32_t deviceSpeed = device_.lineSpeed();
+        if (programSpeed != deviceSpeed) {
+            std::transform(input.begin(), input.begin() + n, input.begin(), SimSerialWire::garbled);
+            bytesGarbled_ += bytes.size();
+        }
+        requestWireFreeAt =
+            std::max(now, requestWireFreeAt) + serialWireTime(bytes.size(), programSpeed);
+        const auto began = Clock::now();
+        device_.receive(bytes, answers, decoder);
+        deviceNanos_ +=
+            std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - began).count();
+        bytesToDevice_ += bytes.size();
+        // Answers leave at the speed the device had when it got the request; a speed change
+        // takes effect after it.
+        for (SimOutgoing& answer : answers) {
+            toProgram.send(answer.bytes, deviceSpeed, requestWireFreeAt + answer.delay);
+        }
+        answers.clear();
     }
 }
 
