@@ -4,6 +4,7 @@
 #include "platform/dynamic_library.h"
 #include "simulator/sim_server.h"
 #include "support/fake_d2xx/fake_d2xx_control.h"
+#include "support/ft_exchange.h"
 
 #include <gtest/gtest.h>
 
@@ -67,44 +68,17 @@ TEST_F(D2xxFtDriverTest, ListsOpensAndTalksThroughTheLibrary) {
     FtHandle handle = nullptr;
     EXPECT_NE(driver.FT_Open(0, handle), kFtOk) << "device 0 is held by another program";
     ASSERT_EQ(driver.FT_Open(1, handle), kFtOk);
-    EXPECT_EQ(driver.FT_SetBaudRate(handle, 57600), kFtOk);
-    EXPECT_EQ(driver.FT_SetDataCharacteristics(handle, kFtBits8, kFtStopBits1, kFtParityNone),
-              kFtOk);
-    EXPECT_EQ(driver.FT_SetFlowControl(handle, kFtFlowNone, 0, 0), kFtOk);
-    EXPECT_EQ(driver.FT_SetTimeouts(handle, 2500, 100), kFtOk);
-    EXPECT_EQ(driver.FT_Purge(handle, kFtPurgeRx | kFtPurgeTx), kFtOk);
-    EXPECT_EQ(driver.FT_SetResetPipeRetryCount(handle, 300), kFtOk);
-    EXPECT_EQ(driver.FT_SetDeadmanTimeout(handle, 6000), kFtOk);
-    EXPECT_EQ(driver.FT_SetLatencyTimer(handle, 1), kFtOk);
+    test::configureAsTheLinkDoes(driver, handle);
 
-    const std::string frame = "%000002?VI66AD\r";
-    uint32_t sent = 0;
-    ASSERT_EQ(driver.FT_Write(handle, reinterpret_cast<const uint8_t*>(frame.data()),
-                              static_cast<uint32_t>(frame.size()), sent),
-              kFtOk);
-    EXPECT_EQ(sent, frame.size());
-    std::string answer;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (answer.find('\r') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-        uint32_t waiting = 0;
-        uint32_t queued = 0;
-        uint32_t events = 0;
-        ASSERT_EQ(driver.FT_GetStatus(handle, waiting, queued, events), kFtOk);
-        std::array<uint8_t, 64> buffer{};
-        uint32_t got = 0;
-        ASSERT_EQ(driver.FT_Read(handle, buffer.data(), std::min<uint32_t>(waiting, 64), got),
-                  kFtOk);
-        answer.append(reinterpret_cast<const char*>(buffer.data()), got);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    EXPECT_EQ(answer, "!00000200730001BA4E\r");
+    EXPECT_EQ(test::exchangeFrame(driver, handle, "%000002?VI66AD\r", nullptr),
+              "!00000200730001BA4E\r");
     EXPECT_EQ(driver.FT_ResetPort(handle), kFtOk);
     EXPECT_EQ(driver.FT_Close(handle), kFtOk);
 
     EXPECT_EQ(std::string(calls_()),
               "FT_CreateDeviceInfoList\nFT_GetDeviceInfoList\nFT_Open 0\nFT_Open 1\n"
               "FT_SetBaudRate 57600\nFT_SetDataCharacteristics 8 0 0\nFT_SetFlowControl 0 0 0\n"
-              "FT_SetTimeouts 2500 100\nFT_Purge 3\nFT_SetResetPipeRetryCount 300\n"
+              "FT_SetTimeouts 2500 100\nFT_Purge 1\nFT_Purge 2\nFT_SetResetPipeRetryCount 300\n"
               "FT_SetDeadmanTimeout 6000\nFT_SetLatencyTimer 1\nFT_ResetPort\nFT_Close\n");
 }
 

@@ -4,6 +4,7 @@
 #include "simulator/sim_device.h"
 #include "simulator/sim_server.h"
 #include "support/fake_sysfs.h"
+#include "support/ft_exchange.h"
 #include "support/port_holder.h"
 #include "unit/files/temp_folder.h"
 
@@ -43,45 +44,8 @@ protected:
         EXPECT_EQ(driver.FT_CreateDeviceInfoList(count), kFtOk);
         FtHandle handle = nullptr;
         EXPECT_EQ(driver.FT_Open(index, handle), kFtOk);
-        EXPECT_EQ(driver.FT_SetBaudRate(handle, 57600), kFtOk);
-        EXPECT_EQ(driver.FT_SetDataCharacteristics(handle, kFtBits8, kFtStopBits1, kFtParityNone),
-                  kFtOk);
-        EXPECT_EQ(driver.FT_SetFlowControl(handle, kFtFlowNone, 0, 0), kFtOk);
-        EXPECT_EQ(driver.FT_SetTimeouts(handle, 2500, 100), kFtOk);
-        EXPECT_EQ(driver.FT_Purge(handle, kFtPurgeRx), kFtOk);
-        EXPECT_EQ(driver.FT_Purge(handle, kFtPurgeTx), kFtOk);
-        EXPECT_EQ(driver.FT_SetResetPipeRetryCount(handle, 300), kFtOk);
-        EXPECT_EQ(driver.FT_SetDeadmanTimeout(handle, 6000), kFtOk);
-        EXPECT_EQ(driver.FT_SetLatencyTimer(handle, 1), kFtOk);
+        test::configureAsTheLinkDoes(driver, handle);
         return handle;
-    }
-
-    // Sends one frame and collects the bytes of one answer, up to its carriage return.
-    static std::string ask(SerialFtDriver& driver, FtHandle handle, const std::string& frame) {
-        uint32_t sent = 0;
-        EXPECT_EQ(driver.FT_Write(handle, reinterpret_cast<const uint8_t*>(frame.data()),
-                                  static_cast<uint32_t>(frame.size()), sent),
-                  kFtOk);
-        EXPECT_EQ(sent, frame.size());
-        std::string answer;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while ((answer.empty() || answer.back() != '\r') &&
-               std::chrono::steady_clock::now() < deadline) {
-            driver.waitForInput(handle, 100);
-            uint32_t waiting = 0;
-            uint32_t queued = 0;
-            uint32_t events = 0;
-            if (driver.FT_GetStatus(handle, waiting, queued, events) != kFtOk || waiting == 0) {
-                continue;
-            }
-            std::array<uint8_t, 64> buffer{};
-            uint32_t got = 0;
-            EXPECT_EQ(driver.FT_Read(handle, buffer.data(),
-                                     std::min<uint32_t>(waiting, buffer.size()), got),
-                      kFtOk);
-            answer.append(reinterpret_cast<const char*>(buffer.data()), got);
-        }
-        return answer;
     }
 
     sim::SimulatorServer simulator_;
@@ -115,7 +79,8 @@ TEST_F(SerialFtDriverTest, ExchangesFramesWithTheSimulatedDevice) {
     ASSERT_NE(handle, nullptr);
     EXPECT_EQ(sysfs_.latencyTimer("ttyUSB0"), "1") << "the latency timer attribute is written";
 
-    EXPECT_EQ(ask(driver, handle, "%000002?VI66AD\r"), "!00000200730001BA4E\r");
+    EXPECT_EQ(test::exchangeFrame(driver, handle, "%000002?VI66AD\r", &driver),
+              "!00000200730001BA4E\r");
     EXPECT_EQ(simulator_.ptyStats().bytesGarbled, 0u);
     EXPECT_EQ(driver.FT_ResetPort(handle), kFtOk);
     EXPECT_EQ(driver.FT_Close(handle), kFtOk);
