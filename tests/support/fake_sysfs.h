@@ -34,8 +34,8 @@ public:
             write(sys(device + "/serial"), serial + "\n");
         }
         write(sys(port + "/latency_timer"), "16\n");
-        fs::create_directory_symlink("../../../" + name, sys(port + "/tty/" + name + "/device"));
-        fs::create_directory_symlink("../../" + port + "/tty/" + name, sys("class/tty/" + name));
+        relink("../../../" + name, sys(port + "/tty/" + name + "/device"));
+        relink("../../" + port + "/tty/" + name, sys("class/tty/" + name));
         plug(name, node);
     }
     // A tty that belongs to no USB device (an on-board port).
@@ -43,14 +43,12 @@ public:
         namespace fs = std::filesystem;
         const std::string port = "devices/platform/serial8250";
         fs::create_directories(sys(port + "/tty/" + name));
-        fs::create_directory_symlink("../../../serial8250", sys(port + "/tty/" + name + "/device"));
-        fs::create_directory_symlink("../../" + port + "/tty/" + name, sys("class/tty/" + name));
+        relink("../../../serial8250", sys(port + "/tty/" + name + "/device"));
+        relink("../../" + port + "/tty/" + name, sys("class/tty/" + name));
     }
-    // Points the port's device node at `node` (a new pseudo-terminal: the device came back).
+    // Points the port's device node at `node`.
     void plug(const std::string& name, const std::string& node) const {
-        std::error_code ec;
-        std::filesystem::remove(root_ + "/dev/" + name, ec);
-        std::filesystem::create_symlink(node, root_ + "/dev/" + name);
+        relink(node, root_ + "/dev/" + name);
     }
     // Removes the port from the class list and its device node, as the kernel does on unplug.
     void unplug(const std::string& name) const {
@@ -67,6 +65,12 @@ public:
 
 private:
     std::string sys(const std::string& relative) const { return root_ + "/sys/" + relative; }
+    // (Re)creates a symbolic link, so that a port can be added again after an unplug.
+    static void relink(const std::string& target, const std::string& link) {
+        std::error_code ec;
+        std::filesystem::remove(link, ec);
+        std::filesystem::create_symlink(target, link);
+    }
     static void write(const std::string& path, const std::string& text) {
         std::ofstream(path) << text;
     }
