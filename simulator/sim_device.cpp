@@ -268,6 +268,11 @@ uint32_t SimDevice::lineSpeed() {
     return state_.linkSpeed != 0 ? state_.linkSpeed : state_.config.initialLineSpeed;
 }
 
+void SimDevice::restartLine() {
+    std::lock_guard lock(mutex_);
+    state_.linkSpeed = 0;
+}
+
 uint64_t SimDevice::branchIdQueries() const {
     std::lock_guard lock(mutex_);
     return state_.branchIdQueries;

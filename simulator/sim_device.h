@@ -63,6 +63,8 @@ public:
     // The speed of the serial line now: the initial speed after power-up, then the speed of the
     // last "CS" executed.
     uint32_t lineSpeed();
+    // The serial line comes up again (the device was plugged in): back to the initial speed.
+    void restartLine();
     uint64_t branchIdQueries() const;
     bool restarting() const;
 

@@ -76,7 +76,9 @@ bool SimPtyPort::start(std::string& error) {
     }
     cfmakeraw(&raw);
     tcsetattr(holdFd_, TCSANOW, &raw);
-    // The line starts at the device's speed, so that a client that sets none is understood.
+    // A device whose line comes up starts at its initial speed, and so does the terminal, so
+    // that a client that sets none is understood.
+    device_.restartLine();
     platform::setArbitrarySpeed(holdFd_, device_.lineSpeed());
     fcntl(masterFd_, F_SETFL, fcntl(masterFd_, F_GETFL) | O_NONBLOCK);
     wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);

@@ -31,8 +31,9 @@ public:
     SimPtyPort(const SimPtyPort&) = delete;
     SimPtyPort& operator=(const SimPtyPort&) = delete;
 
+    // Opens a new terminal; the device's line starts at its initial speed, as when plugged in.
     bool start(std::string& error);
-    // Closes the terminal, as a bridge that is unplugged; start() brings up a new one.
+    // Closes the terminal, as a device that is unplugged; start() plugs it in again.
     void stop();
     const std::string& path() const { return path_; }
     SimLineStats stats() const;

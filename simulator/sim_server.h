@@ -25,7 +25,8 @@ public:
     bool startPty(std::string& error);
     std::string ptyPath() const;
     SimLineStats ptyStats() const;
-    // Closes the pseudo-terminal alone, as a bridge that is unplugged.
+    // Closes the pseudo-terminal alone, as a device that is unplugged; startPty() plugs it in
+    // again (its line starts at the initial speed).
     void stopPty();
     // Stops the socket and the pseudo-terminal.
     void stop();
