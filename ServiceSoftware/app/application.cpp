@@ -7,7 +7,7 @@ namespace qcx::app {
 Application::Application(platform::Clock& clock, std::string programPath, ProgramOptions options,
                          model::OperatorInterface& operatorUi, platform::NameLookup nameLookup)
     : options_(std::move(options)),
-      core_(clock, operatorUi, std::move(programPath), std::move(nameLookup)) {
+      core_(clock, operatorUi, std::move(programPath), std::move(nameLookup), options_.usbDriver) {
     core_.remoteOptions.bindAddress = options_.remoteBind;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/usb/usb_driver_choice.h"
+
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@ namespace qcx::app {
 struct ProgramOptions {
     bool headless = false;
     bool simulate = false;       // start the bundled simulated device and connect to it
+    bool simulateUsb = false;    // the same, reached over USB through its pseudo-terminal
     bool debugToStderr = false;
     bool monitorOutput = false;  // headless: print the output monitoring values every cycle
     bool console = false;        // headless: operator commands from standard input
@@ -16,6 +19,7 @@ struct ProgramOptions {
     bool showHelp = false;
     bool showVersion = false;
     std::string remoteBind = "127.0.0.1";
+    link::UsbDriverSettings usbDriver;   // --usb-driver, --serial-port, --usb-driver-library
     std::vector<std::string> deviceArgs; // program path first, then every other argument
     std::string error;                   // set when an argument is not understood
 };

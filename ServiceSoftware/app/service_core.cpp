@@ -5,11 +5,14 @@
 namespace qcx::app {
 
 ServiceCore::ServiceCore(platform::Clock& clock_, model::OperatorInterface& operatorUi_,
-                         std::string programPath_, platform::NameLookup nameLookup)
+                         std::string programPath_, platform::NameLookup nameLookup,
+                         const link::UsbDriverSettings& usbDriver_)
     : clock(clock_), operatorUi(operatorUi_), programPath(std::move(programPath_)),
       numberFormat(platform::NumberFormat::fromLocale()), loop(clock_),
+      usbDriver(link::makeUsbDriver(usbDriver_, usbDiagnostics)),
       eth(conn, rx, tx, clock_, *this, std::move(nameLookup)),
-      usb(conn, rx, tx, clock_, random, linkOptions, *this),
+      usb(conn, rx, tx, clock_, random, numberFormat, linkOptions, *this, *usbDriver.calls,
+          usbDriver.waiter),
       tx(conn, rx, usb, eth, *this, [this](int64_t ms) { clock.sleepMs(ms); }),
       commands(tx, rx, *this, fields, operatorUi_), limitStore(operatorUi_),
       binding({fields, limitStore, commands, tx, rx, *this, conn, numberFormat}),

@@ -16,6 +16,7 @@
 #include "link/link_options.h"
 #include "link/receive_state.h"
 #include "link/transactions.h"
+#include "link/usb/usb_driver_choice.h"
 #include "link/usb/usb_link.h"
 #include "model/field_model.h"
 #include "model/operator_interface.h"
@@ -46,10 +47,12 @@ class ServiceCore final : public link::LinkHost {
 public:
     // Resolves every field name the parts use; an unknown name throws std::out_of_range naming
     // it, so that a misspelt name stops the start-up. `nameLookup` finds the addresses of the
-    // Ethernet link's host names.
+    // Ethernet link's host names; `usbDriver` is the driver the USB link reaches the bridge
+    // through.
     ServiceCore(platform::Clock& clock, model::OperatorInterface& operatorUi,
                 std::string programPath,
-                platform::NameLookup nameLookup = platform::systemNameLookup());
+                platform::NameLookup nameLookup = platform::systemNameLookup(),
+                const link::UsbDriverSettings& usbDriver = {});
     ServiceCore(const ServiceCore&) = delete;
     ServiceCore& operator=(const ServiceCore&) = delete;
 
@@ -114,6 +117,8 @@ public:
     CoreTimer timer_SaveMoniData{"timer_SaveMoniData", 500};
     CoreTimer timer_ChartRun{"timer_ChartRun", 500};
 
+    link::UsbDiagnostics usbDiagnostics{*this};
+    link::UsbDriver usbDriver;
     link::EthLink eth;
     link::UsbLink usb;
     link::Transactions tx;

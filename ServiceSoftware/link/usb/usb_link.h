@@ -5,10 +5,14 @@
 #include "link/link_host.h"
 #include "link/link_options.h"
 #include "link/receive_state.h"
+#include "link/usb/ft_driver.h"
 #include "platform/clock.h"
+#include "platform/number_format.h"
 #include "platform/pseudo_random.h"
 
+#include <array>
 #include <cstdint>
+#include <string>
 
 namespace qcx::link {
 
@@ -26,36 +30,77 @@ enum class UsbState : int32_t {
     AddressSetting = 20 // address broadcasts only, until the program restarts
 };
 
-// The USB link. Until a bridge driver backend is present it reports the driver as missing and
-// scans again after the fixed wait, as it does on a machine without the driver.
+// Line speeds when the speed entries cannot be read.
+inline constexpr uint32_t kDefaultInitialSpeed = 57600;
+inline constexpr uint32_t kDefaultHighSpeed = 1000000;
+
+// The USB link: the connection state machine over the bridge driver, and the channel routines
+// that write frames to the bridge and feed its bytes to the decoder.
 class UsbLink final : public LinkChannel {
 public:
+    // `waiter`: lets a transaction wait on the port instead of sleeping; may be null.
     UsbLink(ConnectionState& conn, ReceiveState& rx, Transactions& tx, platform::Clock& clock,
-            platform::PseudoRandom& random, const LinkOptions& options, LinkHost& host)
-        : conn_(conn), rx_(rx), tx_(tx), clock_(clock), random_(random), options_(options),
-          host_(host) {}
+            platform::PseudoRandom& random, const platform::NumberFormat& numberFormat,
+            const LinkOptions& options, LinkHost& host, FtDriver& driver, FtInputWaiter* waiter);
 
+    // Advances the state machine by one step; called once per service cycle.
     void FTDI_ComManagement();
-    void FTDI_CommError() {}
+    // If a device is open: resets its port, closes it and forgets it.
+    void FTDI_CommError();
     // The random wait between scan steps and the fixed wait after an error, in ms.
     int32_t FTDI_GetRandomTimeToWaitForUSB();
     int32_t FTDI_GetTimeToWaitForUSB() const;
 
+    // One FT_Write of the whole frame; returns its CRC.
     uint16_t SendFrame(int8_t typ, uint8_t adress, uint32_t length, const uint8_t* data,
                        uint16_t sequenceNumber) override;
-    void ReceiveFrame() override {}
+    // Feeds waiting bytes to the decoder; returns after at most one completed frame and never
+    // waits.
+    void ReceiveFrame() override;
     void waitForInput(int64_t ms) override;
 
+    bool deviceOpen() const { return ftHandle != nullptr; }
+
     UsbState stateConnection = UsbState::Scan;
+    uint32_t numDevs = 0;
+    uint32_t CurrentDev = 0;
+
+    static constexpr size_t kDeviceListSize = 100;
+    static constexpr size_t kRxBufferSize = 10000;
 
 private:
+    void readSpeeds();
+    void scan();
+    void nextDevice();
+    void openDevice();
+    void identify();
+    void checkVersion();
+    void supervise();
+    // Sends "CS" and the high speed as a broadcast, then switches the line; false on failure.
+    bool switchSpeed();
+    // Shows a "Scanning USB: n/m ..." text in the status and the debug output.
+    void scanningStatus(const std::string& rest);
+    void failScan(const char* text);
+    bool feedChunk();
+
     ConnectionState& conn_;
-    [[maybe_unused]] ReceiveState& rx_; // the receiver arrives with a driver backend
-    [[maybe_unused]] Transactions& tx_; // the identification arrives with a driver backend
+    ReceiveState& rx_;
+    Transactions& tx_;
     platform::Clock& clock_;
     platform::PseudoRandom& random_;
+    const platform::NumberFormat& numberFormat_;
     const LinkOptions& options_;
     LinkHost& host_;
+    FtDriver& driver_;
+    FtInputWaiter* waiter_;
+
+    FtHandle ftHandle = nullptr;
+    uint32_t initialSpeed_ = kDefaultInitialSpeed;
+    uint32_t highSpeed_ = kDefaultHighSpeed;
+    std::array<FtDeviceInfo, kDeviceListSize> deviceList_{};
+    std::array<uint8_t, kRxBufferSize> RxBuffer{};
+    uint32_t uiRxBytes = 0;
+    uint32_t i_rec_data = 0;
 };
 
 } // namespace qcx::link
