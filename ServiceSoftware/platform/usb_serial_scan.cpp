@@ -79,6 +79,9 @@ std::vector<UsbSerialPortInfo> findUsbSerialPorts(const UsbSerialScanRoots& root
         UsbSerialPortInfo info;
     };
     std::vector<Found> found;
+    if (roots.sysfs.empty()) {
+        return {};
+    }
     std::error_code ec;
     const fs::path sysfsRoot = fs::weakly_canonical(roots.sysfs, ec);
     // Increments with an error code: a port that goes away during the scan ends it, no throw.

@@ -17,7 +17,7 @@ struct UsbSerialPortInfo {
     std::string portAttributes; // sysfs folder of the port's driver attributes (latency_timer)
 };
 
-// Where the kernel's views live; tests give a fake tree.
+// Where the kernel's views live; tests give a fake tree. An empty sysfs root lists nothing.
 struct UsbSerialScanRoots {
     std::string sysfs = "/sys";
     std::string dev = "/dev";

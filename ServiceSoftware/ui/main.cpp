@@ -43,6 +43,22 @@ startSimulatedDevice(std::vector<std::string>& deviceArgs) {
     return simulator;
 }
 
+// The bundled simulated device on a pseudo-terminal, reached over the serial backend as a
+// bridge is: the only device the USB link lists.
+std::unique_ptr<qcx::sim::SimulatorServer>
+startSimulatedUsbDevice(qcx::link::UsbDriverSettings& usbDriver) {
+    auto simulator = std::make_unique<qcx::sim::SimulatorServer>();
+    std::string error;
+    if (!simulator->startPty(error)) {
+        std::fprintf(stderr, "qcx-service: cannot start the simulated device: %s\n", error.c_str());
+        return nullptr;
+    }
+    usbDriver.kind = qcx::link::UsbDriverKind::Serial;
+    usbDriver.serial.roots.sysfs.clear(); // no bridge of the machine is listed
+    usbDriver.serial.extraPorts = {simulator->ptyPath()};
+    return simulator;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -78,8 +94,9 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     std::unique_ptr<qcx::sim::SimulatorServer> simulator;
-    if (opts.simulate) {
-        simulator = startSimulatedDevice(opts.deviceArgs);
+    if (opts.simulate || opts.simulateUsb) {
+        simulator = opts.simulateUsb ? startSimulatedUsbDevice(opts.usbDriver)
+                                     : startSimulatedDevice(opts.deviceArgs);
         if (!simulator) {
             return 1;
         }

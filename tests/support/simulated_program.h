@@ -86,6 +86,23 @@ public:
         return result;
     }
 
+    // Everything the headless front end has printed so far: one line per status change.
+    std::string printed() {
+        std::string text;
+        if (out_ == nullptr) {
+            return text;
+        }
+        flockfile(out_); // the core thread writes to it meanwhile
+        std::fflush(out_);
+        const long end = std::ftell(out_);
+        std::rewind(out_);
+        text.resize(static_cast<size_t>(end > 0 ? end : 0));
+        text.resize(std::fread(text.data(), 1, text.size(), out_));
+        std::fseek(out_, 0, SEEK_END);
+        funlockfile(out_);
+        return text;
+    }
+
     // Number of recent requests whose payload is `payload`.
     size_t recentRequests(const std::string& payload) {
         const auto stats = simulator.device().stats();
