@@ -321,8 +321,10 @@ uint16_t UsbLink::SendFrame(int8_t typ, uint8_t adress, uint32_t length, const u
                             uint16_t sequenceNumber) {
     RequestFrame frame;
     const uint16_t crc = buildRequestFrame(typ, adress, length, data, sequenceNumber, frame);
-    uint32_t bytesSent = 0;
-    driver_.FT_Write(ftHandle, frame.bytes, frame.length, bytesSent);
+    if (ftHandle != nullptr) { // a driver is never handed a null handle
+        uint32_t bytesSent = 0;
+        driver_.FT_Write(ftHandle, frame.bytes, frame.length, bytesSent);
+    }
     return crc;
 }
 
@@ -337,7 +339,7 @@ bool UsbLink::feedChunk() {
 }
 
 void UsbLink::ReceiveFrame() {
-    if (feedChunk()) {
+    if (feedChunk() || ftHandle == nullptr) {
         return;
     }
     uint32_t waiting = 0;
