@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <sched.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -111,6 +112,14 @@ bool runAt(uint32_t speed, int transactions, int rounds) {
 } // namespace
 
 int main() {
+    // The program's thread and the simulated device's share one processor, as in
+    // e2e_query_bench: on a virtual machine, waking a thread on an idle processor costs about
+    // as much as a whole exchange at 1,000,000 bit/s.
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(sched_getcpu(), &one);
+    sched_setaffinity(0, sizeof one, &one);
+
     const bool fast = runAt(1000000, 500, 5);
     const bool slow = runAt(57600, 60, 3);
     return fast && slow ? 0 : 1;

@@ -29,6 +29,10 @@ using Clock = std::chrono::steady_clock;
 constexpr size_t kChunkBytes = 64;
 // While this much waits for a program that does not read, nothing more is read from it.
 constexpr size_t kMaxBacklog = 1 << 20;
+// A sleeping thread wakes tens of microseconds late (a virtual machine's idle processor most
+// of all), a byte time at 1,000,000 bit/s is ten: the last stretch before a byte is due is
+// waited for on the clock, so that bytes leave on time.
+constexpr auto kSpinBefore = std::chrono::microseconds(100);
 
 std::string systemError(const char* what) {
     return std::string(what) + ": " + std::strerror(errno);
@@ -125,13 +129,19 @@ void SimPtyPort::run() {
              static_cast<short>((readMore ? POLLIN : 0) | (unwritten.empty() ? 0 : POLLOUT)), 0}};
         timespec timeout{};
         if (due) {
-            const auto wait = std::max(Clock::duration::zero(), *due - Clock::now());
+            const auto wait = std::max(Clock::duration::zero(), *due - Clock::now() - kSpinBefore);
             const auto nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(wait).count();
             timeout.tv_sec = static_cast<time_t>(nanos / 1'000'000'000);
             timeout.tv_nsec = static_cast<long>(nanos % 1'000'000'000);
         }
-        if (ppoll(fds, 2, due ? &timeout : nullptr, nullptr) < 0 && errno != EINTR) {
+        const int ready = ppoll(fds, 2, due ? &timeout : nullptr, nullptr);
+        if (ready < 0 && errno != EINTR) {
             return;
+        }
+        if (ready == 0 && due) {
+            while (Clock::now() < *due) {
+            }
+            continue;
         }
         if (fds[0].revents != 0) {
             return;
