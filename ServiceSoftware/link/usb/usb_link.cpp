@@ -7,6 +7,8 @@
 #include "platform/number_format.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace qcx::link {
