@@ -58,7 +58,8 @@ bool runAt(uint32_t speed, int transactions, int rounds) {
     usb.serial.extraPorts = {simulator.ptyPath()};
     qcx::platform::SystemClock clock;
     qcx::test::NullOperator op;
-    qcx::app::ServiceCore core(clock, op, "usb_query_bench", usb);
+    qcx::app::ServiceCore core(clock, op, "usb_query_bench", qcx::platform::systemNameLookup(),
+                               usb);
     core.Form1_Load(
         {"usb_query_bench", "/NoUSBDelay", "/LoSpeed", "57600", "/HiSpeed", std::to_string(speed)});
     const auto deadline = Clock::now() + std::chrono::seconds(30);

@@ -26,6 +26,25 @@ bool setMonitorLog(ProgramOptions& options, const OptionValue& value) {
     return !value.text.empty();
 }
 
+bool chooseUsbDriver(ProgramOptions& options, const OptionValue& value) {
+    const auto kind = link::usbDriverKindNamed(value.text);
+    if (kind) {
+        options.usbDriver.kind = *kind;
+    }
+    return kind.has_value();
+}
+
+// Each one adds a port to those the USB link tries.
+bool addSerialPort(ProgramOptions& options, const OptionValue& value) {
+    options.usbDriver.serial.extraPorts.emplace_back(value.text);
+    return !value.text.empty();
+}
+
+bool setUsbDriverLibrary(ProgramOptions& options, const OptionValue& value) {
+    options.usbDriver.library = value.text;
+    return !value.text.empty();
+}
+
 using Row = platform::OptionRow<ProgramOptions>;
 
 constexpr Row kProgramOptions[] = {
@@ -35,6 +54,22 @@ constexpr Row kProgramOptions[] = {
     Row::flag("--simulate", store<&ProgramOptions::simulate>,
               "start the bundled simulated device on a free loopback\n"
               "port and connect to it over Ethernet"),
+    Row::flag("--simulate-usb", store<&ProgramOptions::simulateUsb>,
+              "start the bundled simulated device on a pseudo-terminal\n"
+              "and connect to it over USB (serial driver)"),
+    Row::text("--usb-driver", "DRIVER", chooseUsbDriver,
+              "how USB bridges are reached: serial (the kernel's\n"
+              "serial driver, the default) or d2xx (the vendor's\n"
+              "library)",
+              "serial or d2xx"),
+    Row::text("--serial-port", "PATH", addSerialPort,
+              "also try this serial port after the bridges found;\n"
+              "may be given more than once (serial driver)",
+              "a path"),
+    Row::text("--usb-driver-library", "PATH", setUsbDriverLibrary,
+              "the vendor's library for --usb-driver d2xx\n"
+              "(default libftd2xx.so, found as the loader finds it)",
+              "a path"),
     Row::flag("--debug", store<&ProgramOptions::debugToStderr>,
               "copy debug lines to standard error"),
     Row::flag("--monitor", store<&ProgramOptions::monitorOutput>,

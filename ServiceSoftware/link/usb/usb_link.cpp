@@ -5,6 +5,7 @@
 #include "link/identification.h"
 #include "link/transactions.h"
 #include "platform/number_format.h"
+#include "platform/number_readers.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -27,15 +28,6 @@ constexpr uint32_t kWriteTimeoutMs = 100;
 constexpr uint32_t kResetPipeRetryCount = 300;
 constexpr uint32_t kDeadmanTimeoutMs = 6000;
 constexpr uint8_t kLatencyTimerMs = 1;
-
-// A speed entry read as the window reads an unsigned 32-bit number.
-std::optional<uint32_t> parseSpeed(const std::string& text) {
-    const auto value = platform::parsePlainInteger(text);
-    if (!value || *value < 0 || *value > UINT32_MAX) {
-        return std::nullopt;
-    }
-    return static_cast<uint32_t>(*value);
-}
 
 } // namespace
 
@@ -81,8 +73,9 @@ void UsbLink::FTDI_ComManagement() {
 
 // Both speeds fall back to their defaults together when either entry is not a number.
 void UsbLink::readSpeeds() {
-    const auto initial = parseSpeed(host_.entryText(LinkEntry::InitialSpeed));
-    const auto high = parseSpeed(host_.entryText(LinkEntry::HighSpeed));
+    const auto initial =
+        platform::parsePlainInteger<uint32_t>(host_.entryText(LinkEntry::InitialSpeed));
+    const auto high = platform::parsePlainInteger<uint32_t>(host_.entryText(LinkEntry::HighSpeed));
     initialSpeed_ = initial && high ? *initial : kDefaultInitialSpeed;
     highSpeed_ = initial && high ? *high : kDefaultHighSpeed;
 }

@@ -42,5 +42,37 @@ TEST(ProgramOptions, ConsoleRunsHeadlessAndTheMonitorLogNeedsAFile) {
     }
 }
 
+TEST(ProgramOptions, UsbDriverAndItsPorts) {
+    const ProgramOptions o = parseProgramOptions(
+        {"qcx-service", "--usb-driver", "d2xx", "--serial-port", "/dev/pts/3", "--serial-port",
+         "/dev/serial/by-id/usb-bridge-if00-port0", "--usb-driver-library", "/opt/lib/d2xx.so",
+         "--simulate-usb", "/NoUSBDelay"});
+    EXPECT_EQ(o.error, "");
+    EXPECT_EQ(o.usbDriver.kind, link::UsbDriverKind::D2xx);
+    EXPECT_EQ(o.usbDriver.serial.extraPorts,
+              (std::vector<std::string>{"/dev/pts/3", "/dev/serial/by-id/usb-bridge-if00-port0"}));
+    EXPECT_EQ(o.usbDriver.library, "/opt/lib/d2xx.so");
+    EXPECT_TRUE(o.simulateUsb);
+    EXPECT_EQ(o.deviceArgs, (std::vector<std::string>{"qcx-service", "/NoUSBDelay"}));
+
+    const ProgramOptions defaults = parseProgramOptions({"qcx-service"});
+    EXPECT_EQ(defaults.usbDriver.kind, link::UsbDriverKind::Serial);
+    EXPECT_EQ(defaults.usbDriver.library, "libftd2xx.so");
+    EXPECT_EQ(defaults.usbDriver.serial.roots.sysfs, "/sys");
+
+    const struct {
+        std::vector<std::string> args;
+        const char* error;
+    } refused[] = {
+        {{"p", "--usb-driver", "ftdi"}, "--usb-driver needs serial or d2xx"},
+        {{"p", "--usb-driver"}, "--usb-driver needs serial or d2xx"},
+        {{"p", "--serial-port", ""}, "--serial-port needs a path"},
+        {{"p", "--usb-driver-library"}, "--usb-driver-library needs a path"},
+    };
+    for (const auto& c : refused) {
+        EXPECT_EQ(parseProgramOptions(c.args).error, c.error) << c.args[1];
+    }
+}
+
 } // namespace
 } // namespace qcx::app
