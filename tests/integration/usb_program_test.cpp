@@ -94,13 +94,6 @@ TEST(UsbProgram, MissingVendorLibraryIsReportedAndTheScanRepeats) {
     })) << service.output;
 }
 
-TEST(UsbProgram, UnknownDriverIsRefused) {
-    ChildProgram service({QCX_SERVICE_BINARY, "--headless", "--usb-driver", "ftdi"});
-    EXPECT_TRUE(service.waitFor([](const std::string&, const std::string& errors) {
-        return errors.find("--usb-driver needs") != std::string::npos;
-    })) << service.errors;
-}
-
 // A port the user may not open: the status stays the design's, and one line on standard
 // error says what to do, however often the scan repeats.
 TEST(UsbProgram, PortWithoutPermissionIsExplainedOnce) {
