@@ -79,7 +79,9 @@ public:
             if (poll(fds, 2, 100) <= 0) {
                 continue;
             }
-            if (!collect(fds[0], output) | !collect(fds[1], errors)) {
+            const bool outputOpen = collect(fds[0], output);
+            const bool errorsOpen = collect(fds[1], errors);
+            if (!outputOpen || !errorsOpen) {
                 return done(output, errors);
             }
         }
