@@ -2,10 +2,12 @@
 
 #include "platform/serial_speed.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
-#include <ctime>
 #include <iterator>
+#include <thread>
 
 #include <fcntl.h>
 #include <linux/serial.h>
@@ -40,16 +42,13 @@ bool fail(SerialError& error, const char* step) {
     return false;
 }
 
-int64_t steadyMs() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
+using SteadyClock = std::chrono::steady_clock;
 
-void sleepMs(int ms) {
-    timespec pause{ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
-    while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {
-    }
+// Milliseconds from now to `deadline`, rounded up so that a wait never ends early; 0 once due.
+int msUntil(SteadyClock::time_point deadline) {
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - SteadyClock::now()).count();
+    return static_cast<int>(std::max<int64_t>(left, 0));
 }
 
 } // namespace
@@ -211,7 +210,7 @@ ssize_t SerialPort::read(uint8_t* buffer, size_t size) {
 }
 
 size_t SerialPort::write(const uint8_t* data, size_t size, int timeoutMs, SerialError& error) {
-    const int64_t deadline = steadyMs() + timeoutMs;
+    const auto deadline = SteadyClock::now() + std::chrono::milliseconds(timeoutMs);
     size_t written = 0;
     while (written < size) {
         const ssize_t n = ::write(fd_, data + written, size - written);
@@ -226,9 +225,9 @@ size_t SerialPort::write(const uint8_t* data, size_t size, int timeoutMs, Serial
             fail(error, "write");
             break;
         }
-        const int64_t left = deadline - steadyMs();
+        const int left = msUntil(deadline);
         pollfd pfd{fd_, POLLOUT, 0};
-        if (left <= 0 || poll(&pfd, 1, static_cast<int>(left)) <= 0 ||
+        if (left <= 0 || poll(&pfd, 1, left) <= 0 ||
             (pfd.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
             errno = left <= 0 ? ETIMEDOUT : EIO;
             fail(error, "write");
@@ -239,12 +238,11 @@ size_t SerialPort::write(const uint8_t* data, size_t size, int timeoutMs, Serial
 }
 
 bool SerialPort::waitReadable(int timeoutMs) const {
-    const int64_t deadline = steadyMs() + timeoutMs;
+    const auto deadline = SteadyClock::now() + std::chrono::milliseconds(timeoutMs);
     pollfd pfd{fd_, POLLIN, 0};
     int ready = 0;
     do {
-        const int64_t left = deadline - steadyMs();
-        ready = poll(&pfd, 1, static_cast<int>(left > 0 ? left : 0));
+        ready = poll(&pfd, 1, msUntil(deadline));
     } while (ready < 0 && errno == EINTR);
     // A terminal that has hung up also reports itself readable.
     const bool failed = (pfd.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0;
@@ -252,10 +250,7 @@ bool SerialPort::waitReadable(int timeoutMs) const {
         return true;
     }
     if (ready > 0) {
-        const int64_t left = deadline - steadyMs();
-        if (left > 0) {
-            sleepMs(static_cast<int>(left));
-        }
+        std::this_thread::sleep_until(deadline);
     }
     return false;
 }
