@@ -113,12 +113,16 @@ void SimPtyPort::run() {
         bytesGarbled_ +=
             toProgram.receive(Clock::now(), platform::terminalSpeed(masterFd_), unwritten);
         while (!unwritten.empty()) {
+            // Counted before the write, so that the count is whole once the program has read
+            // the bytes; what the terminal does not take is taken back.
+            bytesToProgram_ += unwritten.size();
             const ssize_t n = write(masterFd_, unwritten.data(), unwritten.size());
-            if (n <= 0) {
+            const size_t taken = n > 0 ? static_cast<size_t>(n) : 0;
+            bytesToProgram_ -= unwritten.size() - taken;
+            if (taken == 0) {
                 break; // the terminal's buffer is full (the program does not read): later
             }
-            bytesToProgram_ += static_cast<uint64_t>(n);
-            unwritten.erase(0, static_cast<size_t>(n));
+            unwritten.erase(0, taken);
         }
 
         const auto due = toProgram.nextArrival(kChunkBytes);
