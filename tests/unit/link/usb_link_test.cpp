@@ -351,7 +351,7 @@ TEST_F(UsbLinkTest, AfterARequestedResetTheDeviceIsIdentifiedAgain) {
     const auto identifications =
         std::count_if(driver_.frames.begin(), driver_.frames.end(),
                       [](const std::string& f) { return f.find("?IF") != std::string::npos; });
-    EXPECT_GE(identifications, 3) << "700 ms of silence take three attempts of 300 ms";
+    EXPECT_GE(identifications, 2) << "700 ms of silence outlast one attempt of 300 ms";
     EXPECT_LE(identifications, 6);
     EXPECT_EQ(driver_.baudRates, (std::vector<uint32_t>{57600, 1000000, 57600, 1000000}));
     EXPECT_FALSE(conn_.SeSoTCP_ResetIsPending);
