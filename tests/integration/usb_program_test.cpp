@@ -94,7 +94,7 @@ TEST(UsbProgram, MissingVendorLibraryIsReportedAndTheScanRepeats) {
     })) << service.output;
 }
 
-// A port the user may not open: the status stays the design's, and one line on standard
+// A port the user may not open: the status text stays as it is, and one line on standard
 // error says what to do, however often the scan repeats.
 TEST(UsbProgram, PortWithoutPermissionIsExplainedOnce) {
     SimulatorProgram simulator;

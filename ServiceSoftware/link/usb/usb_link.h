@@ -18,7 +18,7 @@ namespace qcx::link {
 
 class Transactions;
 
-// States of the USB connection state machine, with the values the design gives them.
+// States of the USB connection state machine, with their fixed numeric values.
 enum class UsbState : int32_t {
     Scan = -10,         // look for bridge devices
     NextDevice = -9,    // give up the current device, try the next one
