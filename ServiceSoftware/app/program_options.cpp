@@ -73,7 +73,8 @@ constexpr Row kProgramOptions[] = {
     Row::flag("--debug", store<&ProgramOptions::debugToStderr>,
               "copy debug lines to standard error"),
     Row::flag("--monitor", store<&ProgramOptions::monitorOutput>,
-              "headless: print the actual output current and voltage\nwhenever they change"),
+              "headless: print the actual output current and voltage\n"
+              "once per service cycle in which they changed"),
     Row::flag("--console", runConsole,
               "run headless and read operator commands from standard\n"
               "input, one per line (list, get, set, choose, check,\n"

@@ -13,7 +13,7 @@ struct ProgramOptions {
     bool simulate = false;       // start the bundled simulated device and connect to it
     bool simulateUsb = false;    // the same, reached over USB through its pseudo-terminal
     bool debugToStderr = false;
-    bool monitorOutput = false;  // headless: print the output monitoring values every cycle
+    bool monitorOutput = false;  // headless: print the output values once per cycle that changed them
     bool console = false;        // headless: operator commands from standard input
     std::string monitorLogPath;  // append every logged monitor row to this CSV file
     bool showHelp = false;
