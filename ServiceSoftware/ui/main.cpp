@@ -2,10 +2,10 @@
 #include "app/operator_settings.h"
 #include "app/program_options.h"
 #include "platform/clock.h"
-#include "simulator/sim_server.h"
 #include "ui/headless/console_reader.h"
 #include "ui/headless/console_session.h"
 #include "ui/headless/headless_frontend.h"
+#include "ui/launch/simulated_device.h"
 #ifdef QCX_HAVE_WINDOW
 #include "ui/qt/window_program.h"
 #endif
@@ -29,36 +29,6 @@ std::string runningProgramPath(const char* argv0) {
     return argv0 != nullptr ? argv0 : "qcx-service";
 }
 
-// The bundled simulated device on a free loopback port, and the device options that reach it.
-std::unique_ptr<qcx::sim::SimulatorServer>
-startSimulatedDevice(std::vector<std::string>& deviceArgs) {
-    auto simulator = std::make_unique<qcx::sim::SimulatorServer>();
-    std::string error;
-    if (!simulator->start("127.0.0.1", 0, error)) {
-        std::fprintf(stderr, "qcx-service: cannot start the simulated device: %s\n", error.c_str());
-        return nullptr;
-    }
-    deviceArgs.emplace_back("/IP");
-    deviceArgs.emplace_back("127.0.0.1:" + std::to_string(simulator->port()));
-    return simulator;
-}
-
-// The bundled simulated device on a pseudo-terminal, reached over the serial backend as a
-// bridge is: the only device the USB link lists.
-std::unique_ptr<qcx::sim::SimulatorServer>
-startSimulatedUsbDevice(qcx::link::UsbDriverSettings& usbDriver) {
-    auto simulator = std::make_unique<qcx::sim::SimulatorServer>();
-    std::string error;
-    if (!simulator->startPty(error)) {
-        std::fprintf(stderr, "qcx-service: cannot start the simulated device: %s\n", error.c_str());
-        return nullptr;
-    }
-    usbDriver.kind = qcx::link::UsbDriverKind::Serial;
-    usbDriver.serial.roots.sysfs.clear(); // no bridge of the machine is listed
-    usbDriver.serial.extraPorts = {simulator->ptyPath()};
-    return simulator;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -78,28 +48,27 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-#ifdef QCX_HAVE_WINDOW
-    if (!opts.headless && qcx::ui::qt::windowAvailable()) {
-        qcx::platform::SystemClock windowClock;
-        return qcx::ui::qt::runWindowProgram(argc, argv, windowClock, runningProgramPath(argv[0]),
-                                             opts);
-    }
-#endif
-
-    // Signals are taken by this thread alone; the core thread never sees them.
+    // The stop signals are blocked before any thread starts, so that every thread inherits the
+    // mask and only the front end's own wait takes them.
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-    std::unique_ptr<qcx::sim::SimulatorServer> simulator;
-    if (opts.simulate || opts.simulateUsb) {
-        simulator = opts.simulateUsb ? startSimulatedUsbDevice(opts.usbDriver)
-                                     : startSimulatedDevice(opts.deviceArgs);
-        if (!simulator) {
-            return 1;
-        }
+#ifdef QCX_HAVE_WINDOW
+    if (!opts.headless && qcx::ui::qt::windowAvailable()) {
+        qcx::platform::SystemClock windowClock;
+        return qcx::ui::qt::runWindowProgram(argc, argv, windowClock,
+                                             runningProgramPath(argv[0]), opts, stopSignals);
+    }
+#endif
+
+    qcx::ui::SimulatedDevice simulated = qcx::ui::startSimulatedDevice(opts);
+    if (!simulated.error.empty()) {
+        std::fprintf(stderr, "qcx-service: cannot start the simulated device: %s\n",
+                     simulated.error.c_str());
+        return 1;
     }
     qcx::platform::SystemClock clock;
     qcx::ui::HeadlessFrontend frontend(clock, opts.debugToStderr);
@@ -143,8 +112,8 @@ int main(int argc, char** argv) {
     }
     application->stop();
     application.reset();
-    if (simulator) {
-        simulator->stop();
+    if (simulated.server) {
+        simulated.server->stop();
     }
     return 0;
 }

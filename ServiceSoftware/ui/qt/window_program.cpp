@@ -1,40 +1,32 @@
 #include "ui/qt/window_program.h"
 
 #include "app/operator_settings.h"
+#include "ui/launch/simulated_device.h"
 #include "ui/qt/app_icon.h"
 #include "ui/qt/trend_chart.h"
 
 #include <QApplication>
+#include <QSocketNotifier>
 
+#include <cstdio>
 #include <cstdlib>
+#include <sys/signalfd.h>
+#include <unistd.h>
 
 namespace qcx::ui::qt {
 
 namespace {
 
-// Starts the simulated device when asked and points the device options at it.
-std::unique_ptr<sim::SimulatorServer> simulatedDevice(app::ProgramOptions& options,
-                                                      bool& failed) {
-    if (!options.simulate) {
-        return nullptr;
-    }
-    auto simulator = std::make_unique<sim::SimulatorServer>();
-    std::string error;
-    if (!simulator->start("127.0.0.1", 0, error)) {
-        std::fprintf(stderr, "qcx-service: cannot start the simulated device: %s\n",
-                     error.c_str());
-        failed = true;
-        return nullptr;
-    }
-    options.deviceArgs.emplace_back("/IP");
-    options.deviceArgs.emplace_back("127.0.0.1:" + std::to_string(simulator->port()));
-    return simulator;
-}
-
 app::ProgramOptions&& withSimulator(app::ProgramOptions&& options,
                                     std::unique_ptr<sim::SimulatorServer>& simulator,
                                     bool& failed) {
-    simulator = simulatedDevice(options, failed);
+    SimulatedDevice started = startSimulatedDevice(options);
+    if (!started.error.empty()) {
+        std::fprintf(stderr, "qcx-service: cannot start the simulated device: %s\n",
+                     started.error.c_str());
+        failed = true;
+    }
+    simulator = std::move(started.server);
     return std::move(options);
 }
 
@@ -92,7 +84,7 @@ bool windowAvailable() {
 }
 
 int runWindowProgram(int argc, char** argv, platform::Clock& clock, std::string programPath,
-                     app::ProgramOptions options) {
+                     app::ProgramOptions options, const sigset_t& stopSignals) {
     QApplication::setHighDpiScaleFactorRoundingPolicy(
         Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
     QApplication qtApp(argc, argv);
@@ -103,9 +95,25 @@ int runWindowProgram(int argc, char** argv, platform::Clock& clock, std::string 
     if (!program.start()) {
         return 1;
     }
+    // A stop signal closes the program as closing its window does: the core stops in order.
+    const int signalFd = ::signalfd(-1, &stopSignals, SFD_NONBLOCK | SFD_CLOEXEC);
+    std::unique_ptr<QSocketNotifier> signalNotifier;
+    if (signalFd >= 0) {
+        signalNotifier = std::make_unique<QSocketNotifier>(signalFd, QSocketNotifier::Read);
+        QObject::connect(signalNotifier.get(), &QSocketNotifier::activated, [signalFd] {
+            signalfd_siginfo info{};
+            while (::read(signalFd, &info, sizeof info) == sizeof info) {
+            }
+            QApplication::quit();
+        });
+    }
     program.window().show();
     const int code = QApplication::exec();
     program.stop();
+    signalNotifier.reset();
+    if (signalFd >= 0) {
+        ::close(signalFd);
+    }
     return code;
 }
 

@@ -8,6 +8,7 @@
 #include "ui/qt/main_window.h"
 #include "ui/qt/operator_dialogs.h"
 
+#include <csignal>
 #include <memory>
 
 namespace qcx::ui::qt {
@@ -17,8 +18,8 @@ namespace qcx::ui::qt {
 // on the window thread after the QApplication.
 class WindowProgram final : public app::TrendSink {
 public:
-    // With options.simulate, the bundled simulated device runs in the program on a free
-    // loopback port and the program connects to it.
+    // With options.simulate or options.simulateUsb, the bundled simulated device runs in the
+    // program and the program connects to it.
     WindowProgram(platform::Clock& clock, std::string programPath, app::ProgramOptions options);
     ~WindowProgram() override;
 
@@ -47,8 +48,9 @@ private:
 // Whether a window can be shown here: a display, or a platform chosen for Qt explicitly.
 bool windowAvailable();
 
-// Runs the program with its window until the window closes; returns the exit code.
+// Runs the program with its window until the window closes or one of `stopSignals` arrives;
+// returns the exit code. The caller has blocked those signals in every thread.
 int runWindowProgram(int argc, char** argv, platform::Clock& clock, std::string programPath,
-                     app::ProgramOptions options);
+                     app::ProgramOptions options, const sigset_t& stopSignals);
 
 } // namespace qcx::ui::qt
