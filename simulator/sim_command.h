@@ -1,9 +1,11 @@
 #pragma once
 
+#include "simulator/sim_bootloader.h"
 #include "simulator/sim_config.h"
 #include "simulator/sim_frame_decoder.h"
 #include "simulator/sim_parameters.h"
 
+#include <chrono>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -24,17 +26,22 @@ struct SimState {
     SimConfig config; // config.address is the current address ("SA" changes it)
     SimParameterStore parameters;
     double secondsSincePowerUp = 0.0;
+    std::chrono::steady_clock::time_point now{}; // the device's clock at this request
     uint32_t linkSpeed = 0; // last speed announced with "CS" since power-up (0: none)
     uint64_t branchIdQueries = 0;
     bool resetRequested = false; // the device goes silent once the answer is out
+    SimBootloader bootloader;
+    bool bootRequested = false; // silent once the answer is out, then up with the new firmware
 };
 
 // The answer a handler chooses.
 struct SimReply {
     enum class Kind { None, Data, Acknowledge, Error };
     Kind kind = Kind::None;
-    std::string data; // payload of a data answer
-    uint8_t code = 0; // error code
+    std::string data;                   // payload of a data answer
+    uint8_t code = 0;                   // error code
+    std::chrono::milliseconds delay{0}; // the time the device takes before it answers
+    bool closeConnection = false;       // drop the connection the request came on
 };
 
 // One request on its way through a handler.
@@ -74,5 +81,6 @@ std::span<const SimCommand> simServiceCommands();
 std::span<const SimCommand> simTextCommands();
 std::span<const SimCommand> simControlCommands();
 std::span<const SimCommand> simDownloadCommands();
+std::span<const SimCommand> simBootloaderCommands();
 
 } // namespace qcx::sim

@@ -5,7 +5,8 @@ namespace qcx::sim {
 std::vector<SimCommand> simCommandCatalog() {
     std::vector<SimCommand> all;
     for (std::span<const SimCommand> table :
-         {simServiceCommands(), simTextCommands(), simControlCommands(), simDownloadCommands()}) {
+         {simServiceCommands(), simTextCommands(), simControlCommands(), simDownloadCommands(),
+          simBootloaderCommands()}) {
         all.insert(all.end(), table.begin(), table.end());
     }
     return all;

@@ -2,9 +2,21 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace qcx::sim {
+
+// The timing of the device's bootloader, and what its boot installs.
+struct SimBootloaderConfig {
+    uint32_t activationMs = 300;   // from "activate" until the status word shows it active
+    uint32_t clearMs = 4000;       // the answer to "clear" comes once the memory is clear
+    uint32_t blockMs = 0;          // time the device takes to store one data block
+    uint32_t verifyMs = 1000;      // from the end-of-file record until the image is verified
+    uint32_t bootSilenceMs = 5000; // silence while the new firmware is installed
+    std::optional<uint16_t> versionAfterBoot; // firmware version the boot installs, if new
+    std::optional<uint16_t> buildAfterBoot;
+};
 
 // What makes one simulated device differ from another.
 struct SimConfig {
@@ -17,6 +29,7 @@ struct SimConfig {
     uint32_t resetSilenceMs = 1000;    // silence after an acknowledged reset
     uint32_t initialLineSpeed = 57600; // serial line speed after power-up, bit/s
     std::array<uint16_t, 6> uniqueId{0x0012, 0xABCD, 0x0034, 0xEF56, 0x0078, 0xAB9C};
+    SimBootloaderConfig bootloader;
 };
 
 } // namespace qcx::sim

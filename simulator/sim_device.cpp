@@ -88,6 +88,8 @@ void SimDevice::handleFrame(const SimRequest& request, std::vector<SimOutgoing>&
 
     reply_.kind = SimReply::Kind::None;
     reply_.data.clear();
+    reply_.delay = std::chrono::milliseconds(0);
+    reply_.closeConnection = false;
     if (faults_.forcedErrorCode >= 0) {
         reply_.kind = SimReply::Kind::Error;
         reply_.code = static_cast<uint8_t>(faults_.forcedErrorCode);
@@ -116,15 +118,33 @@ void SimDevice::handleFrame(const SimRequest& request, std::vector<SimOutgoing>&
         }
     }
     if (!frame.empty()) {
-        emit(std::move(frame), out);
+        emit(std::move(frame), reply_.delay, out);
     }
+    if (reply_.closeConnection) {
+        out.push_back(SimOutgoing{std::string(), std::chrono::milliseconds(0), true});
+    }
+    silenceAfterAnswer();
+    stats_.firmwareBlocks = state_.bootloader.blocksTaken;
+    stats_.firmwareBoots = state_.bootloader.boots;
+    stats_.downloadsCut = state_.bootloader.cuts;
+}
 
-    if (state_.resetRequested) {
-        state_.resetRequested = false;
-        ++stats_.resets;
-        silentUntil_ = clock_() + std::chrono::milliseconds(state_.config.resetSilenceMs);
-        updateClock();
+// A reset, or a boot into new firmware, silences the device once its answer is out.
+void SimDevice::silenceAfterAnswer() {
+    if (!state_.resetRequested && !state_.bootRequested) {
+        return;
     }
+    uint32_t silenceMs = state_.config.resetSilenceMs;
+    if (state_.resetRequested) {
+        ++stats_.resets;
+    } else {
+        silenceMs = state_.config.bootloader.bootSilenceMs;
+        installOnPowerUp_ = true;
+    }
+    state_.resetRequested = false;
+    state_.bootRequested = false;
+    silentUntil_ = clock_() + std::chrono::milliseconds(silenceMs);
+    updateClock();
 }
 
 void SimDevice::dispatch(const SimRequest& request, bool broadcast) {
@@ -140,7 +160,8 @@ void SimDevice::dispatch(const SimRequest& request, bool broadcast) {
     reply_.code = static_cast<uint8_t>(SimError::UnknownCommand);
 }
 
-void SimDevice::emit(std::string frame, std::vector<SimOutgoing>& out) {
+void SimDevice::emit(std::string frame, std::chrono::milliseconds delay,
+                     std::vector<SimOutgoing>& out) {
     ++answerCount_;
     bool drop = faults_.dropEvery != 0 && answerCount_ % faults_.dropEvery == 0;
     if (!drop && faults_.dropProbability > 0.0) {
@@ -156,7 +177,8 @@ void SimDevice::emit(std::string frame, std::vector<SimOutgoing>& out) {
         ++stats_.answersCorrupted;
     }
     ++stats_.answersSent;
-    out.push_back(SimOutgoing{std::move(frame), std::chrono::milliseconds(faults_.delayMs)});
+    out.push_back(
+        SimOutgoing{std::move(frame), std::chrono::milliseconds(faults_.delayMs) + delay});
 }
 
 void SimDevice::applyConfigParameters() {
@@ -169,6 +191,14 @@ void SimDevice::powerUp() {
     poweredUpAt_ = clock_();
     silentUntil_.reset();
     state_.linkSpeed = 0;
+    state_.bootloader.powerUp();
+    if (installOnPowerUp_) {
+        installOnPowerUp_ = false;
+        const SimBootloaderConfig& boot = state_.config.bootloader;
+        state_.config.version = boot.versionAfterBoot.value_or(state_.config.version);
+        state_.config.build = boot.buildAfterBoot.value_or(state_.config.build);
+        applyConfigParameters();
+    }
 }
 
 // Ends a reset silence that has run out and brings the time of the moving values up to date.
@@ -178,6 +208,7 @@ void SimDevice::updateClock() {
         powerUp();
     }
     state_.secondsSincePowerUp = std::chrono::duration<double>(now - poweredUpAt_).count();
+    state_.now = now;
 }
 
 SimConfig SimDevice::config() const {
@@ -210,12 +241,15 @@ void SimDevice::setFlashStatus(uint32_t flashStatus) {
 
 SimFaults SimDevice::faults() const {
     std::lock_guard lock(mutex_);
-    return faults_;
+    SimFaults faults = faults_;
+    faults.boot = state_.bootloader.faults; // a cut that has fired has cleared itself
+    return faults;
 }
 
 void SimDevice::setFaults(const SimFaults& faults) {
     std::lock_guard lock(mutex_);
     faults_ = faults;
+    state_.bootloader.faults = faults.boot;
     faults_.forcedErrorCode = std::clamp(faults.forcedErrorCode, -1, 255);
     answerCount_ = 0;
     dropRandom_.seed(faults.dropSeed);

@@ -22,6 +22,7 @@ namespace qcx::sim {
 struct SimOutgoing {
     std::string bytes;
     std::chrono::milliseconds delay{0};
+    bool closeConnection = false; // after the answers before it, close the connection
 };
 
 // The simulated device: decodes request frames, runs the commands and produces the answer
@@ -71,7 +72,8 @@ public:
 private:
     void handleFrame(const SimRequest& request, std::vector<SimOutgoing>& out);
     void dispatch(const SimRequest& request, bool broadcast);
-    void emit(std::string frame, std::vector<SimOutgoing>& out);
+    void emit(std::string frame, std::chrono::milliseconds delay, std::vector<SimOutgoing>& out);
+    void silenceAfterAnswer();
     void applyConfigParameters();
     void powerUp();
     void updateClock();
@@ -89,6 +91,7 @@ private:
     uint64_t answerCount_ = 0; // answers produced since the faults were set
     std::chrono::steady_clock::time_point poweredUpAt_;
     std::optional<std::chrono::steady_clock::time_point> silentUntil_;
+    bool installOnPowerUp_ = false; // the silence is a boot into new firmware
 };
 
 } // namespace qcx::sim

@@ -61,17 +61,19 @@ void SimStreamPump::reset() {
     delayed_.clear();
     delayedBytes_ = 0;
     output_.clear();
+    closing_ = false;
 }
 
 // Answers keep their order: an undelayed answer waits behind delayed ones.
 void SimStreamPump::schedule(std::vector<SimOutgoing>& answers) {
     const auto now = std::chrono::steady_clock::now();
     for (SimOutgoing& answer : answers) {
-        if (answer.delay.count() == 0 && delayed_.empty()) {
+        if (answer.delay.count() == 0 && delayed_.empty() && !answer.closeConnection) {
             output_ += answer.bytes;
         } else {
             delayedBytes_ += answer.bytes.size();
-            delayed_.push_back(Delayed{now + answer.delay, std::move(answer.bytes)});
+            delayed_.push_back(
+                Delayed{now + answer.delay, std::move(answer.bytes), answer.closeConnection});
         }
     }
     answers.clear();
@@ -79,7 +81,8 @@ void SimStreamPump::schedule(std::vector<SimOutgoing>& answers) {
 
 void SimStreamPump::moveDue() {
     const auto now = std::chrono::steady_clock::now();
-    while (!delayed_.empty() && delayed_.front().due <= now) {
+    while (!closing_ && !delayed_.empty() && delayed_.front().due <= now) {
+        closing_ = delayed_.front().close;
         output_ += delayed_.front().bytes;
         delayedBytes_ -= delayed_.front().bytes.size();
         delayed_.pop_front();
@@ -104,7 +107,7 @@ bool SimStreamPump::flush(int fd) {
         }
         return false;
     }
-    return true;
+    return !closing_;
 }
 
 } // namespace qcx::sim

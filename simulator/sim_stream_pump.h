@@ -29,9 +29,11 @@ public:
     // Milliseconds until the next delayed answer is due; -1 when none waits.
     int pollTimeoutMs() const;
     // Forgets unsent answers (a new client, a closed stream).
+    // After the device asked to close the stream, service() returns false once the answers
+    // before that are written.
     void reset();
     // No answer waits to be written, now or later.
-    bool idle() const { return output_.empty() && delayed_.empty(); }
+    bool idle() const { return output_.empty() && delayed_.empty() && !closing_; }
     // Bytes the last service() call read.
     size_t lastReadBytes() const { return lastRead_; }
 
@@ -39,6 +41,7 @@ private:
     struct Delayed {
         std::chrono::steady_clock::time_point due;
         std::string bytes;
+        bool close = false; // the device closes the stream here
     };
 
     void schedule(std::vector<SimOutgoing>& answers);
@@ -57,6 +60,7 @@ private:
     std::deque<Delayed> delayed_;
     size_t delayedBytes_ = 0;
     std::string output_;
+    bool closing_ = false;
     size_t lastRead_ = 0;
 };
 
