@@ -38,7 +38,7 @@ struct SimFaults {
     uint32_t delayMs = 0;         // hold every answer back this long
     int forcedErrorCode = -1;     // answer every addressed request with this code (-1: off)
     bool silent = false;          // answer nothing at all
-    SimBootFaults boot;
+    SimBootFaults boot{};
 };
 
 // What the device saw and did, for tests.

@@ -28,6 +28,9 @@ ServiceCore::ServiceCore(platform::Clock& clock_, model::OperatorInterface& oper
           fields, operatorUi_, [this](std::string_view payload) { return controlQuery(payload); },
           [this] { CommError(); }),
       deviceStatus(fields, commands, conn), controlTools(tx, rx, *this, fields, numberFormat),
+      bootloader({tx, rx, fields, operatorUi_, *this, [this](uint32_t ms) { setCycleInterval(ms); },
+                  [this] { return static_cast<uint32_t>(usb.FTDI_GetTimeToWaitForUSB()); },
+                  nullptr}),
       remoteContext(fields, binding, requests, conn, iniConfig, controlTools, bootloader),
       remoteServer(remoteContext, remoteOptions) {
     // The first transaction number is the generator's first value, drawn before any seed.

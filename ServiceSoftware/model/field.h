@@ -67,8 +67,10 @@ struct Field {
     std::vector<std::string> items;
     int selectedIndex = -1;
     int progress = 0;
-    std::string caption; // row caption a window shows beside the field; empty when none
-    uint8_t flags = 0;   // flags::...
+    int progressMaximum = 100;
+    bool progressMarquee = false; // animated without a fill level, else continuous
+    std::string caption;          // row caption a window shows beside the field; empty when none
+    uint8_t flags = 0;            // flags::...
 };
 
 } // namespace qcx::model

@@ -174,6 +174,22 @@ void FieldModel::setProgress(FieldId id, int value) {
     }
 }
 
+void FieldModel::setProgressMaximum(FieldId id, int maximum) {
+    Field& f = fields_.at(id);
+    if (f.progressMaximum != maximum) {
+        f.progressMaximum = maximum;
+        changed(id);
+    }
+}
+
+void FieldModel::setProgressMarquee(FieldId id, bool marquee) {
+    Field& f = fields_.at(id);
+    if (f.progressMarquee != marquee) {
+        f.progressMarquee = marquee;
+        changed(id);
+    }
+}
+
 void FieldModel::appendText(FieldId id, std::string_view text) {
     if (text.empty()) {
         return;

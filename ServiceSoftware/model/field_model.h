@@ -50,6 +50,8 @@ public:
     void setItems(FieldId id, std::vector<std::string> items);
     void setSelectedIndex(FieldId id, int index);
     void setProgress(FieldId id, int value);
+    void setProgressMaximum(FieldId id, int maximum);
+    void setProgressMarquee(FieldId id, bool marquee);
     // Appends text to a multi-line field.
     void appendText(FieldId id, std::string_view text);
 

@@ -1,5 +1,6 @@
 #include "remote/operation_handlers.h"
 
+#include "remote/bootloader_command.h"
 #include "remote/command_table.h"
 #include "remote/remote_context.h"
 
@@ -69,8 +70,8 @@ void TCPIF_IsFlashReady(RemoteContext& context, const CommandFields&, TxMessage&
     tx.SeSoTCP_AddTxMessage(context.fields.get(context.flashReady).enabled ? "Yes" : "No");
 }
 
-void TCPIF_Bootloader(RemoteContext&, const CommandFields&, TxMessage& tx) {
-    tx.SeSoTCP_AddTxMessage(kCommandNotSupported);
+void TCPIF_Bootloader(RemoteContext& context, const CommandFields& fields, TxMessage& tx) {
+    context.bootloaderCommand.TCPIF_Bootloader(fields, tx);
 }
 
 } // namespace qcx::remote

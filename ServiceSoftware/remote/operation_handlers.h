@@ -8,7 +8,8 @@ struct RemoteContext;
 }
 
 // Remote device operations: INI import and export at once, and the requests that the service
-// cycle carries out (configuration read and write, reset), connection and flash state.
+// cycle carries out (configuration read and write, reset, firmware update), connection and
+// flash state.
 namespace qcx::remote {
 
 void TCPIF_ImportConfig(RemoteContext& context, const CommandFields& fields, TxMessage& tx);
@@ -18,7 +19,7 @@ void TCPIF_ReadConfig(RemoteContext& context, const CommandFields& fields, TxMes
 void TCPIF_ResetQCX(RemoteContext& context, const CommandFields& fields, TxMessage& tx);
 void TCPIF_IsConnected(RemoteContext& context, const CommandFields& fields, TxMessage& tx);
 void TCPIF_IsFlashReady(RemoteContext& context, const CommandFields& fields, TxMessage& tx);
-// The firmware update is not offered remotely by this program: answered as an unknown command.
+// The firmware update: "Start" with a path, "Get Status".
 void TCPIF_Bootloader(RemoteContext& context, const CommandFields& fields, TxMessage& tx);
 
 } // namespace qcx::remote

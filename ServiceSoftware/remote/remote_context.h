@@ -6,6 +6,7 @@
 #include "model/field_model.h"
 #include "params/binding_pass.h"
 #include "params/service_requests.h"
+#include "remote/bootloader_command.h"
 #include "remote/parameter_names.h"
 #include "tools/control_tools.h"
 
@@ -37,6 +38,7 @@ struct RemoteContext {
     files::IniConfig& iniConfig;
     tools::ControlTools& controlTools;
     firmware::Bootloader& bootloader;
+    BootloaderCommand bootloaderCommand;
     ResolvedNames names;
     model::FieldId flashReady; // enabled while the device's flash is ready
     model::FieldId status;     // the status line, for a listener that cannot open

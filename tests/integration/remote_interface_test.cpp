@@ -70,7 +70,7 @@ TEST_F(RemoteInterface, EveryCommandIsAnswered) {
     EXPECT_FALSE(serial.empty());
     EXPECT_EQ(client.ask(">Get Parameter|Monitor.Firmware and Hardware Versions.Serial Number\r"),
               ">" + serial + "\r\n");
-    EXPECT_EQ(client.ask(">Bootloader|Get Status\r"), ">Command not supported\r\n");
+    EXPECT_EQ(client.ask(">Bootloader|Get Status\r"), ">Idle|0|\r\n");
 }
 
 TEST_F(RemoteInterface, AResetIsPendingUntilTheDeviceIsConnectedAgain) {

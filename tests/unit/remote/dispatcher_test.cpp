@@ -27,7 +27,7 @@ TEST_F(DispatcherTest, CommandNamesAreComparedExactly) {
         {"Is Connected ", ">Command not supported\r\n"},
         {" Is Connected", ">Command not supported\r\n"},
         {"", ">Command not supported\r\n"},
-        {"Bootloader|Get Status", ">Command not supported\r\n"},
+        {"bootloader|Get Status", ">Command not supported\r\n"},
     };
     for (const auto& [request, expected] : cases) {
         EXPECT_EQ(reply(request), expected) << "request: '" << request << "'";
