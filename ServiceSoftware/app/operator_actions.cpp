@@ -42,6 +42,8 @@ constexpr ButtonAction kButtons[] = {
      [](ServiceCore& c) { c.monitorLogger.CSV_ChangeLogInterval(); }},
     {"button_ExportLoggedDataToCSV", [](ServiceCore& c) { c.monitorLogger.ExportCSV(); }},
     {"button_ClearMonitorData", [](ServiceCore& c) { c.monitorLogger.CSV_ClearData(); }},
+    {"button_LoadHex", [](ServiceCore& c) { c.firmwareFile.LoadHexFile(); }},
+    {"button_UpdateDevice", [](ServiceCore& c) { c.bootloader.button_UpdateDevice_Click(); }},
 };
 
 } // namespace

@@ -27,10 +27,12 @@ ServiceCore::ServiceCore(platform::Clock& clock_, model::OperatorInterface& oper
       singleSettingDownload(
           fields, operatorUi_, [this](std::string_view payload) { return controlQuery(payload); },
           [this] { CommError(); }),
+      backup(iniConfig, conn, fields, operatorUi_, *this, clock_),
       deviceStatus(fields, commands, conn), controlTools(tx, rx, *this, fields, numberFormat),
       bootloader({tx, rx, fields, operatorUi_, *this, [this](uint32_t ms) { setCycleInterval(ms); },
                   [this] { return static_cast<uint32_t>(usb.FTDI_GetTimeToWaitForUSB()); },
-                  nullptr}),
+                  [this] { backup.beforeUpdate(); }}),
+      firmwareFile(fields, operatorUi_),
       remoteContext(fields, binding, requests, conn, iniConfig, controlTools, bootloader),
       remoteServer(remoteContext, remoteOptions) {
     // The first transaction number is the generator's first value, drawn before any seed.
@@ -57,6 +59,14 @@ std::optional<std::string> ServiceCore::controlQuery(std::string_view payload) {
 std::string ServiceCore::programFileName() const {
     auto slash = programPath.find_last_of('/');
     return slash == std::string::npos ? programPath : programPath.substr(slash + 1);
+}
+
+std::string ServiceCore::programFolder() const {
+    auto slash = programPath.find_last_of('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? std::string("/") : programPath.substr(0, slash);
 }
 
 void ServiceCore::DebugMsg(std::string_view text) {

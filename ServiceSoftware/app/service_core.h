@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/configuration_backup.h"
 #include "app/core_fields.h"
 #include "app/event_loop.h"
 #include "app/login.h"
@@ -10,6 +11,7 @@
 #include "files/settings_dump.h"
 #include "files/single_setting_download.h"
 #include "firmware/bootloader.h"
+#include "firmware/firmware_file_choice.h"
 #include "link/connection_state.h"
 #include "link/eth/eth_link.h"
 #include "link/link_host.h"
@@ -95,6 +97,8 @@ public:
 
     // The program's file name after the last path separator.
     std::string programFileName() const;
+    // The folder the program was started from: that of its file.
+    std::string programFolder() const;
 
     platform::Clock& clock;
     model::OperatorInterface& operatorUi;
@@ -129,9 +133,11 @@ public:
     files::SettingsDump settingsDump;
     files::MonitorLogger monitorLogger;
     files::SingleSettingDownload singleSettingDownload;
+    ConfigurationBackup backup;
     params::DeviceStatus deviceStatus;
     tools::ControlTools controlTools;
     firmware::Bootloader bootloader;
+    firmware::FirmwareFileChoice firmwareFile;
     remote::RemoteContext remoteContext;
     remote::RemoteServer remoteServer;
     Login login{fields, std::string(OperatorSettings::kDefaultPassWord)};

@@ -7,6 +7,7 @@
 namespace qcx::app {
 
 void ServiceCore::Form1_Load(const std::vector<std::string>& args) {
+    firmwareFile.BootloaderPresetHexFile(programFolder());
     ServiceSWName = fields.get(ids.window).text;
     fields.setSelectedIndex(ids.connectionChoice, 0);
 

@@ -39,6 +39,8 @@ class Bootloader {
 public:
     explicit Bootloader(BootloaderContext context);
 
+    // "Update": requests an update; a request while one runs changes nothing.
+    void button_UpdateDevice_Click() { gbButton_Bootloader = true; }
     // Up to ten steps while an update is requested; then "Idle" when none is.
     void BootloaderRun();
     void BootloaderExec();

@@ -56,7 +56,7 @@ std::optional<fs::path> firstMatchingFile(const fs::path& folder, std::string_vi
 
 } // namespace
 
-FirmwarePreset BootloaderPresetHexFile(const std::string& programFolder) {
+FirmwarePreset findPresetFirmware(const std::string& programFolder) {
     FirmwarePreset preset;
     if (programFolder.empty()) {
         return preset;

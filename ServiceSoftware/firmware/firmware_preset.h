@@ -15,6 +15,6 @@ struct FirmwarePreset {
 // firmware folder ../share/qcx-service/firmware (files ending in "Y.hex" only). The first
 // folder that exists becomes the dialog's folder until a later one replaces it; the first file
 // in name order of the first folder holding one is taken. Failures are silent.
-FirmwarePreset BootloaderPresetHexFile(const std::string& programFolder);
+FirmwarePreset findPresetFirmware(const std::string& programFolder);
 
 } // namespace qcx::firmware

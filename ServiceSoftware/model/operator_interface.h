@@ -26,6 +26,9 @@ public:
     // The chosen path, or nothing when the operator cancels or no dialog can be shown.
     virtual std::optional<std::string> openFileDialog(const FileDialogRequest& request) = 0;
     virtual std::optional<std::string> saveFileDialog(const FileDialogRequest& request) = 0;
+    // A line the operator keeps beside the window's own display, such as the path of a file
+    // the program wrote on its own; headless mode prints it to standard output.
+    virtual void notice(std::string_view text) { (void)text; }
 };
 
 } // namespace qcx::model

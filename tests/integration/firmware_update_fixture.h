@@ -10,6 +10,7 @@
 #include "simulator/sim_server.h"
 #include "support/intel_hex.h"
 #include "support/recording_operator.h"
+#include "support/wait_until.h"
 #include "unit/files/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,6 @@
 namespace qcx::test {
 
 using firmware::BootloaderSeSoTcpStatuses;
-inline constexpr auto kUpdateWait = std::chrono::seconds(30);
 
 class FirmwareUpdate : public ::testing::Test {
 protected:
@@ -39,6 +39,7 @@ protected:
         ASSERT_TRUE(sim.start("127.0.0.1", 0, error)) << error;
         core.Form1_Load({"qcx-service", "/IP", "127.0.0.1:" + std::to_string(sim.port())});
         ASSERT_TRUE(cycleUntil([&] { return core.conn.gbServiceComOK; }));
+        core.backup.setFolder(folder.file("backups")); // never into the user's own folder
         hexPath = folder.file("fw.hex");
         writeImage(randomImage(4096, 1));
     }
@@ -48,16 +49,8 @@ protected:
     }
 
     // Runs service cycles until `done` holds; false when it did not within the wait.
-    bool cycleUntil(const std::function<bool()>& done,
-                    std::chrono::milliseconds wait = kUpdateWait) {
-        const auto deadline = std::chrono::steady_clock::now() + wait;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                return false;
-            }
-            core.CommunicationManagement();
-        }
-        return true;
+    bool cycleUntil(const std::function<bool()>& done) {
+        return stepUntil(done, [this] { core.CommunicationManagement(); });
     }
 
     void startFromWindow() {

@@ -200,5 +200,21 @@ TEST_F(FirmwareUpdate, RemoteStartSilencesMessageBoxesForGood) {
     EXPECT_EQ(remote("Bootloader|Start"), "SeSo Exception: field 2 (path) is missing");
 }
 
+TEST_F(FirmwareUpdate, DeviceTooOldForServiceCanStillBeUpdated) {
+    sim::SimConfig config = sim.device().config();
+    config.version = 105;
+    sim.device().setConfig(config);
+    sim.device().setFaults({.forcedErrorCode = 1}); // the link drops and reconnects
+    ASSERT_TRUE(cycleUntil([&] { return !core.conn.gbServiceComOK; }));
+    sim.device().setFaults({});
+    ASSERT_TRUE(cycleUntil([&] { return core.conn.gbBootloaderComOK; }));
+    EXPECT_FALSE(core.conn.gbServiceComOK);
+
+    startFromWindow();
+    EXPECT_EQ(finish(), BootloaderSeSoTcpStatuses::Successful);
+    EXPECT_EQ(sim.device().stats().firmwareBoots, 1u);
+    EXPECT_TRUE(ui.notices.empty()) << "no backup of values the window never read";
+}
+
 } // namespace
 } // namespace qcx

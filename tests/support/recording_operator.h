@@ -8,7 +8,8 @@
 
 namespace qcx::test {
 
-// Operator interface that records message boxes and answers no dialog.
+// Operator interface that records message boxes, dialog requests and notices, and answers each
+// dialog with the answer the test set.
 class RecordingOperator final : public model::OperatorInterface {
 public:
     void messageBox(std::string_view caption, std::string_view text,
@@ -16,14 +17,24 @@ public:
         boxes.emplace_back(std::string(caption), std::string(text));
         icons.push_back(icon);
     }
-    std::optional<std::string> openFileDialog(const model::FileDialogRequest&) override {
+    std::optional<std::string> openFileDialog(const model::FileDialogRequest& request) override {
+        openRequests.push_back({std::string(request.dialog), std::string(request.filter),
+                                std::string(request.fileName), std::string(request.folder)});
         return openAnswer;
     }
     std::optional<std::string> saveFileDialog(const model::FileDialogRequest&) override {
         return saveAnswer;
     }
 
+    void notice(std::string_view text) override { notices.emplace_back(text); }
+
+    struct DialogRequest {
+        std::string dialog, filter, fileName, folder;
+    };
+
     std::vector<std::pair<std::string, std::string>> boxes; // caption and text
+    std::vector<DialogRequest> openRequests;
+    std::vector<std::string> notices;
     std::vector<model::MessageIcon> icons;
     std::optional<std::string> openAnswer;
     std::optional<std::string> saveAnswer;

@@ -37,6 +37,13 @@ void HeadlessFrontend::messageBox(std::string_view caption, std::string_view tex
     std::fflush(err_);
 }
 
+void HeadlessFrontend::notice(std::string_view text) {
+    std::lock_guard lock(mutex_);
+    std::fprintf(out_, "%s %.*s\n", timeStamp(clock_).c_str(), static_cast<int>(text.size()),
+                 text.data());
+    std::fflush(out_);
+}
+
 void HeadlessFrontend::fieldChanged(model::FieldId id, const model::Field& field) {
     std::lock_guard lock(mutex_);
     if (!attached_) {

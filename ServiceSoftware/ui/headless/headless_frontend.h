@@ -34,6 +34,8 @@ public:
     }
     // The path the file dialogs return from now on (nothing: cancelled). Core thread only.
     void answerDialogs(std::optional<std::string> path) { dialogAnswer_ = std::move(path); }
+    // Prints the line with the local time to standard output.
+    void notice(std::string_view text) override;
     void fieldChanged(model::FieldId id, const model::Field& field) override;
     void changesSettled() override;
 

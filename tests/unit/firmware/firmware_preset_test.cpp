@@ -53,7 +53,7 @@ TEST(FirmwarePreset, FirstMatchOfTheFirstFolderThatHoldsOne) {
                 test::TempFolder::write(root.file(entry), ":00000001FF\n");
             }
         }
-        const FirmwarePreset preset = BootloaderPresetHexFile(root.file("bin"));
+        const FirmwarePreset preset = findPresetFirmware(root.file("bin"));
         EXPECT_EQ(preset.path, c.expectedPath.empty() ? "" : root.file(c.expectedPath)) << c.name;
         EXPECT_EQ(preset.dialogFolder, root.file(c.expectedDialogFolder)) << c.name;
     }

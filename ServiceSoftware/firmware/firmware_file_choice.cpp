@@ -1,0 +1,35 @@
+#include "firmware/firmware_file_choice.h"
+
+#include "firmware/firmware_preset.h"
+
+namespace qcx::firmware {
+
+FirmwareFileChoice::FirmwareFileChoice(model::FieldModel& fields,
+                                       model::OperatorInterface& operatorUi)
+    : fields_(fields), operatorUi_(operatorUi), path_(fields.id("textBox_BootloaderPath")),
+      update_(fields.id("button_UpdateDevice")) {}
+
+void FirmwareFileChoice::BootloaderPresetHexFile(const std::string& programFolder) {
+    const FirmwarePreset preset = findPresetFirmware(programFolder);
+    dialogFolder_ = preset.dialogFolder;
+    if (!preset.path.empty()) {
+        choose(preset.path);
+    }
+}
+
+void FirmwareFileChoice::LoadHexFile() {
+    const auto chosen = operatorUi_.openFileDialog(
+        {"openFileDialog_hex", "hex file (*.hex)|*.hex", "Firmware", {}, dialogFolder_});
+    if (!chosen) {
+        return;
+    }
+    choose(*chosen);
+    dialogFolder_.clear(); // later dialogs open where this one was left
+}
+
+void FirmwareFileChoice::choose(const std::string& path) {
+    fields_.setText(path_, path);
+    fields_.setEnabled(update_, true);
+}
+
+} // namespace qcx::firmware

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "model/field_model.h"
+#include "model/operator_interface.h"
+
+#include <string>
+
+namespace qcx::firmware {
+
+// The firmware file of the next update: preset at start-up, chosen in the open dialog. Either
+// puts the path into the path field and enables "Update"; nothing disables it again.
+class FirmwareFileChoice {
+public:
+    FirmwareFileChoice(model::FieldModel& fields, model::OperatorInterface& operatorUi);
+
+    // The start-up preset: the first firmware file where an installation keeps one.
+    void BootloaderPresetHexFile(const std::string& programFolder);
+    // "Browse": the open dialog; a cancelled dialog changes nothing.
+    void LoadHexFile();
+
+    // Where the next dialog opens; empty for the folder the front end used last.
+    const std::string& dialogFolder() const { return dialogFolder_; }
+
+private:
+    void choose(const std::string& path);
+
+    model::FieldModel& fields_;
+    model::OperatorInterface& operatorUi_;
+    model::FieldId path_;
+    model::FieldId update_;
+    std::string dialogFolder_;
+};
+
+} // namespace qcx::firmware
