@@ -1,0 +1,76 @@
+// A test station's firmware update through the remote interface of the running program.
+#include "support/intel_hex.h"
+#include "support/simulated_program.h"
+#include "unit/files/temp_folder.h"
+#include "unit/remote/line_client.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace qcx {
+namespace {
+
+sim::SimConfig quickBootloader() {
+    sim::SimConfig config;
+    config.bootloader.activationMs = 20;
+    config.bootloader.clearMs = 20;
+    config.bootloader.verifyMs = 50;
+    config.bootloader.bootSilenceMs = 300;
+    config.bootloader.versionAfterBoot = 118;
+    return config;
+}
+
+int percentOf(const std::string& reply) {
+    const size_t first = reply.find('|');
+    return std::stoi(reply.substr(first + 1, reply.find('|', first + 1) - first - 1));
+}
+
+TEST(RemoteFirmwareUpdate, StartThenStatusGoesRunningToSuccessfulAndTheDeviceComesBack) {
+    test::SimulatedProgram program(quickBootloader());
+    ASSERT_TRUE(program.start({"/NoUSBDelay", "/SeSoTCP_Interface", "0"}));
+    ASSERT_TRUE(program.waitFor([](app::ServiceCore& c) {
+        return c.conn.gbServiceComOK && c.remoteServer.listeningPort() != 0;
+    }));
+    test::TempFolder folder;
+    program.onCore([&](app::ServiceCore& c) {
+        c.backup.setFolder(folder.file("backups"));
+        return 0;
+    });
+    const std::string hex = folder.file("fw.hex");
+    test::TempFolder::write(hex, test::toIntelHex(test::randomImage(32 * 1024, 2)));
+    test::LineClient client;
+    ASSERT_TRUE(client.connect(
+        program.onCore([](app::ServiceCore& c) { return c.remoteServer.listeningPort(); })));
+
+    EXPECT_EQ(client.ask(">Bootloader|Get Status\r"), ">Idle|0|\r\n");
+    EXPECT_EQ(client.ask(">Bootloader|Start|" + hex + "\r"), ">OK\r\n");
+    std::vector<int> running;
+    std::string reply;
+    ASSERT_TRUE(test::waitUntil([&] {
+        reply = client.ask(">Bootloader|Get Status\r");
+        if (reply.starts_with(">Running|")) {
+            running.push_back(percentOf(reply.substr(1)));
+        }
+        return !reply.starts_with(">Running|");
+    }));
+    EXPECT_EQ(reply, ">Successful|100|\r\n");
+    ASSERT_FALSE(running.empty());
+    EXPECT_TRUE(std::is_sorted(running.begin(), running.end()));
+    EXPECT_LT(running.front(), 100);
+
+    // The device restarts with its new firmware; the program finds it again.
+    bool lost = false;
+    ASSERT_TRUE(test::waitUntil([&] {
+        const std::string answer = client.ask(">Is Connected\r");
+        lost = lost || answer == ">ERROR COM\r\n";
+        return lost && answer == ">OK\r\n";
+    }));
+    EXPECT_EQ(program.simulator.device().config().version, 118);
+    EXPECT_EQ(program.simulator.device().stats().firmwareBoots, 1u);
+}
+
+} // namespace
+} // namespace qcx
