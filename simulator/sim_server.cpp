@@ -116,7 +116,9 @@ void SimulatorServer::Impl::run() {
         if (client >= 0) {
             fds[2].events = pump.pollEvents();
         }
-        if (poll(fds, client >= 0 ? 3 : 2, pump.pollTimeoutMs()) < 0 && errno != EINTR) {
+        timespec wait{};
+        if (ppoll(fds, client >= 0 ? 3 : 2, pump.pollTimeout(wait), nullptr) < 0 &&
+            errno != EINTR) {
             break;
         }
         if (fds[0].revents != 0) {

@@ -2,6 +2,7 @@
 
 #include "simulator/sim_device.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include <poll.h>
@@ -46,13 +47,17 @@ short SimStreamPump::pollEvents() const {
                               (output_.empty() ? 0 : POLLOUT));
 }
 
-int SimStreamPump::pollTimeoutMs() const {
+const timespec* SimStreamPump::pollTimeout(timespec& storage) const {
     if (delayed_.empty()) {
-        return -1;
+        return nullptr;
     }
-    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(
-        delayed_.front().due - std::chrono::steady_clock::now());
-    return wait.count() < 0 ? 0 : static_cast<int>(wait.count());
+    // To the microsecond: the per-block time of a simulated update is a few milliseconds.
+    const auto wait = std::max(std::chrono::nanoseconds(0),
+                               delayed_.front().due - std::chrono::steady_clock::now());
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(wait);
+    storage.tv_sec = static_cast<time_t>(seconds.count());
+    storage.tv_nsec = static_cast<long>((wait - seconds).count());
+    return &storage;
 }
 
 void SimStreamPump::reset() {

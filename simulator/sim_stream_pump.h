@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <time.h>
+
 namespace qcx::sim {
 
 class SimDevice;
@@ -26,8 +28,9 @@ public:
     // The events to poll for: input only while the answers waiting for the peer stay below a
     // bound, so that a peer that sends without reading cannot make them grow without end.
     short pollEvents() const;
-    // Milliseconds until the next delayed answer is due; -1 when none waits.
-    int pollTimeoutMs() const;
+    // The time until the next delayed answer is due, as ppoll() takes it: `storage` filled in,
+    // or nullptr when none waits.
+    const timespec* pollTimeout(timespec& storage) const;
     // Forgets unsent answers (a new client, a closed stream).
     // After the device asked to close the stream, service() returns false once the answers
     // before that are written.
