@@ -2,6 +2,7 @@
 // as a ratio to a plain TCP ping-pong of the same byte counts measured in the same run.
 #include "app/service_core.h"
 #include "model/operator_interface.h"
+#include "one_processor.h"
 #include "platform/clock.h"
 #include "simulator/sim_server.h"
 #include "support/null_operator.h"
@@ -12,7 +13,6 @@
 #include <cstdio>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <sched.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -100,13 +100,7 @@ double PingPong::seconds() {
 } // namespace
 
 int main() {
-    // Every thread of the run (client, simulated device, ping-pong peer) shares one processor,
-    // so both measurements see the same thread placement; on a virtual machine, waking a thread
-    // on another idle processor alone can cost more than the whole exchange.
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(0, &one);
-    sched_setaffinity(0, sizeof one, &one);
+    qcx::bench::runOnOneProcessor(); // the client, the simulated device and the peer
 
     qcx::sim::SimulatorServer simulator;
     std::string error;

@@ -7,6 +7,7 @@
 #include "app/service_core.h"
 #include "firmware/block_builder.h"
 #include "firmware/firmware_source.h"
+#include "one_processor.h"
 #include "platform/clock.h"
 #include "simulator/sim_codec.h"
 #include "simulator/sim_device.h"
@@ -23,7 +24,6 @@
 #include <future>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <sched.h>
 #include <string>
 #include <sys/socket.h>
 #include <thread>
@@ -144,12 +144,7 @@ private:
 } // namespace
 
 int main() {
-    // Every thread (program, simulated device, ping-pong peer) shares one processor, so that
-    // both measurements see the same thread placement.
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(0, &one);
-    sched_setaffinity(0, sizeof one, &one);
+    qcx::bench::runOnOneProcessor(); // the program, both simulated devices and the client
 
     char hexPath[] = "/tmp/qcx-update-bench-XXXXXX";
     const int hexFd = ::mkstemp(hexPath);

@@ -118,13 +118,18 @@ void Bootloader::activate() {
     status = 2;
 }
 
-void Bootloader::waitForActivation() {
+bool Bootloader::statusShows(uint32_t bit, std::string_view comErrorText) {
     const int32_t flags = BootloaderControl(kReportStatus);
     if (flags == -1) {
-        BootloaderErrorGeneral("Com error during waiting for activation.");
-        return;
+        BootloaderErrorGeneral(comErrorText);
+        return false;
     }
-    if (BootloaderCheckAndOutputErrors(static_cast<uint32_t>(flags)) || (flags & kActive) == 0) {
+    // Error bits come first: a word with an error and the awaited bit ends the update.
+    return !BootloaderCheckAndOutputErrors(static_cast<uint32_t>(flags)) && (flags & bit) != 0;
+}
+
+void Bootloader::waitForActivation() {
+    if (!statusShows(kActive, "Com error during waiting for activation.")) {
         return;
     }
     setStepText("Clearing update memory...");
@@ -139,12 +144,7 @@ void Bootloader::waitForActivation() {
 }
 
 void Bootloader::waitForClearedMemory() {
-    const int32_t flags = BootloaderControl(kReportStatus);
-    if (flags == -1) {
-        BootloaderErrorGeneral("Com error during clear memory.");
-        return;
-    }
-    if (BootloaderCheckAndOutputErrors(static_cast<uint32_t>(flags)) || (flags & kCleared) == 0) {
+    if (!statusShows(kCleared, "Com error during clear memory.")) {
         return;
     }
     ctx_.setCycleInterval(kDownloadCycleMs);
@@ -183,12 +183,7 @@ void Bootloader::download() {
 }
 
 void Bootloader::verifyAndBoot() {
-    const int32_t flags = BootloaderControl(kReportStatus);
-    if (flags == -1) {
-        BootloaderErrorGeneral("Com error during checking the update memory.");
-        return;
-    }
-    if (BootloaderCheckAndOutputErrors(static_cast<uint32_t>(flags)) || (flags & kVerified) == 0) {
+    if (!statusShows(kVerified, "Com error during checking the update memory.")) {
         return;
     }
     if (BootloaderControl(kBoot) == -1) {

@@ -66,6 +66,9 @@ private:
     void waitForClearedMemory();
     void download();
     void verifyAndBoot();
+    // Asks for the status word; true when it shows `bit` and no error. A failed query ends the
+    // update with `comErrorText`, an error bit with its own text.
+    bool statusShows(uint32_t bit, std::string_view comErrorText);
     // The status word of the answer just received.
     uint32_t answerStatus() const;
     void showError(const std::string& message);

@@ -94,51 +94,27 @@ void FieldModel::changed(FieldId id) {
 }
 
 void FieldModel::setText(FieldId id, std::string_view text) {
-    Field& f = fields_.at(id);
-    if (f.text != text) {
-        f.text.assign(text);
-        changed(id);
-    }
+    assign(id, &Field::text, text);
 }
 
 void FieldModel::setTag(FieldId id, std::string_view tag) {
-    Field& f = fields_.at(id);
-    if (f.tag != tag) {
-        f.tag.assign(tag);
-        changed(id);
-    }
+    assign(id, &Field::tag, tag);
 }
 
 void FieldModel::setEnabled(FieldId id, bool on) {
-    Field& f = fields_.at(id);
-    if (f.enabled != on) {
-        f.enabled = on;
-        changed(id);
-    }
+    assign(id, &Field::enabled, on);
 }
 
 void FieldModel::setVisible(FieldId id, bool on) {
-    Field& f = fields_.at(id);
-    if (f.visible != on) {
-        f.visible = on;
-        changed(id);
-    }
+    assign(id, &Field::visible, on);
 }
 
 void FieldModel::setChecked(FieldId id, bool on) {
-    Field& f = fields_.at(id);
-    if (f.checked != on) {
-        f.checked = on;
-        changed(id);
-    }
+    assign(id, &Field::checked, on);
 }
 
 void FieldModel::setBackColor(FieldId id, Color c) {
-    Field& f = fields_.at(id);
-    if (f.backColor != c) {
-        f.backColor = c;
-        changed(id);
-    }
+    assign(id, &Field::backColor, c);
 }
 
 void FieldModel::setItems(FieldId id, std::vector<std::string> items) {
@@ -167,27 +143,15 @@ void FieldModel::setSelectedIndex(FieldId id, int index) {
 }
 
 void FieldModel::setProgress(FieldId id, int value) {
-    Field& f = fields_.at(id);
-    if (f.progress != value) {
-        f.progress = value;
-        changed(id);
-    }
+    assign(id, &Field::progress, value);
 }
 
 void FieldModel::setProgressMaximum(FieldId id, int maximum) {
-    Field& f = fields_.at(id);
-    if (f.progressMaximum != maximum) {
-        f.progressMaximum = maximum;
-        changed(id);
-    }
+    assign(id, &Field::progressMaximum, maximum);
 }
 
 void FieldModel::setProgressMarquee(FieldId id, bool marquee) {
-    Field& f = fields_.at(id);
-    if (f.progressMarquee != marquee) {
-        f.progressMarquee = marquee;
-        changed(id);
-    }
+    assign(id, &Field::progressMarquee, marquee);
 }
 
 void FieldModel::appendText(FieldId id, std::string_view text) {

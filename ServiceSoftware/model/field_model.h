@@ -73,6 +73,14 @@ public:
 
 private:
     void changed(FieldId id);
+    // Sets one property of a field and tells the observer, unless it holds the value already.
+    template <typename T, typename V> void assign(FieldId id, T Field::*property, const V& value) {
+        Field& f = fields_.at(id);
+        if (f.*property != value) {
+            f.*property = value;
+            changed(id);
+        }
+    }
 
     struct NameHash {
         using is_transparent = void;

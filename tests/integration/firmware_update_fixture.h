@@ -24,16 +24,23 @@ namespace qcx::test {
 
 using firmware::BootloaderSeSoTcpStatuses;
 
+// A device whose bootloader takes a few milliseconds where a real one takes seconds.
+inline sim::SimConfig quickBootloader() {
+    sim::SimConfig config;
+    config.bootloader.activationMs = 20;
+    config.bootloader.clearMs = 20;
+    config.bootloader.verifyMs = 20;
+    config.bootloader.bootSilenceMs = 300;
+    config.bootloader.versionAfterBoot = 118;
+    config.bootloader.buildAfterBoot = 9;
+    return config;
+}
+
 class FirmwareUpdate : public ::testing::Test {
 protected:
     void SetUp() override {
-        sim::SimConfig config;
-        config.bootloader.activationMs = 20;
-        config.bootloader.clearMs = 20;
-        config.bootloader.verifyMs = 20;
+        sim::SimConfig config = quickBootloader();
         config.bootloader.bootSilenceMs = 0;
-        config.bootloader.versionAfterBoot = 118;
-        config.bootloader.buildAfterBoot = 9;
         sim.device().setConfig(config);
         std::string error;
         ASSERT_TRUE(sim.start("127.0.0.1", 0, error)) << error;

@@ -1,4 +1,5 @@
 // A test station's firmware update through the remote interface of the running program.
+#include "integration/firmware_update_fixture.h"
 #include "support/intel_hex.h"
 #include "support/simulated_program.h"
 #include "unit/files/temp_folder.h"
@@ -13,23 +14,13 @@
 namespace qcx {
 namespace {
 
-sim::SimConfig quickBootloader() {
-    sim::SimConfig config;
-    config.bootloader.activationMs = 20;
-    config.bootloader.clearMs = 20;
-    config.bootloader.verifyMs = 50;
-    config.bootloader.bootSilenceMs = 300;
-    config.bootloader.versionAfterBoot = 118;
-    return config;
-}
-
 int percentOf(const std::string& reply) {
     const size_t first = reply.find('|');
     return std::stoi(reply.substr(first + 1, reply.find('|', first + 1) - first - 1));
 }
 
 TEST(RemoteFirmwareUpdate, StartThenStatusGoesRunningToSuccessfulAndTheDeviceComesBack) {
-    test::SimulatedProgram program(quickBootloader());
+    test::SimulatedProgram program(test::quickBootloader());
     ASSERT_TRUE(program.start({"/NoUSBDelay", "/SeSoTCP_Interface", "0"}));
     ASSERT_TRUE(program.waitFor([](app::ServiceCore& c) {
         return c.conn.gbServiceComOK && c.remoteServer.listeningPort() != 0;
