@@ -110,9 +110,12 @@ std::string clientHelpText() {
            "  qcx-remote --port 5025 'Is Connected'\n"
            "  qcx-remote --port 5025 'Set Parameter|Operation.Current Controller Settings.Kp|0.5'"
            " 'Write Config'\n"
+           "  qcx-remote --port 5025 'Bootloader|Start|/data/fw.hex'\n"
+           "  qcx-remote --port 5025 'Bootloader|Get Status'  (Running|37|, Successful|100|)\n"
            "\n"
            "Exit status: 0 when every element succeeded, 1 when an element starts with\n"
-           "\"ERROR\", \"Error\" or \"Command not supported\" or is WORNG_VERSION_CONNECTED,\n"
+           "\"ERROR\", \"Error\", \"Command not supported\", \"SeSo Exception: \" or \"Unknown\n"
+           "sub command: \" or is WORNG_VERSION_CONNECTED,\n"
            "2 for bad arguments, 3 when the connection or the reply did not come in time.\n";
 }
 
@@ -150,8 +153,10 @@ std::vector<std::string> replyElements(std::string_view line) {
 
 bool isFailureElement(std::string_view element) {
     // A device with an unsupported firmware version took no configuration read or write.
+    // "Error|..." is also a firmware update that failed.
     return element.starts_with("ERROR") || element.starts_with("Error") ||
-           element.starts_with("Command not supported") || element == "WORNG_VERSION_CONNECTED";
+           element.starts_with("Command not supported") || element == "WORNG_VERSION_CONNECTED" ||
+           element.starts_with("SeSo Exception: ") || element.starts_with("Unknown sub command: ");
 }
 
 int runClient(const ClientOptions& options, std::FILE* out, std::FILE* err) {

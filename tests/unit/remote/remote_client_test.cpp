@@ -55,11 +55,14 @@ TEST(RemoteClientArgumentsTest, RefusesWhatCannotBeSent) {
 TEST(RemoteClientReplyTest, SplitsTheReplyAndRecognisesFailures) {
     EXPECT_EQ(replyElements(">OK<Ready|0|<\r\n"), (std::vector<std::string>{"OK", "Ready|0|", ""}));
     EXPECT_EQ(replyElements(">\r\n"), (std::vector<std::string>{""}));
-    for (const char* failure : {"ERROR COM", "ERROR Exception: x", "Error value out of Range",
-                                "Command not supported", "WORNG_VERSION_CONNECTED"}) {
+    for (const char* failure :
+         {"ERROR COM", "ERROR Exception: x", "Error value out of Range", "Command not supported",
+          "WORNG_VERSION_CONNECTED", "Error|0|Firmware Update Error. Cannot open the chosen file.",
+          "SeSo Exception: field 2 (path) is missing", "Unknown sub command: Stop"}) {
         EXPECT_TRUE(isFailureElement(failure)) << failure;
     }
-    for (const char* success : {"OK", "", "Yes", "No", "Reset is pending", "-1", "error"}) {
+    for (const char* success : {"OK", "", "Yes", "No", "Reset is pending", "-1", "error",
+                                "Running|37|", "Successful|100|Firmware Update Error. x"}) {
         EXPECT_FALSE(isFailureElement(success)) << success;
     }
 }
