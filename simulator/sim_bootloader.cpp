@@ -106,7 +106,7 @@ SimBootloader::Answer SimBootloader::block(uint16_t sequence, std::string_view d
         cut_ = true;
         ++cuts;
         answer.unanswered = true;
-        answer.closeLink = faults.cut == SimCut::Close;
+        answer.cut = faults.cut;
         return answer;
     }
     if (!cleared_) {

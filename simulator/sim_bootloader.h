@@ -30,9 +30,9 @@ public:
     struct Answer {
         uint32_t status = 0;
         std::chrono::milliseconds delay{0};
-        bool unanswered = false; // the download was cut: no answer
-        bool closeLink = false;  // the download was cut by closing the connection
-        bool boot = false;       // install the image and restart once the answer is out
+        bool unanswered = false;      // the download was cut: no answer
+        SimCut cut = SimCut::Silence; // how an unanswered block ends the connection
+        bool boot = false;            // install the image and restart once the answer is out
     };
 
     // Control command `number` ("?BC").

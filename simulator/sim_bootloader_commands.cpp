@@ -13,7 +13,9 @@ constexpr size_t kHeaderLength = 11; // the name and 8 hex digits
 void reply(SimCommandContext& ctx, const SimBootloader::Answer& answer) {
     if (answer.unanswered) {
         ctx.silence();
-        ctx.reply.closeConnection = answer.closeLink;
+        ctx.reply.hangUp = answer.cut == SimCut::Close   ? SimHangUp::Close
+                           : answer.cut == SimCut::Reset ? SimHangUp::Reset
+                                                         : SimHangUp::None;
         return;
     }
     appendHex(ctx.answer(), answer.status, 8);

@@ -34,6 +34,9 @@ struct SimState {
     bool bootRequested = false; // silent once the answer is out, then up with the new firmware
 };
 
+// How the device leaves a connection: not at all, by closing it, or by resetting it.
+enum class SimHangUp : uint8_t { None, Close, Reset };
+
 // The answer a handler chooses.
 struct SimReply {
     enum class Kind { None, Data, Acknowledge, Error };
@@ -41,7 +44,7 @@ struct SimReply {
     std::string data;                   // payload of a data answer
     uint8_t code = 0;                   // error code
     std::chrono::milliseconds delay{0}; // the time the device takes before it answers
-    bool closeConnection = false;       // drop the connection the request came on
+    SimHangUp hangUp = SimHangUp::None; // how the connection the request came on ends
 };
 
 // One request on its way through a handler.

@@ -89,7 +89,7 @@ void SimDevice::handleFrame(const SimRequest& request, std::vector<SimOutgoing>&
     reply_.kind = SimReply::Kind::None;
     reply_.data.clear();
     reply_.delay = std::chrono::milliseconds(0);
-    reply_.closeConnection = false;
+    reply_.hangUp = SimHangUp::None;
     if (faults_.forcedErrorCode >= 0) {
         reply_.kind = SimReply::Kind::Error;
         reply_.code = static_cast<uint8_t>(faults_.forcedErrorCode);
@@ -120,8 +120,8 @@ void SimDevice::handleFrame(const SimRequest& request, std::vector<SimOutgoing>&
     if (!frame.empty()) {
         emit(std::move(frame), reply_.delay, out);
     }
-    if (reply_.closeConnection) {
-        out.push_back(SimOutgoing{std::string(), std::chrono::milliseconds(0), true});
+    if (reply_.hangUp != SimHangUp::None) {
+        out.push_back(SimOutgoing{std::string(), std::chrono::milliseconds(0), reply_.hangUp});
     }
     silenceAfterAnswer();
     stats_.firmwareBlocks = state_.bootloader.blocksTaken;

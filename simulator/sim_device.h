@@ -18,11 +18,12 @@
 
 namespace qcx::sim {
 
-// One answer on its way to the transport, to be sent `delay` after the request came in.
+// One answer on its way to the transport, to be sent `delay` after the request came in; or,
+// with `hangUp`, the end of the connection after the answers before it.
 struct SimOutgoing {
     std::string bytes;
     std::chrono::milliseconds delay{0};
-    bool closeConnection = false; // after the answers before it, close the connection
+    SimHangUp hangUp = SimHangUp::None;
 };
 
 // The simulated device: decodes request frames, runs the commands and produces the answer

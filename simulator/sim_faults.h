@@ -13,6 +13,7 @@ enum class SimBootPhase : uint8_t { Idle, Activation, Clearing, Download, Verifi
 enum class SimCut : uint8_t {
     Silence, // the block and every later one go unanswered until the next activation
     Close,   // the device closes the connection instead of answering (TCP only)
+    Reset,   // the same, but with a reset: the peer's next read fails at once
 };
 
 // Failures of the bootloader.

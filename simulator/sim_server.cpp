@@ -91,6 +91,10 @@ void SimulatorServer::Impl::run() {
     int client = -1;
     auto dropClient = [&] {
         if (client >= 0) {
+            if (pump.resetRequested()) {
+                const linger abortive{1, 0}; // close with a reset, not a farewell
+                setsockopt(client, SOL_SOCKET, SO_LINGER, &abortive, sizeof abortive);
+            }
             close(client);
             client = -1;
         }

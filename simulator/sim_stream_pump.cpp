@@ -66,19 +66,18 @@ void SimStreamPump::reset() {
     delayed_.clear();
     delayedBytes_ = 0;
     output_.clear();
-    closing_ = false;
+    hangUp_ = SimHangUp::None;
 }
 
 // Answers keep their order: an undelayed answer waits behind delayed ones.
 void SimStreamPump::schedule(std::vector<SimOutgoing>& answers) {
     const auto now = std::chrono::steady_clock::now();
     for (SimOutgoing& answer : answers) {
-        if (answer.delay.count() == 0 && delayed_.empty() && !answer.closeConnection) {
+        if (answer.delay.count() == 0 && delayed_.empty() && answer.hangUp == SimHangUp::None) {
             output_ += answer.bytes;
         } else {
             delayedBytes_ += answer.bytes.size();
-            delayed_.push_back(
-                Delayed{now + answer.delay, std::move(answer.bytes), answer.closeConnection});
+            delayed_.push_back(Delayed{now + answer.delay, std::move(answer.bytes), answer.hangUp});
         }
     }
     answers.clear();
@@ -86,8 +85,8 @@ void SimStreamPump::schedule(std::vector<SimOutgoing>& answers) {
 
 void SimStreamPump::moveDue() {
     const auto now = std::chrono::steady_clock::now();
-    while (!closing_ && !delayed_.empty() && delayed_.front().due <= now) {
-        closing_ = delayed_.front().close;
+    while (!hangingUp() && !delayed_.empty() && delayed_.front().due <= now) {
+        hangUp_ = delayed_.front().hangUp;
         output_ += delayed_.front().bytes;
         delayedBytes_ -= delayed_.front().bytes.size();
         delayed_.pop_front();
@@ -112,7 +111,7 @@ bool SimStreamPump::flush(int fd) {
         }
         return false;
     }
-    return !closing_;
+    return !hangingUp();
 }
 
 } // namespace qcx::sim

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "simulator/sim_command.h"
 #include "simulator/sim_frame_decoder.h"
 
 #include <array>
@@ -36,7 +37,9 @@ public:
     // before that are written.
     void reset();
     // No answer waits to be written, now or later.
-    bool idle() const { return output_.empty() && delayed_.empty() && !closing_; }
+    bool idle() const { return output_.empty() && delayed_.empty() && !hangingUp(); }
+    // The device asked to end the stream with a reset rather than an orderly close.
+    bool resetRequested() const { return hangUp_ == SimHangUp::Reset; }
     // Bytes the last service() call read.
     size_t lastReadBytes() const { return lastRead_; }
 
@@ -44,7 +47,7 @@ private:
     struct Delayed {
         std::chrono::steady_clock::time_point due;
         std::string bytes;
-        bool close = false; // the device closes the stream here
+        SimHangUp hangUp = SimHangUp::None; // the device ends the stream here
     };
 
     void schedule(std::vector<SimOutgoing>& answers);
@@ -54,6 +57,7 @@ private:
     static constexpr size_t kMaxBacklog = 1 << 20;
 
     size_t backlog() const { return output_.size() + delayedBytes_; }
+    bool hangingUp() const { return hangUp_ != SimHangUp::None; }
 
     SimDevice& device_;
     bool socket_;
@@ -63,7 +67,7 @@ private:
     std::deque<Delayed> delayed_;
     size_t delayedBytes_ = 0;
     std::string output_;
-    bool closing_ = false;
+    SimHangUp hangUp_ = SimHangUp::None;
     size_t lastRead_ = 0;
 };
 

@@ -52,10 +52,10 @@ protected:
     }
 };
 
-TEST_P(FaultSweep, ConnectionClosedAtEveryBlock) {
+TEST_P(FaultSweep, ConnectionResetAtEveryBlock) {
     const uint32_t first = GetParam();
     for (uint32_t block = first; block < first + kBlocksPerTest && block <= kBlocks; ++block) {
-        cutAndRecover(block, sim::SimCut::Close);
+        cutAndRecover(block, sim::SimCut::Reset);
         if (HasFatalFailure()) {
             return;
         }
@@ -65,12 +65,15 @@ TEST_P(FaultSweep, ConnectionClosedAtEveryBlock) {
 INSTANTIATE_TEST_SUITE_P(Blocks, FaultSweep,
                          ::testing::Range<uint32_t>(1, kBlocks + 1, kBlocksPerTest));
 
-// A device that stops answering costs a full answer timeout, so only a few places.
-TEST_F(FaultSweep, DeviceFallingSilentInTheDownload) {
-    for (uint32_t block : {1u, kBlocks / 2, kBlocks}) {
-        cutAndRecover(block, sim::SimCut::Silence);
-        if (HasFatalFailure()) {
-            return;
+// A device that stops answering costs a full answer timeout, and an orderly close the
+// receiver's rounds of reading nothing, so these at a few places only.
+TEST_F(FaultSweep, DeviceFallingSilentOrClosingInTheDownload) {
+    for (sim::SimCut cut : {sim::SimCut::Silence, sim::SimCut::Close}) {
+        for (uint32_t block : {1u, kBlocks / 2, kBlocks}) {
+            cutAndRecover(block, cut);
+            if (HasFatalFailure()) {
+                return;
+            }
         }
     }
 }

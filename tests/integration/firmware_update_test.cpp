@@ -156,7 +156,7 @@ TEST_F(FirmwareUpdate, RequestWaitsForTheDeviceAndRunsOnceItAnswers) {
 
 TEST_F(FirmwareUpdate, ErrorMidDownloadThenANewStartRunsFromTheBeginning) {
     writeImage(randomImage(16 * 100, 4));
-    setBootFaults({.cutAtBlock = 4, .cut = sim::SimCut::Close});
+    setBootFaults({.cutAtBlock = 4, .cut = sim::SimCut::Reset});
     startFromWindow();
     EXPECT_EQ(finish(), BootloaderSeSoTcpStatuses::Error);
     EXPECT_EQ(core.bootloader.BootloaderSeSoTcpErrorText,

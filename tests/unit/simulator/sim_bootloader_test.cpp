@@ -204,15 +204,19 @@ TEST_F(SimBootloaderTest, CutDownloadGoesSilentUntilTheNextActivation) {
     }
 }
 
-TEST_F(SimBootloaderTest, CutDownloadCanCloseTheConnection) {
-    SimFaults faults;
-    faults.boot.cutAtBlock = 1;
-    faults.boot.cut = SimCut::Close;
-    device().setFaults(faults);
-    prepare();
-    client().send(service(++sequence_, blocks_[0]));
-    EXPECT_FALSE(client().readFrame().has_value());
-    EXPECT_TRUE(client().closedByPeer());
+TEST_F(SimBootloaderTest, CutDownloadCanCloseOrResetTheConnection) {
+    for (SimCut cut : {SimCut::Close, SimCut::Reset}) {
+        SimFaults faults;
+        faults.boot.cutAtBlock = 1;
+        faults.boot.cut = cut;
+        device().setFaults(faults);
+        prepare();
+        client().send(service(++sequence_, blocks_[0]));
+        EXPECT_FALSE(client().readFrame().has_value());
+        EXPECT_EQ(client().closedByPeer(), cut == SimCut::Close);
+        EXPECT_EQ(client().resetByPeer(), cut == SimCut::Reset);
+        client_ = std::make_unique<Client>(server_.port());
+    }
 }
 
 TEST_F(SimBootloaderTest, ClearAnswersOnlyOnceTheMemoryIsClear) {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -149,6 +150,7 @@ public:
             const ssize_t n = recv(fd_, chunk, sizeof chunk, 0);
             if (n <= 0) {
                 closedByPeer_ = n == 0;
+                resetByPeer_ = n < 0 && errno == ECONNRESET;
                 return std::nullopt;
             }
             buffer_.append(chunk, static_cast<size_t>(n));
@@ -168,11 +170,13 @@ public:
     }
 
     bool closedByPeer() const { return closedByPeer_; }
+    bool resetByPeer() const { return resetByPeer_; }
 
 private:
     int fd_ = -1;
     bool connected_ = false;
     bool closedByPeer_ = false;
+    bool resetByPeer_ = false;
     std::string buffer_;
 };
 
