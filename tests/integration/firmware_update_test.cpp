@@ -17,17 +17,28 @@ using test::FirmwareUpdate;
 using test::randomImage;
 
 TEST_F(FirmwareUpdate, RunsToTheBootAndTheDeviceComesBackWithItsNewFirmware) {
-    for (bool crlf : {false, true}) {
-        SCOPED_TRACE(crlf ? "CR LF" : "LF");
+    struct Case {
+        const char* name;
+        size_t records; // data records; the end-of-file record follows
+        test::IntelHexStyle style;
+        int lineFeeds;
+    };
+    const Case cases[] = {
+        // 25 lines, sent as 10, 10 and 5.
+        {"LF", 24, {.crlf = false}, 25},
+        // 30 lines and an empty one: its block would hold nothing, so it is not sent.
+        {"CR LF and an empty last line", 29, {.crlf = true, .emptyLineAtEnd = true}, 31},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         ui.boxes.clear();
-        // 24 data records and the end-of-file record: 25 lines, sent as 10, 10 and 5.
-        writeImage(randomImage(24 * 16, 3), {.crlf = crlf, .emptyLineAtEnd = crlf});
+        writeImage(randomImage(c.records * 16, 3), c.style);
         const uint64_t blocksBefore = sim.device().stats().firmwareBlocks;
         startFromWindow();
         EXPECT_EQ(finish(), BootloaderSeSoTcpStatuses::Successful);
         EXPECT_EQ(core.timer_com.interval(), 1u)
             << "from the download on the cycle runs every 1 ms";
-        EXPECT_EQ(progress().progressMaximum, crlf ? 26 : 25);
+        EXPECT_EQ(progress().progressMaximum, c.lineFeeds);
         EXPECT_EQ(sim.device().stats().firmwareBlocks - blocksBefore, 3u);
         EXPECT_EQ(progress().progress, progress().progressMaximum);
         EXPECT_FALSE(progress().progressMarquee);
