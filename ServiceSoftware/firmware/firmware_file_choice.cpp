@@ -24,7 +24,11 @@ void FirmwareFileChoice::LoadHexFile() {
         return;
     }
     choose(*chosen);
-    dialogFolder_.clear(); // later dialogs open where this one was left
+    // The next dialog opens where this one was left, whatever the front end remembers.
+    const size_t slash = chosen->find_last_of('/');
+    dialogFolder_ = slash == std::string::npos ? std::string()
+                    : slash == 0               ? std::string("/")
+                                               : chosen->substr(0, slash);
 }
 
 void FirmwareFileChoice::choose(const std::string& path) {

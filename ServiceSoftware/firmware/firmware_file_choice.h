@@ -18,7 +18,8 @@ public:
     // "Browse": the open dialog; a cancelled dialog changes nothing.
     void LoadHexFile();
 
-    // Where the next dialog opens; empty for the folder the front end used last.
+    // Where the next dialog opens: the preset's folder, then the folder of the file chosen
+    // last; empty for the front end's choice.
     const std::string& dialogFolder() const { return dialogFolder_; }
 
 private:

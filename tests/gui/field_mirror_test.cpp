@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -117,6 +118,23 @@ TEST_F(MirrorWindowTest, ChoiceInFlightIsKeptAndChangesApplyInOneBatch) {
     window.applyChanges();
     EXPECT_EQ(choice->currentIndex(), 2);
     EXPECT_EQ(qobject_cast<QLabel*>(window.fieldWidget("label_status"))->text(), "99");
+}
+
+TEST_F(MirrorWindowTest, ProgressBarShowsItsMaximumAndTheBusyStyle) {
+    auto* bar = qobject_cast<QProgressBar*>(window.fieldWidget("progressBar_Bootloader"));
+    ASSERT_NE(bar, nullptr);
+    const model::FieldId id = model.id("progressBar_Bootloader");
+    model.setProgressMaximum(id, 400);
+    model.setProgress(id, 300);
+    window.applyChanges();
+    EXPECT_EQ(bar->maximum(), 400);
+    EXPECT_EQ(bar->value(), 300) << "a value above the old maximum of 100 is not lost";
+    model.setProgressMarquee(id, true);
+    window.applyChanges();
+    EXPECT_EQ(bar->maximum(), 0) << "busy, without a fill level";
+    model.setProgressMarquee(id, false);
+    window.applyChanges();
+    EXPECT_EQ(bar->maximum(), 400);
 }
 
 } // namespace

@@ -15,6 +15,8 @@
 #include <QScrollBar>
 #include <QTabWidget>
 
+#include <algorithm>
+
 namespace qcx::ui::qt {
 
 using K = model::FieldKind;
@@ -268,8 +270,13 @@ void applyField(FieldView& v, const model::Field& f) {
             }
             list->scrollToBottom();
         }
-        if (f.kind == K::ProgressBar && (first || f.progress != old.progress)) {
-            static_cast<QProgressBar*>(w)->setValue(f.progress);
+        if (f.kind == K::ProgressBar &&
+            (first || f.progress != old.progress || f.progressMaximum != old.progressMaximum ||
+             f.progressMarquee != old.progressMarquee)) {
+            // A range of 0 to 0 is the bar's busy animation; a continuous bar keeps at least 1.
+            auto* bar = static_cast<QProgressBar*>(w);
+            bar->setRange(0, f.progressMarquee ? 0 : std::max(f.progressMaximum, 1));
+            bar->setValue(f.progress);
         }
     }
     v.shown = f;

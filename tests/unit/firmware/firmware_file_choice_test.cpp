@@ -54,7 +54,8 @@ TEST_F(FirmwareFileChoiceTest, WithoutPresetUpdateWaitsForAChosenFile) {
     choice.LoadHexFile();
     ASSERT_EQ(ui.openRequests.size(), 3u);
     EXPECT_EQ(ui.openRequests[0].folder, root.file("bin"));
-    EXPECT_EQ(ui.openRequests[2].folder, "") << "later dialogs open where the last one was left";
+    EXPECT_EQ(ui.openRequests[2].folder, "/data")
+        << "later dialogs open where the last one was left";
 }
 
 } // namespace
