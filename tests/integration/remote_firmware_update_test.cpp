@@ -52,12 +52,14 @@ TEST(RemoteFirmwareUpdate, StartThenStatusGoesRunningToSuccessfulAndTheDeviceCom
     EXPECT_TRUE(std::is_sorted(running.begin(), running.end()));
     EXPECT_LT(running.front(), 100);
 
-    // The device restarts with its new firmware; the program finds it again.
-    bool lost = false;
+    // The device restarts with its new firmware: silent for a while, then answering the
+    // program again. Whether the silence cost the connection depends on which request met it.
+    sim::SimDevice& device = program.simulator.device();
+    ASSERT_TRUE(test::waitUntil([&] { return device.stats().requestsIgnored > 0; }));
+    ASSERT_TRUE(test::waitUntil([&] { return !device.restarting(); }));
+    const uint64_t answered = device.stats().answersSent;
     ASSERT_TRUE(test::waitUntil([&] {
-        const std::string answer = client.ask(">Is Connected\r");
-        lost = lost || answer == ">ERROR COM\r\n";
-        return lost && answer == ">OK\r\n";
+        return client.ask(">Is Connected\r") == ">OK\r\n" && device.stats().answersSent > answered;
     }));
     EXPECT_EQ(program.simulator.device().config().version, 118);
     EXPECT_EQ(program.simulator.device().stats().firmwareBoots, 1u);
