@@ -3,6 +3,9 @@
 #include "platform/number_readers.h"
 #include "platform/option_table.h"
 
+#include <charconv>
+#include <optional>
+
 namespace qcx::sim {
 namespace {
 
@@ -45,6 +48,64 @@ bool noPty(SimOptions& options, const OptionValue&) {
     return true;
 }
 
+template <std::optional<uint16_t> SimBootloaderConfig::*member>
+bool setAfterBoot(SimOptions& options, const OptionValue& value) {
+    options.config.bootloader.*member = static_cast<uint16_t>(value.integer);
+    return true;
+}
+
+// Status word bits: hexadecimal after "0x", else decimal.
+bool setErrorBits(SimOptions& options, const OptionValue& value) {
+    std::string_view text = value.text;
+    std::optional<uint32_t> bits;
+    if (text.starts_with("0x") || text.starts_with("0X")) {
+        text.remove_prefix(2);
+        uint32_t parsed = 0;
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), parsed, 16);
+        if (!text.empty() && ec == std::errc() && end == text.data() + text.size()) {
+            bits = parsed;
+        }
+    } else {
+        bits = platform::parsePlainInteger<uint32_t>(text);
+    }
+    if (!bits) {
+        return false;
+    }
+    options.faults.boot.errorBits = *bits;
+    return true;
+}
+
+template <typename Choice> struct Named {
+    std::string_view name;
+    Choice choice;
+};
+
+constexpr Named<SimBootPhase> kPhases[] = {{"activation", SimBootPhase::Activation},
+                                           {"clearing", SimBootPhase::Clearing},
+                                           {"download", SimBootPhase::Download},
+                                           {"verification", SimBootPhase::Verification}};
+constexpr Named<SimCut> kCuts[] = {
+    {"silence", SimCut::Silence}, {"close", SimCut::Close}, {"reset", SimCut::Reset}};
+
+template <typename Choice, size_t n>
+bool choose(const Named<Choice> (&names)[n], std::string_view text, Choice& target) {
+    for (const Named<Choice>& named : names) {
+        if (named.name == text) {
+            target = named.choice;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool setErrorPhase(SimOptions& options, const OptionValue& value) {
+    return choose(kPhases, value.text, options.faults.boot.errorPhase);
+}
+
+bool setCut(SimOptions& options, const OptionValue& value) {
+    return choose(kCuts, value.text, options.faults.boot.cut);
+}
+
 using platform::store;
 
 constexpr Row kOptions[] = {
@@ -83,6 +144,47 @@ constexpr Row kOptions[] = {
     Row::integer("--error-code", "N", {0, 255},
                  store<&SimOptions::faults, &SimFaults::forcedErrorCode>,
                  "answer every request with error code N (0 to 255)"),
+    Row::heading("Firmware update (times of the bootloader):"),
+    Row::integer(
+        "--boot-activation", "MS", {0, kMax32},
+        store<&SimOptions::config, &SimConfig::bootloader, &SimBootloaderConfig::activationMs>,
+        "from activating to active (default 300)"),
+    Row::integer("--boot-clear", "MS", {0, kMax32},
+                 store<&SimOptions::config, &SimConfig::bootloader, &SimBootloaderConfig::clearMs>,
+                 "clearing the update memory (default 4000)"),
+    Row::integer("--boot-block", "MS", {0, kMax32},
+                 store<&SimOptions::config, &SimConfig::bootloader, &SimBootloaderConfig::blockMs>,
+                 "storing one block (default 0)"),
+    Row::integer("--boot-verify", "MS", {0, kMax32},
+                 store<&SimOptions::config, &SimConfig::bootloader, &SimBootloaderConfig::verifyMs>,
+                 "verifying after the end-of-file record (default 1000)"),
+    Row::integer(
+        "--boot-silence", "MS", {0, kMax32},
+        store<&SimOptions::config, &SimConfig::bootloader, &SimBootloaderConfig::bootSilenceMs>,
+        "silence while the new firmware is installed (default 5000)"),
+    Row::integer("--boot-version", "N", {0, 65535},
+                 setAfterBoot<&SimBootloaderConfig::versionAfterBoot>,
+                 "firmware version after a boot (default unchanged)"),
+    Row::integer("--boot-build", "N", {0, 65535},
+                 setAfterBoot<&SimBootloaderConfig::buildAfterBoot>,
+                 "build number after a boot (default unchanged)"),
+    Row::heading("Failure modes of the firmware update:"),
+    Row::text("--boot-error", "BITS", setErrorBits,
+              "error bits of the status word (0x10 CRC, 0x20 identification,\n0x40 branch, "
+              "0x80 too old, 0x100 deciphering, 0x200 too new,\n0x400 not enciphered, 0x8 "
+              "unspecified)",
+              "a number, hexadecimal after 0x"),
+    Row::text("--boot-error-phase", "PHASE", setErrorPhase,
+              "from when on: activation, clearing, download or\nverification (default)",
+              "activation, clearing, download or verification"),
+    Row::integer("--boot-error-block", "K", {1, kMax32},
+                 store<&SimOptions::faults, &SimFaults::boot, &SimBootFaults::errorBlock>,
+                 "in the download, from block K on (default 1)"),
+    Row::integer("--boot-cut-block", "K", {0, kMax32},
+                 store<&SimOptions::faults, &SimFaults::boot, &SimBootFaults::cutAtBlock>,
+                 "cut the download at block K, once (default 0: never)"),
+    Row::text("--boot-cut", "HOW", setCut, "silence (default), close or reset the connection",
+              "silence, close or reset"),
     Row::flag("--help", store<&SimOptions::help>, "show this text"),
     Row::flag("-h", store<&SimOptions::help>, {}),
 };

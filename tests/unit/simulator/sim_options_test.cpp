@@ -46,6 +46,29 @@ TEST(SimOptions, ReadsEveryOption) {
     EXPECT_EQ(options.faults.delayMs, 20u);
     EXPECT_EQ(options.faults.forcedErrorCode, 255);
 
+    ASSERT_TRUE(parseSimOptions(
+        {"--boot-activation",  "1", "--boot-clear",     "2",     "--boot-block",       "3",
+         "--boot-verify",      "4", "--boot-silence",   "5",     "--boot-version",     "118",
+         "--boot-build",       "7", "--boot-error",     "0x420", "--boot-error-phase", "download",
+         "--boot-error-block", "9", "--boot-cut-block", "11",    "--boot-cut",         "reset"},
+        options, error))
+        << error;
+    const SimBootloaderConfig& boot = options.config.bootloader;
+    EXPECT_EQ(boot.activationMs, 1u);
+    EXPECT_EQ(boot.clearMs, 2u);
+    EXPECT_EQ(boot.blockMs, 3u);
+    EXPECT_EQ(boot.verifyMs, 4u);
+    EXPECT_EQ(boot.bootSilenceMs, 5u);
+    EXPECT_EQ(boot.versionAfterBoot, 118);
+    EXPECT_EQ(boot.buildAfterBoot, 7);
+    EXPECT_EQ(options.faults.boot.errorBits, 0x420u);
+    EXPECT_EQ(options.faults.boot.errorPhase, SimBootPhase::Download);
+    EXPECT_EQ(options.faults.boot.errorBlock, 9u);
+    EXPECT_EQ(options.faults.boot.cutAtBlock, 11u);
+    EXPECT_EQ(options.faults.boot.cut, SimCut::Reset);
+    ASSERT_TRUE(parseSimOptions({"--boot-error", "16"}, options, error));
+    EXPECT_EQ(options.faults.boot.errorBits, 16u);
+
     ASSERT_TRUE(parseSimOptions({"--listen", "[::1]:5"}, options, error));
     EXPECT_EQ(options.host, "::1");
     EXPECT_TRUE(options.pty);
@@ -72,6 +95,12 @@ TEST(SimOptions, RefusesBadArgumentsWithAMessage) {
         {{"--listen", ":80"}, "invalid value for --listen"},
         {{"--id", "A!B"}, "invalid value for --id"},
         {{"--id", ""}, "invalid value for --id"},
+        {{"--boot-error", "0x"}, "invalid value for --boot-error"},
+        {{"--boot-error", "0x1G"}, "invalid value for --boot-error"},
+        {{"--boot-error-phase", "boot"}, "invalid value for --boot-error-phase"},
+        {{"--boot-error-block", "0"}, "invalid value for --boot-error-block"},
+        {{"--boot-cut", "drop"}, "invalid value for --boot-cut"},
+        {{"--boot-version", "70000"}, "invalid value for --boot-version"},
         {{"--speed", "5"}, "unknown option: --speed"},
         {{"stray"}, "unknown argument: stray"},
         {{"stray", "5"}, "unknown argument: stray"},
