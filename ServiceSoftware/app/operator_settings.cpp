@@ -41,7 +41,7 @@ OperatorSettings parseOperatorSettings(std::string_view text) {
 }
 
 std::optional<std::string> operatorSettingsPath(const char* xdgConfigHome, const char* home) {
-    // The base directory specification says relative paths are to be ignored.
+    // XDG base directories that are relative paths are to be ignored.
     if (xdgConfigHome != nullptr && xdgConfigHome[0] == '/') {
         return std::string(xdgConfigHome) + "/qcx-service/settings.conf";
     }
