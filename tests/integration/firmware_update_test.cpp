@@ -7,7 +7,9 @@
 
 #include <cstdio>
 #include <functional>
+#include <ostream>
 #include <string>
+#include <vector>
 
 namespace qcx {
 namespace {
@@ -51,6 +53,90 @@ TEST_F(FirmwareUpdate, RunsToTheBootAndTheDeviceComesBackWithItsNewFirmware) {
     EXPECT_EQ(sim.device().stats().firmwareBoots, 2u);
     EXPECT_EQ(sim.device().config().version, 118);
     EXPECT_EQ(sim.device().config().build, 9);
+}
+
+// What the window shows when the update has moved on to `step`.
+struct StepView {
+    uint32_t step;
+    std::string text;
+    bool marquee;
+    int progress;
+    int maximum;
+    bool operator==(const StepView&) const = default;
+    friend std::ostream& operator<<(std::ostream& out, const StepView& v) {
+        return out << "{" << v.step << ", \"" << v.text << "\", " << v.marquee << ", " << v.progress
+                   << ", " << v.maximum << "}";
+    }
+};
+
+TEST_F(FirmwareUpdate, StepTextsAndProgressFollowEachStep) {
+    writeImage(randomImage(24 * 16, 5)); // 25 lines
+    std::vector<StepView> seen;
+    std::vector<uint32_t> intervals;
+    const std::string textBefore = core.fields.text("label_BootloaderStatus");
+    startFromWindow();
+    uint32_t step = core.bootloader.status;
+    auto execAndRecord = [&] {
+        core.bootloader.BootloaderExec();
+        if (core.bootloader.status == step) {
+            return;
+        }
+        step = core.bootloader.status;
+        seen.push_back({step, core.fields.text("label_BootloaderStatus"),
+                        progress().progressMarquee, progress().progress,
+                        progress().progressMaximum});
+        intervals.push_back(core.timer_com.interval());
+    };
+    ASSERT_TRUE(
+        test::stepUntil([&] { return !core.bootloader.gbButton_Bootloader; }, execAndRecord));
+    EXPECT_EQ(core.bootloader.BootloaderSeSoTcpStatus, BootloaderSeSoTcpStatuses::Successful);
+    const std::vector<StepView> expected = {
+        {1, textBefore, true, 0, 25},
+        {2, "Activate bootloader...", true, 0, 25},
+        {3, "Clearing update memory...", true, 0, 25},
+        {4, "Downloading hex file...", false, 0, 25},
+        // The last line ends the file, so it does not advance the value.
+        {5, "Verify downloaded application...", true, 24, 25},
+        {0, "Verify downloaded application...", false, 25, 25},
+    };
+    EXPECT_EQ(seen, expected);
+    ASSERT_EQ(intervals.size(), expected.size());
+    EXPECT_NE(intervals[2], 1u) << "the 1 ms period starts with the download";
+    EXPECT_EQ(intervals[3], 1u);
+}
+
+TEST_F(FirmwareUpdate, FailedTransactionInEachStepEndsWithItsTextAndMarksTheLinkLost) {
+    struct Case {
+        uint32_t step; // the step whose transaction fails
+        std::string message;
+    };
+    const Case cases[] = {
+        {1, "Firmware Update Error\nCom error during activation."},
+        {2, "Firmware Update Error\nCom error during waiting for activation."},
+        {3, "Firmware Update Error\nCom error during clear memory."},
+        {5, "Firmware Update Error\nCom error during checking the update memory."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        ui.boxes.clear();
+        startFromWindow();
+        ASSERT_TRUE(test::stepUntil([&] { return core.bootloader.status == c.step; },
+                                    [&] { core.bootloader.BootloaderExec(); }));
+        sim.device().setFaults({.forcedErrorCode = 1}); // every request fails
+        core.bootloader.BootloaderExec();
+        EXPECT_EQ(core.bootloader.BootloaderSeSoTcpStatus, BootloaderSeSoTcpStatuses::Error);
+        EXPECT_EQ(core.bootloader.BootloaderSeSoTcpErrorText, c.message);
+        EXPECT_EQ(errorBoxes(), std::vector<std::string>{c.message});
+        EXPECT_FALSE(core.bootloader.gbButton_Bootloader);
+        EXPECT_EQ(core.bootloader.status, 0u);
+        EXPECT_FALSE(core.conn.gbServiceComOK) << "a failed transaction marks the link lost";
+        EXPECT_EQ(core.tx.ETH_QueryTimeout, 3000u);
+        EXPECT_EQ(core.timer_com.interval(), core.usb.FTDI_GetTimeToWaitForUSB());
+        EXPECT_EQ(progress().progress, 0);
+        EXPECT_FALSE(progress().progressMarquee);
+        sim.device().setFaults({});
+        ASSERT_TRUE(cycleUntil([&] { return core.conn.gbServiceComOK; }));
+    }
 }
 
 TEST_F(FirmwareUpdate, WaitsForTheLongTimeoutWhileTheMemoryIsCleared) {
@@ -104,6 +190,9 @@ TEST_F(FirmwareUpdate, ErrorBitsAreExaminedInTheirOrderAndBeforeTheProgressBit) 
         {"all ones to a control command reads as a failed transaction",
          {.errorBits = 0xFFFFFFFF, .errorPhase = sim::SimBootPhase::Activation},
          "Firmware Update Error\nCom error during activation."},
+        {"all ones to the clear command, under the long timeout",
+         {.errorBits = 0xFFFFFFFF, .errorPhase = sim::SimBootPhase::Clearing},
+         "Firmware Update Error\nCom error during clear memory."},
     };
     sim::SimConfig config = sim.device().config();
     config.bootloader.activationMs = 0;
@@ -115,6 +204,7 @@ TEST_F(FirmwareUpdate, ErrorBitsAreExaminedInTheirOrderAndBeforeTheProgressBit) 
         EXPECT_EQ(finish(), BootloaderSeSoTcpStatuses::Error);
         EXPECT_EQ(core.bootloader.BootloaderSeSoTcpErrorText, c.message);
         EXPECT_TRUE(core.conn.gbServiceComOK) << "the link is not marked lost";
+        EXPECT_EQ(core.tx.ETH_QueryTimeout, 3000u) << "back to the normal timeout";
     }
 }
 
