@@ -75,5 +75,36 @@ TEST_F(ConfigFileCommandsTest, AnExportThatCannotBeStoredIsNotReportedAsDone) {
     EXPECT_EQ(answer.find_first_of("\n"), answer.size() - 1) << "one line";
 }
 
+// The firmware update's remote status, read from the core's state.
+using BootloaderCommandTest = ConfigFileCommandsTest;
+
+TEST_F(BootloaderCommandTest, GetStatusGivesTheNameThePercentAndTheErrorOnOneLine) {
+    using firmware::BootloaderSeSoTcpStatuses;
+    struct Case {
+        BootloaderSeSoTcpStatuses status;
+        int progress;
+        int maximum;
+        std::string errorText;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {BootloaderSeSoTcpStatuses::Idle, 0, 100, "", ">Idle|0|\r\n"},
+        {BootloaderSeSoTcpStatuses::Running, 1, 8, "", ">Running|13|\r\n"}, // 12.5 rounds up
+        {BootloaderSeSoTcpStatuses::Running, 1, 3, "", ">Running|33|\r\n"},
+        {BootloaderSeSoTcpStatuses::Running, 0, 0, "", ">Running|0|\r\n"}, // a file without lines
+        {BootloaderSeSoTcpStatuses::Successful, 431, 431, "", ">Successful|100|\r\n"},
+        {BootloaderSeSoTcpStatuses::Error, 0, 431, "Firmware Update Error:\nA.\nFlags: 0x18",
+         ">Error|0|Firmware Update Error:. A.. Flags: 0x18\r\n"},
+    };
+    const model::FieldId bar = s.core.fields.id("progressBar_Bootloader");
+    for (const Case& c : cases) {
+        s.core.bootloader.BootloaderSeSoTcpStatus = c.status;
+        s.core.bootloader.BootloaderSeSoTcpErrorText = c.errorText;
+        s.core.fields.setProgressMaximum(bar, c.maximum);
+        s.core.fields.setProgress(bar, c.progress);
+        EXPECT_EQ(reply("Bootloader|Get Status"), c.expected);
+    }
+}
+
 } // namespace
 } // namespace qcx::remote
