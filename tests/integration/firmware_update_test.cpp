@@ -108,21 +108,30 @@ TEST_F(FirmwareUpdate, StepTextsAndProgressFollowEachStep) {
 TEST_F(FirmwareUpdate, FailedTransactionInEachStepEndsWithItsTextAndMarksTheLinkLost) {
     struct Case {
         uint32_t step; // the step whose transaction fails
+        sim::SimFaults faults;
         std::string message;
     };
+    const sim::SimFaults refused{.forcedErrorCode = 1};
+    // The status query of the last step is answered, the boot command's answer is lost.
+    const sim::SimFaults bootAnswerLost{.dropEvery = 2};
     const Case cases[] = {
-        {1, "Firmware Update Error\nCom error during activation."},
-        {2, "Firmware Update Error\nCom error during waiting for activation."},
-        {3, "Firmware Update Error\nCom error during clear memory."},
-        {5, "Firmware Update Error\nCom error during checking the update memory."},
+        {1, refused, "Firmware Update Error\nCom error during activation."},
+        {2, refused, "Firmware Update Error\nCom error during waiting for activation."},
+        {3, refused, "Firmware Update Error\nCom error during clear memory."},
+        {5, refused, "Firmware Update Error\nCom error during checking the update memory."},
+        {5, bootAnswerLost, "Firmware Update Error\nCom error during send boot command"},
     };
+    sim::SimConfig config = sim.device().config();
+    config.bootloader.verifyMs = 0; // verified as soon as the last block is in
+    sim.device().setConfig(config);
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.step);
+        SCOPED_TRACE(c.message);
         ui.boxes.clear();
         startFromWindow();
         ASSERT_TRUE(test::stepUntil([&] { return core.bootloader.status == c.step; },
                                     [&] { core.bootloader.BootloaderExec(); }));
-        sim.device().setFaults({.forcedErrorCode = 1}); // every request fails
+        sim.device().setFaults(c.faults);
+        core.tx.ETH_QueryTimeout = 300; // a lost answer need not cost the full wait
         core.bootloader.BootloaderExec();
         EXPECT_EQ(core.bootloader.BootloaderSeSoTcpStatus, BootloaderSeSoTcpStatuses::Error);
         EXPECT_EQ(core.bootloader.BootloaderSeSoTcpErrorText, c.message);
@@ -130,11 +139,11 @@ TEST_F(FirmwareUpdate, FailedTransactionInEachStepEndsWithItsTextAndMarksTheLink
         EXPECT_FALSE(core.bootloader.gbButton_Bootloader);
         EXPECT_EQ(core.bootloader.status, 0u);
         EXPECT_FALSE(core.conn.gbServiceComOK) << "a failed transaction marks the link lost";
-        EXPECT_EQ(core.tx.ETH_QueryTimeout, 3000u);
         EXPECT_EQ(core.timer_com.interval(), core.usb.FTDI_GetTimeToWaitForUSB());
         EXPECT_EQ(progress().progress, 0);
         EXPECT_FALSE(progress().progressMarquee);
         sim.device().setFaults({});
+        core.tx.CommSetTimeout(0);
         ASSERT_TRUE(cycleUntil([&] { return core.conn.gbServiceComOK; }));
     }
 }
