@@ -104,6 +104,31 @@ TEST_F(UsbConnection, PulledCableIsReportedAndRecovered) {
     ASSERT_TRUE(program.waitForStatus("Connected"));
 }
 
+// A requested reset: the device falls silent and restarts at the initial speed; the program
+// keeps the port, identifies the device again and switches it to the high speed once more,
+// without reporting a communication error.
+TEST_F(UsbConnection, RequestedResetIsFollowedOnTheOpenPort) {
+    start();
+    ASSERT_TRUE(program.waitForStatus("Connected"));
+    program.app->runOnCore([](app::ServiceCore& c) { c.requests.gbButton_Reset = true; });
+    ASSERT_TRUE(program.waitFor([&](app::ServiceCore& c) {
+        return program.simulator.device().stats().resets == 1 && c.conn.gbServiceComOK &&
+               !c.conn.SeSoTCP_ResetIsPending;
+    }));
+    const std::string identified = " Scanning USB: 1/1 Current Device 5917-QCX-720X G1       OK\n";
+    const std::string printed = program.printed();
+    size_t count = 0;
+    for (size_t at = printed.find(identified); at != std::string::npos;
+         at = printed.find(identified, at + 1)) {
+        ++count;
+    }
+    EXPECT_EQ(count, 2u) << printed;
+    EXPECT_EQ(printed.find("Communication error with Device"), std::string::npos) << printed;
+    EXPECT_EQ(program.simulator.device().lineSpeed(), 1000000u);
+    EXPECT_EQ(program.onCore([](app::ServiceCore& c) { return c.fields.text("label_status"); }),
+              "Connected");
+}
+
 // A port another program holds is passed over with its reason in the debug output, and taken
 // once it is free.
 TEST_F(UsbConnection, PortHeldByAnotherProgramIsNotFree) {
