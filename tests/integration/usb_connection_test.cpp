@@ -129,6 +129,32 @@ TEST_F(UsbConnection, RequestedResetIsFollowedOnTheOpenPort) {
               "Connected");
 }
 
+// Address-setting mode: with its switch on, the opened device is not identified; the button
+// sends the address broadcast through the open port in the next cycle.
+TEST_F(UsbConnection, AddressSettingModeBroadcastsThroughTheOpenPort) {
+    {
+        // The port stays busy until the switch is on, so that no identification comes first.
+        test::PortHolder holder(program.simulator.ptyPath());
+        ASSERT_TRUE(holder.held());
+        start();
+        ASSERT_TRUE(printedLine("Scanning USB: 1/1 Device not free"));
+        program.app->runOnCore(
+            [](app::ServiceCore& c) { c.fields.setChecked("checkBox_Enable_SetAddress", true); });
+    }
+    ASSERT_TRUE(program.waitForStatus(
+        "Connected to FTDI: Service functions disabled! Restart Service SW to re Enable!"));
+    program.app->runOnCore([](app::ServiceCore& c) {
+        c.fields.setText("textBox_SetAddress_DevType", "2");
+        c.fields.setText("textBox_SetAddress_SN", "300");
+        c.fields.setText("textBox_SetAddress_Option", "0");
+        c.fields.setText("textBox_SetAddress_NewAddress", "5");
+        c.commands.button_SetAddress_Set_Click();
+    });
+    EXPECT_TRUE(test::waitUntil([&] { return program.simulator.device().address() == 5; }));
+    EXPECT_EQ(program.recentRequests("?IF"), 0u);
+    EXPECT_FALSE(program.onCore([](app::ServiceCore& c) { return c.conn.gbServiceComOK; }));
+}
+
 // A port another program holds is passed over with its reason in the debug output, and taken
 // once it is free.
 TEST_F(UsbConnection, PortHeldByAnotherProgramIsNotFree) {
