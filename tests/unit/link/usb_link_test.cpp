@@ -331,7 +331,7 @@ TEST_F(UsbLinkTest, WaitsBetweenCycles) {
 
 TEST_F(UsbLinkTest, AfterARequestedResetTheDeviceIsIdentifiedAgain) {
     sim::SimConfig config;
-    config.resetSilenceMs = 700;
+    config.resetSilenceMs = 1350; // within the six attempts of 300 ms, with time to spare
     auto& device = addDevice(config);
     ASSERT_TRUE(cycleUntil([&] { return usb_.stateConnection == UsbState::Connected; }));
     driver_.frames.clear();
@@ -351,7 +351,7 @@ TEST_F(UsbLinkTest, AfterARequestedResetTheDeviceIsIdentifiedAgain) {
     const auto identifications =
         std::count_if(driver_.frames.begin(), driver_.frames.end(),
                       [](const std::string& f) { return f.find("?IF") != std::string::npos; });
-    EXPECT_GE(identifications, 2) << "700 ms of silence outlast one attempt of 300 ms";
+    EXPECT_GE(identifications, 2) << "1350 ms of silence outlast one attempt of 300 ms";
     EXPECT_LE(identifications, 6);
     EXPECT_EQ(driver_.baudRates, (std::vector<uint32_t>{57600, 1000000, 57600, 1000000}));
     EXPECT_FALSE(conn_.SeSoTCP_ResetIsPending);
