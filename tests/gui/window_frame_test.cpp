@@ -25,6 +25,8 @@ protected:
     void login(const QString& typed, bool byEnter) {
         auto* entry = widget<QLineEdit>("textBox_login");
         QTest::keyClicks(entry, typed);
+        // Every typed character shows as '*', whatever the style would choose.
+        EXPECT_EQ(entry->displayText(), QString(typed.size(), u'*'));
         if (byEnter) {
             QTest::keyClick(entry, Qt::Key_Return);
         } else {

@@ -75,6 +75,8 @@ QWidget* createTextBox(const model::Field& f) {
     edit->setReadOnly((f.flags & model::flags::ReadOnly) != 0);
     if ((f.flags & model::flags::Password) != 0) {
         edit->setEchoMode(QLineEdit::Password);
+        // Styles mask with a dot where the font has one; this entry always shows '*'.
+        edit->setStyleSheet(QStringLiteral("lineedit-password-character: %1;").arg(int{u'*'}));
     }
     edit->setMinimumWidth(90);
     return edit;
