@@ -87,7 +87,16 @@ OperatorActions::Result OperatorActions::usable(model::FieldId field) const {
     if (!reachable(field)) {
         return Result::Unreachable;
     }
-    return core_.fields.get(field).enabled ? Result::Done : Result::Disabled;
+    // A disabled group disables everything it holds, as a window does.
+    const model::FieldModel& fields = core_.fields;
+    for (const model::Field* f = &fields.get(field);; f = &fields.get(f->parent)) {
+        if (!f->enabled) {
+            return Result::Disabled;
+        }
+        if (f->parent.empty()) {
+            return Result::Done;
+        }
+    }
 }
 
 OperatorActions::Result OperatorActions::type(model::FieldId entry, std::string_view text) {

@@ -49,6 +49,9 @@ TEST_F(ConsoleSessionTest, ActionsChangeTheFieldsAndRefusalsChangeNothing) {
         {"press button_create_zrparFile /tmp/x.zrpar", // enabled by the first connection
          "error: button_create_zrparFile: the field is disabled\n"},
         {"set textBox_Nothing 1", "error: no field named \"textBox_Nothing\"\n"},
+        // Its group is disabled as a whole, although the switch itself is not.
+        {"check checkBox_Enable_SetAddress on",
+         "error: checkBox_Enable_SetAddress: the field is disabled\n"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(run(c.line), c.answer) << c.line;
@@ -57,6 +60,7 @@ TEST_F(ConsoleSessionTest, ActionsChangeTheFieldsAndRefusalsChangeNothing) {
     EXPECT_EQ(core.fields.get("comboBox_PAR_QCX_ENABLE_SOURCE").selectedIndex, 3);
     EXPECT_EQ(core.fields.get("comboBox_PAR_QCX_NOM_CURRENT_SOURCE").selectedIndex, 2);
     EXPECT_TRUE(core.fields.checked("checkBox_ExportAllValuesToCSV"));
+    EXPECT_FALSE(core.fields.checked("checkBox_Enable_SetAddress"));
 }
 
 TEST_F(ConsoleSessionTest, APathAnswersTheDialogOfThatPressOnly) {
