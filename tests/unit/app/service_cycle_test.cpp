@@ -93,5 +93,33 @@ TEST_F(ServiceCycle, FailedConfigurationRequestsAreReported) {
     }
 }
 
+TEST_F(ServiceCycle, ConfigurationButtonsFollowTheConnection) {
+    struct Rule {
+        std::string_view button;
+        bool whileConnected;
+        bool afterTheConnectionIsLost;
+    };
+    // "Read Config" and "Send String" follow the service connection in every cycle; "Export
+    // Config" and "Create File" stay enabled once a device has been connected.
+    const Rule rules[] = {
+        {"button_ReadConfig", true, false},        {"button_WriteConfig", true, false},
+        {"button_Send_zrpar_String", true, false}, {"button_ExportConfig", true, true},
+        {"button_create_zrparFile", true, true},
+    };
+    load();
+    ASSERT_TRUE(cycleUntilConnected());
+    core.CommunicationManagement();
+    for (const Rule& r : rules) {
+        EXPECT_EQ(core.fields.enabled(r.button), r.whileConnected) << r.button;
+    }
+    failEveryRequest();
+    core.CommunicationManagement();
+    ASSERT_FALSE(core.conn.gbServiceComOK);
+    core.CommunicationManagement(); // the next cycle sees the lost connection
+    for (const Rule& r : rules) {
+        EXPECT_EQ(core.fields.enabled(r.button), r.afterTheConnectionIsLost) << r.button;
+    }
+}
+
 } // namespace
 } // namespace qcx::app
