@@ -2,6 +2,7 @@
 
 #include "window_fixture.h"
 
+#include <QFileDialog>
 #include <QFrame>
 #include <QGroupBox>
 #include <QPushButton>
@@ -108,6 +109,50 @@ TEST_F(WindowFrameTest, AnyTypedTextReachesTheCoreIntact) {
                == expected;
     }));
     EXPECT_EQ(entry->text().toStdString(), expected);
+}
+
+TEST_F(WindowFrameTest, FileDialogsShowTheirFiltersExtensionsAndFileNames) {
+    struct DialogCase {
+        void (*open)(app::ServiceCore&);
+        QString name;
+        bool save;
+        QString filter;
+        QString extension;
+        QString fileName;
+    };
+    const DialogCase cases[] = {
+        {[](app::ServiceCore& c) { c.iniConfig.ImportIniConfig(); }, "openFileDialog_Ini", false,
+         "config file (*.ini)", "", "Configuration file"},
+        {[](app::ServiceCore& c) { c.iniConfig.ExportIniConfig(); }, "saveFileDialog_Ini", true,
+         "config file (*.ini)", "ini", "Configuration file"},
+        {[](app::ServiceCore& c) { c.firmwareFile.LoadHexFile(); }, "openFileDialog_hex", false,
+         "hex file (*.hex)", "", "Firmware"},
+        {[](app::ServiceCore& c) { c.monitorLogger.ExportCSV(); }, "saveFileDialog_CSV", true,
+         "config file (*.csv)", "csv", "Monitor History"},
+        {[](app::ServiceCore& c) { c.settingsDump.CreateFile_zrpar(); }, "saveFileDialog_zrpar",
+         true, "config file (*.zrpar)", "zrpar", "Settings Dump File"},
+    };
+    app::ServiceCore& core = program->application().core();
+    for (const DialogCase& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        core.loop.post([&core, open = c.open] { open(core); });
+        QFileDialog* dialog = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            for (auto* d : window().findChildren<QFileDialog*>(c.name)) {
+                dialog = d->isVisible() ? d : dialog;
+            }
+            return dialog != nullptr;
+        }));
+        EXPECT_EQ(dialog->acceptMode(), c.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        EXPECT_EQ(dialog->nameFilters(), QStringList({c.filter}));
+        EXPECT_EQ(dialog->defaultSuffix(), c.extension);
+        auto* fileName = dialog->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(fileName, nullptr);
+        EXPECT_EQ(fileName->text(), c.fileName);
+        dialog->reject(); // cancelled: nothing happens
+        ASSERT_TRUE(waitUntil([&] { return window().findChildren<QFileDialog*>().isEmpty(); }));
+    }
+    EXPECT_TRUE(window().findChildren<QMessageBox*>().isEmpty());
 }
 
 } // namespace
