@@ -239,10 +239,12 @@ TEST_F(BindingPassTest, DumpCarriesTheEntriesInDeviceUnits) {
     setText("textBox_PAR_QCX_PID_KP", "1"); // no limits
     core.fields.setSelectedIndex("comboBox_PAR_GPIO_CHANNEL3", 3);
     core.fields.setSelectedIndex("comboBox_PAR_QCX_ENABLE_SOURCE", 3);
+    core.fields.setSelectedIndex("comboBox_PAR_PBC_GPIO_FUNC2", 7); // a "----" item
     core.binding.PAR_Config(params::PassMode::SettingsDump);
     const std::vector<DumpRecord> expected = {
         {0x00010106, 1, 2},                              // row 45, offset 0
         {0x0001010E, 1, std::bit_cast<uint32_t>(30.0f)}, // row 63, clamped
+        {0x000A007F, 2, 6},                              // row 117, the value of its place
         {0x000A00F5, 3, 3},                              // row 148, offset 1
         {0x02010000, 1, 115},                            // row 163
     };
