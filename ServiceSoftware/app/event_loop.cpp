@@ -67,11 +67,81 @@ bool EventLoop::runOneTimer() {
     if (due == nullptr) {
         return false;
     }
-    due->due_ = now + due->interval_;
-    if (due->handler_) {
-        due->handler_();
-    }
+    fire(*due, now);
     return true;
+}
+
+int64_t EventLoop::msUntilNextDialogTimer() const {
+    int64_t best = -1;
+    const int64_t now = clock_.steadyMs();
+    for (const CoreTimer* t : timers_) {
+        if (!t->running_ || !t->runsDuringDialogs_ || t->firing_) {
+            continue;
+        }
+        const int64_t wait = std::max<int64_t>(0, t->due_ - now);
+        if (best < 0 || wait < best) {
+            best = wait;
+        }
+    }
+    return best;
+}
+
+bool EventLoop::runOneDialogTimer() {
+    const int64_t now = clock_.steadyMs();
+    CoreTimer* due = nullptr;
+    for (CoreTimer* t : timers_) {
+        if (t->running_ && t->runsDuringDialogs_ && !t->firing_ && t->due_ <= now &&
+            (due == nullptr || t->due_ < due->due_)) {
+            due = t;
+        }
+    }
+    if (due == nullptr) {
+        return false;
+    }
+    fire(*due, now);
+    return true;
+}
+
+void EventLoop::fire(CoreTimer& timer, int64_t now) {
+    timer.due_ = now + timer.interval_;
+    if (timer.handler_) {
+        timer.firing_ = true;
+        timer.handler_();
+        timer.firing_ = false;
+    }
+}
+
+void EventLoop::waitForDialog(const std::function<bool()>& answered) {
+    while (true) {
+        uint64_t seen = 0;
+        {
+            // Taken before the test, so that an answer given right after it still wakes us.
+            std::lock_guard lock(mutex_);
+            seen = dialogWakeups_;
+        }
+        if (answered()) {
+            return;
+        }
+        if (runOneDialogTimer()) {
+            continue;
+        }
+        const int64_t wait = msUntilNextDialogTimer();
+        std::unique_lock lock(mutex_);
+        auto woken = [&] { return dialogWakeups_ != seen; };
+        if (wait < 0) {
+            wake_.wait(lock, woken);
+        } else if (wait > 0) {
+            wake_.wait_for(lock, std::chrono::milliseconds(wait), woken);
+        }
+    }
+}
+
+void EventLoop::wakeDialogWait() {
+    {
+        std::lock_guard lock(mutex_);
+        ++dialogWakeups_;
+    }
+    wake_.notify_all();
 }
 
 void EventLoop::runPending() {

@@ -17,7 +17,8 @@ class EventLoop;
 // A timer on the core's event loop: fires its handler every interval while running.
 class CoreTimer {
 public:
-    CoreTimer(std::string name, uint32_t intervalMs) : name_(std::move(name)), interval_(intervalMs) {}
+    CoreTimer(std::string name, uint32_t intervalMs)
+        : name_(std::move(name)), interval_(intervalMs) {}
 
     const std::string& name() const { return name_; }
     uint32_t interval() const { return interval_; }
@@ -30,12 +31,17 @@ public:
     void setRunning(bool on) { on ? start() : stop(); }
 
     void setHandler(std::function<void()> handler) { handler_ = std::move(handler); }
+    // A timer that keeps firing while the core waits for the operator to answer a dialog, as
+    // a window timer goes on ticking under a modal message box.
+    void setRunsDuringDialogs(bool on) { runsDuringDialogs_ = on; }
 
 private:
     friend class EventLoop;
     std::string name_;
     uint32_t interval_;
     bool running_ = false;
+    bool runsDuringDialogs_ = false;
+    bool firing_ = false; // its handler is on the stack: a nested wait does not fire it again
     int64_t due_ = 0;
     std::function<void()> handler_;
     const platform::Clock* clock_ = nullptr;
@@ -54,6 +60,13 @@ public:
     // Thread-safe.
     void quit();
 
+    // On the loop's thread, while a dialog waits for the operator: fires the due timers that
+    // run during dialogs, and nothing else, until `answered` holds. `answered` is tested at
+    // the start and after every wakeDialogWait().
+    void waitForDialog(const std::function<bool()>& answered);
+    // Thread-safe: makes a waiting waitForDialog test its condition again.
+    void wakeDialogWait();
+
     // Runs what is due now without waiting; for tests and single-threaded drivers.
     void runPending();
     // Milliseconds until the next timer is due (0 when one is due, -1 when none runs).
@@ -61,6 +74,10 @@ public:
 
 private:
     bool runOneTimer();
+    // Fires the earliest due timer that may run during a dialog; false when none is due.
+    bool runOneDialogTimer();
+    int64_t msUntilNextDialogTimer() const;
+    void fire(CoreTimer& timer, int64_t now);
 
     const platform::Clock& clock_;
     std::vector<CoreTimer*> timers_;
@@ -68,6 +85,7 @@ private:
     std::condition_variable wake_;
     std::deque<std::function<void()>> tasks_;
     bool quit_ = false;
+    uint64_t dialogWakeups_ = 0;
 };
 
 } // namespace qcx::app

@@ -43,6 +43,9 @@ ServiceCore::ServiceCore(platform::Clock& clock_, model::OperatorInterface& oper
     binding.setSettingsDumpSink(&settingsDump);
     binding.setMonitorLogSink(&monitorLogger);
     controlTools.Send_zrpar_FileString = [this] { singleSettingDownload.Send_zrpar_FileString(); };
+    // The logger and the chart go on sampling while a message box waits for the operator.
+    timer_SaveMoniData.setRunsDuringDialogs(true);
+    timer_ChartRun.setRunsDuringDialogs(true);
     loop.addTimer(timer_SaveMoniData);
     loop.addTimer(timer_ChartRun);
 }

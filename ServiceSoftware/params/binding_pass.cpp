@@ -52,7 +52,12 @@ void BindingPass::PAR_Config(PassMode iMode) {
     }
     const std::string passStatus = fields.get(status_).text;
 
-    bulk_.BulkParIndex = 0;
+    // The log pass only reads fields, and may run while another pass waits for the operator
+    // to close a message box: it leaves that pass's bulk read as it is.
+    const bool mayReadBulk = iMode != PassMode::LogMonitor;
+    if (mayReadBulk) {
+        bulk_.BulkParIndex = 0;
+    }
     const size_t numberAndChoiceRows = bindingNumberAndChoiceRows().size();
     for (size_t i = 0; i < numberAndChoiceRows; ++i) {
         if (iMode == PassMode::ImportIni && skippedOnImport(i)) {
@@ -62,8 +67,10 @@ void BindingPass::PAR_Config(PassMode iMode) {
             return; // the link-failure handler has already set the status text
         }
     }
-    bulk_.BulkParMultipleValues();
-    bulk_.BulkParIndex = 0;
+    if (mayReadBulk) {
+        bulk_.BulkParMultipleValues();
+        bulk_.BulkParIndex = 0;
+    }
     for (size_t i = numberAndChoiceRows; i < rows_.size(); ++i) {
         (void)runRow(iMode, rows_[i]);
     }

@@ -100,6 +100,12 @@ TEST_F(WindowDeviceTest, DialogsRaisedByTheCoreHoldItUntilAnswered) {
     program->application().core().loop.post([&ran] { ran = true; });
     QApplication::processEvents();
     EXPECT_FALSE(ran);
+    // The monitor logger goes on taking rows under the open box.
+    auto rows = [&] { return text("label_Logger_AnzEntries").toInt(); };
+    const int rowsAtBox = rows();
+    EXPECT_TRUE(waitUntil([&] { return rows() >= rowsAtBox + 2; })) << "rows stayed at " << rows();
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_FALSE(ran);
     box->button(QMessageBox::Ok)->click();
     EXPECT_TRUE(waitUntil([&] { return ran.load(); }));
 }

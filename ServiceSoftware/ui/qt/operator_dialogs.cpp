@@ -33,6 +33,9 @@ void OperatorDialogs::answer(const std::shared_ptr<Pending>& pending,
         pending->answer = std::move(value);
     }
     answered_.notify_all();
+    if (loop_ != nullptr) {
+        loop_->wakeDialogWait();
+    }
 }
 
 std::optional<std::string>
@@ -55,7 +58,16 @@ OperatorDialogs::ask(std::function<QWidget*(std::shared_ptr<Pending>)> show) {
             open_.emplace_back(show(pending));
         },
         Qt::QueuedConnection);
-    answered_.wait(lock, [&] { return pending->answered || closed_; });
+    if (loop_ != nullptr) {
+        lock.unlock();
+        loop_->waitForDialog([&] {
+            std::lock_guard relock(mutex_);
+            return pending->answered || closed_;
+        });
+        lock.lock();
+    } else {
+        answered_.wait(lock, [&] { return pending->answered || closed_; });
+    }
     return pending->answered ? pending->answer : std::nullopt;
 }
 
@@ -131,6 +143,9 @@ void OperatorDialogs::shutDown() {
         window_ = nullptr;
     }
     answered_.notify_all();
+    if (loop_ != nullptr) {
+        loop_->wakeDialogWait();
+    }
     for (auto& dialog : open_) {
         if (!dialog.isNull()) {
             dialog->close();

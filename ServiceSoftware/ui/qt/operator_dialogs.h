@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/event_loop.h"
 #include "model/field_model.h"
 #include "model/operator_interface.h"
 
@@ -13,8 +14,9 @@
 namespace qcx::ui::qt {
 
 // Shows the message boxes and file dialogs that the core asks for. The core thread waits for
-// the answer; the window thread shows the dialog without a nested wait of its own, so the
-// window keeps painting and mirroring meanwhile.
+// the answer (its dialog timers, such as the monitor logger's, still fire); the window thread
+// shows the dialog without a nested wait of its own, so the window keeps painting and
+// mirroring meanwhile.
 class OperatorDialogs final : public model::OperatorInterface {
 public:
     OperatorDialogs() = default;
@@ -23,6 +25,9 @@ public:
     // Window thread: the window that owns the dialogs. Until then, and after shutDown, every
     // request is answered at once as cancelled.
     void attach(QWidget* window);
+    // Before the core starts: the core's loop, whose dialog timers go on firing while the core
+    // waits for an answer. Without it the core thread simply blocks.
+    void waitOn(app::EventLoop& loop) { loop_ = &loop; }
 
     // Core thread.
     void messageBox(std::string_view caption, std::string_view text,
@@ -48,6 +53,7 @@ private:
     std::condition_variable answered_;
     bool closed_ = false;
     std::vector<QPointer<QWidget>> open_; // window thread only
+    app::EventLoop* loop_ = nullptr;
 };
 
 // Turns a "description|pattern|description|pattern" filter into the window's form.

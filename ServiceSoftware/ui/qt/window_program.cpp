@@ -39,6 +39,7 @@ WindowProgram::WindowProgram(platform::Clock& clock, std::string programPath,
       chartFeed_(application_.core().fields, application_.core().numberFormat, clock,
                  [&core = application_.core()] { return core.conn.gbServiceComOK; }, *this) {
     app::ServiceCore& core = application_.core();
+    dialogs_.waitOn(core.loop);
     core.login.setPassWord(app::loadOperatorSettings().loginPassWord);
     core.timer_ChartRun.setHandler([this] { chartFeed_.timer_ChartRun_Tick(); });
     // The core thread does not run yet: the model can be read and observed from here.

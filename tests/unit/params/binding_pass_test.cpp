@@ -227,6 +227,17 @@ TEST_F(BindingPassTest, LogNamesMonitorColumnsAndTakesTheTags) {
     EXPECT_EQ(log.columns.back(), "_label_PAR_PBC_RES_InputState");
 }
 
+// The logger may sample while a read pass waits on a message box: the records that pass has
+// gathered for its bulk read stay as they are.
+TEST_F(BindingPassTest, LogPassLeavesAGatheredBulkReadAlone) {
+    RecordingLog log;
+    core.binding.setMonitorLogSink(&log);
+    core.binding.bulk().BulkParIndex = 7;
+    core.binding.PAR_Config(params::PassMode::LogMonitor);
+    EXPECT_EQ(core.binding.bulk().BulkParIndex, 7);
+    EXPECT_EQ(log.columns.size(), 55u);
+}
+
 TEST_F(BindingPassTest, DumpCarriesTheEntriesInDeviceUnits) {
     RecordingDump dump;
     core.binding.setSettingsDumpSink(&dump);
