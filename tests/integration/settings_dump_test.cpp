@@ -115,5 +115,21 @@ TEST_F(SettingsDumpRoundTrip, AnEmptyLineSendsTheCommandAlone) {
     EXPECT_TRUE(core.conn.gbServiceComOK);
 }
 
+TEST_F(SettingsDumpRoundTrip, CreateFileStaysEnabledAfterTheDeviceIsGone) {
+    EXPECT_TRUE(core.fields.enabled("button_create_zrparFile"));
+    EXPECT_TRUE(core.fields.enabled("button_Send_zrpar_String"));
+
+    sim.stop();
+    ASSERT_TRUE(cycleUntil([this] { return !core.conn.gbServiceComOK; }));
+    core.CommunicationManagement(); // the cycle that follows applies the enable rules
+    EXPECT_FALSE(core.fields.enabled("button_Send_zrpar_String"));
+    // A dump needs only the firmware the last device reported, so it can still be made.
+    EXPECT_TRUE(core.fields.enabled("button_create_zrparFile"));
+    type("textBox_PAR_CONECT_WATCH_DOG", "5");
+    ui.saveAnswer = dir.file("offline.zrpar");
+    press("button_create_zrparFile");
+    EXPECT_EQ(TempFolder::read(*ui.saveAnswer), "000100AE0100000032FF5FBE71\r\n");
+}
+
 } // namespace
 } // namespace qcx::files

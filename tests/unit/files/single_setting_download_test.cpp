@@ -39,23 +39,27 @@ const std::string kCrcWrong =
     "File was created for an other device.";
 
 TEST_F(SingleSettingDownloadTest, ShowsTheVerdictOfTheAnswersFirstCharacter) {
+    using model::MessageIcon;
     struct Case {
         std::string answer;
         std::string text;
+        MessageIcon icon;
     };
     const Case cases[] = {
-        {"0", "String accepted"},
-        {"1", kCrcWrong},
-        {"10", kCrcWrong},
-        {"2", "Unknown feedback from microcontroller"},
-        {"f", "Unknown feedback from microcontroller"},
-        {"X", "String accepted"}, // not a hexadecimal digit: read as 0
+        {"0", "String accepted", MessageIcon::Information},
+        {"1", kCrcWrong, MessageIcon::Error},
+        {"10", kCrcWrong, MessageIcon::Error},
+        {"2", "Unknown feedback from microcontroller", MessageIcon::Error},
+        {"f", "Unknown feedback from microcontroller", MessageIcon::Error},
+        {"X", "String accepted", MessageIcon::Information}, // not a hex digit: read as 0
     };
     for (const Case& c : cases) {
         answer = c.answer;
         ui.boxes.clear();
+        ui.icons.clear();
         send("010100F30141480000F6570CE4");
         EXPECT_EQ(ui.boxes, std::vector<Box>{Box("Send zrpar String", c.text)}) << c.answer;
+        EXPECT_EQ(ui.icons, std::vector<MessageIcon>{c.icon}) << c.answer;
     }
     EXPECT_EQ(sent.back(), "?SD010100F30141480000F6570CE4");
     EXPECT_EQ(commErrors, 0);
@@ -90,9 +94,11 @@ TEST_F(SingleSettingDownloadTest, SendsUpToEightyCharactersOneByteEach) {
     const size_t sentBefore = sent.size();
 
     ui.boxes.clear();
+    ui.icons.clear();
     send(eighty + "B");
     EXPECT_EQ(sent.size(), sentBefore);
     EXPECT_EQ(ui.boxes, std::vector<Box>{Box("Send zrpar String", "String is too long!")});
+    EXPECT_EQ(ui.icons, std::vector<model::MessageIcon>{model::MessageIcon::Information});
 }
 
 } // namespace
