@@ -73,6 +73,22 @@ TEST_F(ConsoleSessionTest, APathAnswersTheDialogOfThatPressOnly) {
     EXPECT_EQ(dir.entryCount(), 1u);
 }
 
+TEST_F(ConsoleSessionTest, TheLoginOpensTheServicePagesToTheConsole) {
+    core.Form1_Load({"qcx-service"}); // puts the service pages out of sight
+    core.login.setPassWord("secret");
+    const std::string hidden = "error: button_ParRead: the field is not shown\n";
+    EXPECT_EQ(run("press button_ParRead"), hidden);
+    EXPECT_EQ(run("set textBox_login wrong"), "ok\n");
+    EXPECT_EQ(run("press button_login"), "ok\n");
+    EXPECT_EQ(run("press button_ParRead"), hidden);
+
+    EXPECT_EQ(run("set textBox_login secret"), "ok\n");
+    EXPECT_EQ(run("press button_login"), "ok\n");
+    EXPECT_EQ(run("press button_ParRead"), "ok\n");
+    EXPECT_TRUE(core.controlTools.gbButton_ReadParameter);
+    EXPECT_EQ(run("press button_login"), "error: button_login: the field is disabled\n");
+}
+
 TEST_F(ConsoleSessionTest, ListAndGetShowFields) {
     const std::string listed = run("list label_Logger_");
     EXPECT_EQ(listed, "label_Logger_AnzEntries\tlabel\tenabled\tNumber of Log Entries\t0\n"
