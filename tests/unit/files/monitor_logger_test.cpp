@@ -90,6 +90,10 @@ TEST_F(MonitorLoggerTest, KeepsNumbersAsWrittenAndEmptiesTheRest) {
 TEST_F(MonitorLoggerTest, CountsChangesOfTheSecondUpToTheInterval) {
     fields.setText("textBox_MonitorLoggingInterval", "5");
     logger.CSV_ChangeLogInterval();
+    logger.CSV_SaveMonitorData_Run(); // the first tick makes the "Time" column, no row yet
+    EXPECT_EQ(logger.table().columnNames(), std::vector<std::string>{"Time"});
+    EXPECT_EQ(logger.table().rowCount(), 0u);
+    clock.advance(500);
     run(21);
     ASSERT_EQ(logger.table().rowCount(), 4u);
     for (size_t i = 0; i < 4; ++i) {
