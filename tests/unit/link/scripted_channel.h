@@ -141,4 +141,12 @@ private:
     std::deque<Pending> queue_;
 };
 
+// The link that is not in use: sends nowhere, never receives, never waits.
+class SilentChannel final : public link::LinkChannel {
+public:
+    uint16_t SendFrame(int8_t, uint8_t, uint32_t, const uint8_t*, uint16_t) override { return 0; }
+    void ReceiveFrame() override {}
+    void waitForInput(int64_t) override {}
+};
+
 } // namespace qcx::testing

@@ -20,13 +20,6 @@
 namespace qcx::link {
 namespace {
 
-class NoEthernet final : public LinkChannel {
-public:
-    uint16_t SendFrame(int8_t, uint8_t, uint32_t, const uint8_t*, uint16_t) override { return 0; }
-    void ReceiveFrame() override {}
-    void waitForInput(int64_t) override {}
-};
-
 // A bridge with `devices` attached devices, each one answering through `respond`: the answer
 // payload to a request payload, or nothing for silence. Every driver call is logged.
 class ScriptedBridge final : public FtDriver {
@@ -165,7 +158,7 @@ protected:
     platform::PseudoRandom random;
     platform::NumberFormat numberFormat = platform::NumberFormat::invariant();
     LinkOptions options;
-    NoEthernet eth;
+    testing::SilentChannel eth;
     Transactions tx{conn, rx, usb, eth, host, [this](int64_t ms) { clock.sleepMs(ms); }};
     UsbLink usb{conn, rx, tx, clock, random, numberFormat, options, host, bridge, nullptr};
 };

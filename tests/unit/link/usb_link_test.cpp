@@ -14,6 +14,7 @@
 #include "support/port_holder.h"
 #include "support/recording_link_host.h"
 #include "support/wait_until.h"
+#include "unit/link/scripted_channel.h"
 #include "unit/files/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -26,13 +27,6 @@
 
 namespace qcx::link {
 namespace {
-
-class NoEthernet final : public LinkChannel {
-public:
-    uint16_t SendFrame(int8_t, uint8_t, uint32_t, const uint8_t*, uint16_t) override { return 0; }
-    void ReceiveFrame() override {}
-    void waitForInput(int64_t) override {}
-};
 
 class IgnoredDiagnostics final : public FtDiagnostics {
 public:
@@ -112,7 +106,7 @@ struct LinkStack {
     platform::PseudoRandom random;
     platform::NumberFormat numberFormat = platform::NumberFormat::invariant();
     LinkOptions options{.SeSoTCP_NoUSBDelay = true, .QueryDummyBranchId = false};
-    NoEthernet eth;
+    testing::SilentChannel eth;
     Transactions tx{conn, rx, usb, eth, host, [this](int64_t ms) { clock.sleepMs(ms); }};
     UsbLink usb;
 };
