@@ -1,5 +1,6 @@
 #include "ui/headless/console_command.h"
 
+#include <algorithm>
 #include <array>
 
 namespace qcx::ui {
@@ -33,20 +34,21 @@ std::string_view firstWord(std::string_view s, std::string_view& rest) {
     return s.substr(0, end);
 }
 
-struct VerbSpec {
+// One command word of the console, the verb it stands for and how it is used.
+struct VerbRow {
     std::string_view word;
     ConsoleVerb verb;
     std::string_view usage;
 };
 
 constexpr std::array kVerbs{
-    VerbSpec{"list", ConsoleVerb::List, "list [PREFIX]"},
-    VerbSpec{"get", ConsoleVerb::Get, "get FIELD"},
-    VerbSpec{"set", ConsoleVerb::Set, "set FIELD [TEXT]"},
-    VerbSpec{"choose", ConsoleVerb::Choose, "choose FIELD [ITEM]"},
-    VerbSpec{"check", ConsoleVerb::Check, "check FIELD on|off"},
-    VerbSpec{"press", ConsoleVerb::Press, "press BUTTON [PATH]"},
-    VerbSpec{"help", ConsoleVerb::Help, "help"},
+    VerbRow{"list", ConsoleVerb::List, "list [PREFIX]"},
+    VerbRow{"get", ConsoleVerb::Get, "get FIELD"},
+    VerbRow{"set", ConsoleVerb::Set, "set FIELD [TEXT]"},
+    VerbRow{"choose", ConsoleVerb::Choose, "choose FIELD [ITEM]"},
+    VerbRow{"check", ConsoleVerb::Check, "check FIELD on|off"},
+    VerbRow{"press", ConsoleVerb::Press, "press BUTTON [PATH]"},
+    VerbRow{"help", ConsoleVerb::Help, "help"},
 };
 
 ConsoleParse refuse(std::string error) {
@@ -74,19 +76,15 @@ ConsoleParse parseConsoleLine(std::string_view line) {
     }
     std::string_view rest;
     const std::string_view word = firstWord(line, rest);
-    const VerbSpec* spec = nullptr;
-    for (const VerbSpec& v : kVerbs) {
-        if (v.word == word) {
-            spec = &v;
-        }
-    }
-    if (spec == nullptr) {
+    const auto known = std::find_if(kVerbs.begin(), kVerbs.end(),
+                                    [&](const VerbRow& v) { return v.word == word; });
+    if (known == kVerbs.end()) {
         return refuse("unknown command \"" + std::string(word) + "\" (try help)");
     }
     ConsoleParse parse;
     ConsoleCommand& cmd = parse.command;
-    cmd.verb = spec->verb;
-    const auto usage = [&] { return refuse("usage: " + std::string(spec->usage)); };
+    cmd.verb = known->verb;
+    const auto usage = [&] { return refuse("usage: " + std::string(known->usage)); };
 
     if (cmd.verb == ConsoleVerb::Help) {
         return rest.empty() ? parse : usage();
