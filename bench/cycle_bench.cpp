@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "simulator/sim_server.h"
 #include "support/null_operator.h"
+#include "support/wait_until.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,7 +15,6 @@
 #include <ctime>
 #include <string>
 #include <sys/resource.h>
-#include <thread>
 
 namespace {
 
@@ -57,12 +57,8 @@ void BM_ServiceCycleConnected(benchmark::State& state) {
     app::ServiceCore core(clock, ui, "/usr/bin/qcx-service");
     // The cycle is driven here, on this thread; the core's own timers are never run.
     core.Form1_Load({"qcx-service", "/IP", "127.0.0.1:" + std::to_string(simulator.port())});
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!core.conn.gbServiceComOK && std::chrono::steady_clock::now() < deadline) {
-        core.CommunicationManagement();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    if (!core.conn.gbServiceComOK) {
+    if (!test::stepUntil([&] { return core.conn.gbServiceComOK; },
+                         [&] { core.CommunicationManagement(); })) {
         state.SkipWithError("no connection to the simulated device");
         simulator.stop();
         return;

@@ -7,13 +7,13 @@
 #include "simulator/sim_serial_wire.h"
 #include "simulator/sim_server.h"
 #include "support/null_operator.h"
+#include "support/wait_until.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <sched.h>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -62,12 +62,8 @@ bool runAt(uint32_t speed, int transactions, int rounds) {
                                usb);
     core.Form1_Load(
         {"usb_query_bench", "/NoUSBDelay", "/LoSpeed", "57600", "/HiSpeed", std::to_string(speed)});
-    const auto deadline = Clock::now() + std::chrono::seconds(30);
-    while (!core.conn.gbServiceComOK && Clock::now() < deadline) {
-        core.usb.FTDI_ComManagement();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    if (!core.conn.gbServiceComOK) {
+    if (!qcx::test::stepUntil([&] { return core.conn.gbServiceComOK; },
+                              [&] { core.usb.FTDI_ComManagement(); })) {
         std::fprintf(stderr, "no connection to the simulated device at %u bit/s\n", speed);
         return false;
     }

@@ -5,9 +5,7 @@
 #include "support/loopback_port.h"
 #include "window_fixture.h"
 
-#include <chrono>
 #include <sys/wait.h>
-#include <thread>
 
 namespace qcx::test {
 namespace {
@@ -47,11 +45,7 @@ TEST(WindowProgramProcess, StopSignalEndsTheProgramInOrder) {
                          {"QT_QPA_PLATFORM=offscreen"});
     ASSERT_TRUE(service.started());
     // The remote interface answers from the core's cycle: the program is up.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!accepting(remotePort.port()) && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    ASSERT_TRUE(accepting(remotePort.port())) << service.errors;
+    ASSERT_TRUE(waitUntil([&] { return accepting(remotePort.port()); })) << service.errors;
     const int status = service.stop(); // SIGTERM
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
         << (WIFSIGNALED(status) ? "ended by signal " + std::to_string(WTERMSIG(status))

@@ -1,6 +1,7 @@
 // The device on a pseudo-terminal, the stand-in for a USB bridge's serial line.
 #include "platform/serial_speed.h"
 #include "simulator/sim_serial_wire.h"
+#include "support/wait_until.h"
 #include "unit/simulator/sim_test_client.h"
 
 #include <gtest/gtest.h>
@@ -148,10 +149,7 @@ TEST_F(SimPtyTest, ResetBringsTheLineBackToTheInitialSpeed) {
     ASSERT_TRUE(acknowledge.has_value());
     EXPECT_TRUE(parseAnswer(*acknowledge).acknowledge);
 
-    const auto deadline = std::chrono::steady_clock::now() + kWait;
-    while (device().lineSpeed() != 57600 && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    qcx::test::waitUntil([&] { return device().lineSpeed() == 57600; }, kWait);
     EXPECT_EQ(device().lineSpeed(), 57600u);
     ttySpeed(57600);
     ttySend(service(3, "?DS"));

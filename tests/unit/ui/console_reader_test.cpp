@@ -3,13 +3,12 @@
 #include "ui/headless/console_reader.h"
 
 #include "support/stream_text.h"
+#include "support/wait_until.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <string>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -41,11 +40,7 @@ protected:
         input[1] = -1;
     }
     bool waitFinished() {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!reader->finished() && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return reader->finished();
+        return test::waitUntil([this] { return reader->finished(); });
     }
 
     int input[2] = {-1, -1};
