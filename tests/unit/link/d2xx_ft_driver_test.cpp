@@ -9,16 +9,14 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace qcx::link {
 namespace {
 
-// Loads the test double alongside the driver under test (the loader shares one copy) and sets
-// its devices to `count` simulated devices.
+// Loads the test double alongside the driver under test (the loader shares one copy) and starts
+// two simulated devices on pseudo-terminals for a test to list as the library's devices.
 class D2xxFtDriverTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -36,12 +34,13 @@ protected:
         }
     }
 
-    void useDevices(size_t count, int held = -1) {
-        std::vector<const char*> paths;
-        for (size_t i = 0; i < count; ++i) {
-            paths.push_back(paths_[i].c_str());
+    // The devices the library lists, one per terminal path; `held` is in use by another program.
+    void useDevices(const std::vector<std::string>& ttys, int held = -1) {
+        std::vector<const char*> pointers;
+        for (const auto& tty : ttys) {
+            pointers.push_back(tty.c_str());
         }
-        setDevices_(paths.data(), static_cast<uint32_t>(paths.size()));
+        setDevices_(pointers.data(), static_cast<uint32_t>(pointers.size()));
         setHeld_(held);
     }
 
@@ -54,7 +53,7 @@ protected:
 };
 
 TEST_F(D2xxFtDriverTest, ListsOpensAndTalksThroughTheLibrary) {
-    useDevices(2, 0);
+    useDevices(paths_, 0);
     D2xxFtDriver driver(QCX_FAKE_D2XX_LIBRARY);
     uint32_t count = 0;
     ASSERT_EQ(driver.FT_CreateDeviceInfoList(count), kFtOk);
@@ -85,13 +84,7 @@ TEST_F(D2xxFtDriverTest, ListsOpensAndTalksThroughTheLibrary) {
 // More devices than the caller's list has room for: the library still gets room for all of
 // them, and the caller gets its share.
 TEST_F(D2xxFtDriverTest, ManyDevicesDoNotOverrunTheList) {
-    std::vector<std::string> many(150, paths_[0]);
-    std::vector<const char*> pointers;
-    for (const auto& p : many) {
-        pointers.push_back(p.c_str());
-    }
-    setDevices_(pointers.data(), static_cast<uint32_t>(pointers.size()));
-    setHeld_(-1);
+    useDevices(std::vector<std::string>(150, paths_[0]));
     D2xxFtDriver driver(QCX_FAKE_D2XX_LIBRARY);
     uint32_t count = 0;
     ASSERT_EQ(driver.FT_CreateDeviceInfoList(count), kFtOk);
