@@ -1,6 +1,5 @@
 // The USB link's state machine against simulated devices on pseudo-terminals, listed through
 // a fake sysfs tree and reached through the serial backend.
-#include "link/crc.h"
 #include "link/transactions.h"
 #include "link/usb/d2xx_ft_driver.h"
 #include "link/usb/serial_ft_driver.h"
@@ -21,7 +20,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <deque>
 #include <memory>
 
@@ -479,16 +477,6 @@ public:
     std::vector<uint32_t> readSizes;
 };
 
-std::string dataAnswer(uint16_t sequence, const std::string& payload) {
-    char head[8];
-    std::snprintf(head, sizeof head, "!00%04X", sequence);
-    std::string frame = head + payload;
-    char crc[5];
-    std::snprintf(crc, sizeof crc, "%04X",
-                  crc16(reinterpret_cast<const uint8_t*>(frame.data()), frame.size()));
-    return frame + crc + "\r";
-}
-
 TEST(UsbReceiver, CompletesOneFramePerCallAndReadsAtMostOneChunk) {
     QueuedBytesDriver driver;
     LinkStack stack(driver, nullptr);
@@ -500,7 +488,7 @@ TEST(UsbReceiver, CompletesOneFramePerCallAndReadsAtMostOneChunk) {
     stack.usb.ReceiveFrame();
     EXPECT_TRUE(driver.readSizes.empty()) << "nothing waits: no read, no wait";
 
-    driver.pending = dataAnswer(1, "01") + dataAnswer(2, "02");
+    driver.pending = testing::dataAnswer(0, 1, "01") + testing::dataAnswer(0, 2, "02");
     stack.usb.ReceiveFrame();
     ASSERT_TRUE(rx.USB_FrameReceived);
     EXPECT_EQ(rx.USB_FrameSequenceNr, 1u);
@@ -511,7 +499,7 @@ TEST(UsbReceiver, CompletesOneFramePerCallAndReadsAtMostOneChunk) {
     EXPECT_EQ(driver.readSizes.size(), 1u);
     rx.USB_FrameReceived = false;
 
-    driver.pending = std::string(15000, 'x') + dataAnswer(3, "03");
+    driver.pending = std::string(15000, 'x') + testing::dataAnswer(0, 3, "03");
     stack.usb.ReceiveFrame();
     EXPECT_FALSE(rx.USB_FrameReceived);
     EXPECT_EQ(driver.readSizes.back(), 10000u) << "the rest stays queued in the driver";
