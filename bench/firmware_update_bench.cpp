@@ -15,6 +15,7 @@
 #include "simulator/sim_server.h"
 #include "support/intel_hex.h"
 #include "support/null_operator.h"
+#include "support/wait_until.h"
 
 #include <arpa/inet.h>
 #include <atomic>
@@ -176,11 +177,7 @@ std::optional<Result> runUpdates(
         return result.get_future().get();
     };
     auto waitFor = [&](auto condition) {
-        const auto deadline = Clock::now() + std::chrono::seconds(120);
-        while (!onCore(condition) && Clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return onCore(condition);
+        return qcx::test::waitUntil([&] { return onCore(condition); }, std::chrono::seconds(120));
     };
     onCore([&] {
         core.Form1_Load(args);
