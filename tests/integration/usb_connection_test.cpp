@@ -3,6 +3,7 @@
 #include "platform/dynamic_library.h"
 #include "support/fake_d2xx/fake_d2xx_control.h"
 #include "support/fake_sysfs.h"
+#include "support/occurrences.h"
 #include "support/port_holder.h"
 #include "support/simulated_program.h"
 #include "unit/files/temp_folder.h"
@@ -117,16 +118,10 @@ TEST_F(UsbConnection, RequestedResetIsFollowedOnTheOpenPort) {
     }));
     const std::string identified = " Scanning USB: 1/1 Current Device 5917-QCX-720X G1       OK\n";
     const std::string printed = program.printed();
-    size_t count = 0;
-    for (size_t at = printed.find(identified); at != std::string::npos;
-         at = printed.find(identified, at + 1)) {
-        ++count;
-    }
-    EXPECT_EQ(count, 2u) << printed;
+    EXPECT_EQ(test::occurrences(printed, identified), 2u) << printed;
     EXPECT_EQ(printed.find("Communication error with Device"), std::string::npos) << printed;
     EXPECT_EQ(program.simulator.device().lineSpeed(), 1000000u);
-    EXPECT_EQ(program.onCore([](app::ServiceCore& c) { return c.fields.text("label_status"); }),
-              "Connected");
+    EXPECT_EQ(status(), "Connected");
 }
 
 // Address-setting mode: with its switch on, the opened device is not identified; the button

@@ -1,6 +1,7 @@
 // qcx-service as an operator starts it for a USB device: headless, against qcx-sim's
 // pseudo-terminal or the simulated device it starts itself, through either driver.
 #include "support/child_program.h"
+#include "support/occurrences.h"
 
 #include <gtest/gtest.h>
 
@@ -14,14 +15,7 @@ namespace qcx {
 namespace {
 
 using test::ChildProgram;
-
-size_t occurrences(const std::string& text, const std::string& part) {
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-        ++n;
-    }
-    return n;
-}
+using test::occurrences;
 
 // qcx-sim on a free port; its pseudo-terminal's path.
 class SimulatorProgram {
