@@ -175,7 +175,7 @@ TEST_F(MonitorLoggerTest, ExportFollowsTheSwitchAndReportsAFailure) {
     logger.ExportCSV();
     const std::string all = TempFolder::read(path);
     EXPECT_EQ(all.substr(0, all.find('\r')), "Time;Driver Input Voltage;_label_A;Error Number");
-    EXPECT_EQ(all.find(timeAfter(1) + ";47,99;;0\r\n") != std::string::npos, true) << all;
+    EXPECT_NE(all.find(timeAfter(1) + ";47,99;;0\r\n"), std::string::npos) << all;
 
     logger.setReplaceHook([](ReplaceStep step) {
         return step == ReplaceStep::Written ? StepOutcome::Fail : StepOutcome::Continue;
