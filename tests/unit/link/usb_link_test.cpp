@@ -13,8 +13,8 @@
 #include "support/port_holder.h"
 #include "support/recording_link_host.h"
 #include "support/wait_until.h"
-#include "unit/link/scripted_channel.h"
 #include "unit/files/temp_folder.h"
+#include "unit/link/scripted_channel.h"
 
 #include <gtest/gtest.h>
 
