@@ -34,20 +34,24 @@ std::string_view firstWord(std::string_view s, std::string_view& rest) {
     return s.substr(0, end);
 }
 
-// One command word of the console, the verb it stands for and how it is used.
+// One command word of the console, the verb it stands for, how it is used and what it does
+// (the help text; empty for a word the help leaves out).
 struct VerbRow {
     std::string_view word;
     ConsoleVerb verb;
     std::string_view usage;
+    std::string_view what = {};
 };
 
 constexpr std::array kVerbs{
-    VerbRow{"list", ConsoleVerb::List, "list [PREFIX]"},
-    VerbRow{"get", ConsoleVerb::Get, "get FIELD"},
-    VerbRow{"set", ConsoleVerb::Set, "set FIELD [TEXT]"},
-    VerbRow{"choose", ConsoleVerb::Choose, "choose FIELD [ITEM]"},
-    VerbRow{"check", ConsoleVerb::Check, "check FIELD on|off"},
-    VerbRow{"press", ConsoleVerb::Press, "press BUTTON [PATH]"},
+    VerbRow{"list", ConsoleVerb::List, "list [PREFIX]", "fields whose name begins with PREFIX"},
+    VerbRow{"get", ConsoleVerb::Get, "get FIELD", "one field: kind, caption and text"},
+    VerbRow{"set", ConsoleVerb::Set, "set FIELD [TEXT]", "type TEXT into an entry field"},
+    VerbRow{"choose", ConsoleVerb::Choose, "choose FIELD [ITEM]",
+            "select the item with that text (or that index)"},
+    VerbRow{"check", ConsoleVerb::Check, "check FIELD on|off", "switch a check box"},
+    VerbRow{"press", ConsoleVerb::Press, "press BUTTON [PATH]",
+            "press a button; PATH answers its file dialog"},
     VerbRow{"help", ConsoleVerb::Help, "help"},
 };
 
@@ -58,12 +62,21 @@ ConsoleParse refuse(std::string error) {
 } // namespace
 
 std::string_view consoleHelpText() {
-    return "list [PREFIX]        fields whose name begins with PREFIX\n"
-           "get FIELD            one field: kind, caption and text\n"
-           "set FIELD [TEXT]     type TEXT into an entry field\n"
-           "choose FIELD [ITEM]  select the item with that text (or that index)\n"
-           "check FIELD on|off   switch a check box\n"
-           "press BUTTON [PATH]  press a button; PATH answers its file dialog\n";
+    static const std::string text = [] {
+        size_t width = 0;
+        for (const VerbRow& v : kVerbs) {
+            width = std::max(width, v.usage.size());
+        }
+        std::string help;
+        for (const VerbRow& v : kVerbs) {
+            if (!v.what.empty()) {
+                help.append(v.usage).append(width + 2 - v.usage.size(), ' ');
+                help.append(v.what).append("\n");
+            }
+        }
+        return help;
+    }();
+    return text;
 }
 
 ConsoleParse parseConsoleLine(std::string_view line) {
