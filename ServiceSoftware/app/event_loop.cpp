@@ -41,41 +41,19 @@ void EventLoop::quit() {
     wake_.notify_one();
 }
 
+bool EventLoop::mayFire(const CoreTimer& timer, bool inDialog) {
+    return timer.running_ && (!inDialog || (timer.runsDuringDialogs_ && !timer.firing_));
+}
+
 int64_t EventLoop::msUntilNextTimer() const {
+    return msUntilNext(false);
+}
+
+int64_t EventLoop::msUntilNext(bool inDialog) const {
     int64_t best = -1;
     const int64_t now = clock_.steadyMs();
     for (const CoreTimer* t : timers_) {
-        if (!t->running_) {
-            continue;
-        }
-        int64_t wait = std::max<int64_t>(0, t->due_ - now);
-        if (best < 0 || wait < best) {
-            best = wait;
-        }
-    }
-    return best;
-}
-
-bool EventLoop::runOneTimer() {
-    const int64_t now = clock_.steadyMs();
-    CoreTimer* due = nullptr;
-    for (CoreTimer* t : timers_) {
-        if (t->running_ && t->due_ <= now && (due == nullptr || t->due_ < due->due_)) {
-            due = t;
-        }
-    }
-    if (due == nullptr) {
-        return false;
-    }
-    fire(*due, now);
-    return true;
-}
-
-int64_t EventLoop::msUntilNextDialogTimer() const {
-    int64_t best = -1;
-    const int64_t now = clock_.steadyMs();
-    for (const CoreTimer* t : timers_) {
-        if (!t->running_ || !t->runsDuringDialogs_ || t->firing_) {
+        if (!mayFire(*t, inDialog)) {
             continue;
         }
         const int64_t wait = std::max<int64_t>(0, t->due_ - now);
@@ -86,12 +64,11 @@ int64_t EventLoop::msUntilNextDialogTimer() const {
     return best;
 }
 
-bool EventLoop::runOneDialogTimer() {
+bool EventLoop::runOneTimer(bool inDialog) {
     const int64_t now = clock_.steadyMs();
     CoreTimer* due = nullptr;
     for (CoreTimer* t : timers_) {
-        if (t->running_ && t->runsDuringDialogs_ && !t->firing_ && t->due_ <= now &&
-            (due == nullptr || t->due_ < due->due_)) {
+        if (mayFire(*t, inDialog) && t->due_ <= now && (due == nullptr || t->due_ < due->due_)) {
             due = t;
         }
     }
@@ -122,10 +99,10 @@ void EventLoop::waitForDialog(const std::function<bool()>& answered) {
         if (answered()) {
             return;
         }
-        if (runOneDialogTimer()) {
+        if (runOneTimer(true)) {
             continue;
         }
-        const int64_t wait = msUntilNextDialogTimer();
+        const int64_t wait = msUntilNext(true);
         std::unique_lock lock(mutex_);
         auto woken = [&] { return dialogWakeups_ != seen; };
         if (wait < 0) {
@@ -153,7 +130,7 @@ void EventLoop::runPending() {
     for (auto& task : tasks) {
         task();
     }
-    runOneTimer();
+    runOneTimer(false);
 }
 
 void EventLoop::run() {
@@ -165,7 +142,7 @@ void EventLoop::run() {
                 return;
             }
             if (tasks_.empty()) {
-                int64_t wait = msUntilNextTimer();
+                const int64_t wait = msUntilNext(false);
                 if (wait != 0) {
                     auto pred = [this] { return quit_ || !tasks_.empty(); };
                     if (wait < 0) {
@@ -183,7 +160,7 @@ void EventLoop::run() {
         for (auto& task : tasks) {
             task();
         }
-        runOneTimer();
+        runOneTimer(false);
     }
 }
 

@@ -73,10 +73,12 @@ public:
     int64_t msUntilNextTimer() const;
 
 private:
-    bool runOneTimer();
-    // Fires the earliest due timer that may run during a dialog; false when none is due.
-    bool runOneDialogTimer();
-    int64_t msUntilNextDialogTimer() const;
+    // Any running timer may fire; while a dialog waits, only one that runs during dialogs and
+    // whose handler is not already on the stack.
+    static bool mayFire(const CoreTimer& timer, bool inDialog);
+    int64_t msUntilNext(bool inDialog) const;
+    // Fires the earliest due timer that may fire; false when none is due.
+    bool runOneTimer(bool inDialog);
     void fire(CoreTimer& timer, int64_t now);
 
     const platform::Clock& clock_;
