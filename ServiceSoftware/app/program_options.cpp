@@ -9,7 +9,6 @@ namespace qcx::app {
 
 namespace {
 
-using platform::OptionKind;
 using platform::OptionValue;
 
 using platform::store;
