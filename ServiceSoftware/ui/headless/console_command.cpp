@@ -79,9 +79,13 @@ std::string_view consoleHelpText() {
     return text;
 }
 
+std::string consoleLineTooLong() {
+    return "line longer than " + std::to_string(kMaxConsoleLine) + " characters";
+}
+
 ConsoleParse parseConsoleLine(std::string_view line) {
     if (line.size() > kMaxConsoleLine) {
-        return refuse("line longer than " + std::to_string(kMaxConsoleLine) + " characters");
+        return refuse(consoleLineTooLong());
     }
     line = trim(line);
     if (line.empty() || line.front() == '#') {

@@ -36,6 +36,9 @@ inline constexpr size_t kMaxConsoleLine = 4096;
 
 ConsoleParse parseConsoleLine(std::string_view line);
 
+// Why a line longer than kMaxConsoleLine is refused.
+std::string consoleLineTooLong();
+
 // The help text, one command per line.
 std::string_view consoleHelpText();
 

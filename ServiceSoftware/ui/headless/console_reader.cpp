@@ -87,8 +87,7 @@ void ConsoleReader::run() {
             splitter.feed(std::string_view(buffer, static_cast<size_t>(n)), lines);
         }
         for (const ConsoleLineSplitter::Line& line : lines) {
-            print(line.tooLong ? "error: line longer than " + std::to_string(kMaxConsoleLine) +
-                                     " characters\n"
+            print(line.tooLong ? "error: " + consoleLineTooLong() + "\n"
                                : answerLine(line.text, execute_));
         }
     }
