@@ -1,6 +1,8 @@
 #include "ui/headless/headless_frontend.h"
 
+#include <algorithm>
 #include <ctime>
+#include <iterator>
 
 namespace qcx::ui {
 
@@ -60,23 +62,15 @@ void HeadlessFrontend::fieldChanged(model::FieldId id, const model::Field& field
             debugPrinted_ = 0; // the debug text was cleared
         }
         if (debugToStderr_ && field.text.size() > debugPrinted_) {
-            std::string fresh = field.text.substr(debugPrinted_);
             std::string lines;
-            for (char c : fresh) {
-                if (c != '\r') {
-                    lines += c;
-                }
-            }
+            std::remove_copy(field.text.begin() + static_cast<std::ptrdiff_t>(debugPrinted_),
+                             field.text.end(), std::back_inserter(lines), '\r');
             std::fputs(lines.c_str(), err_);
             std::fflush(err_);
         }
         debugPrinted_ = field.text.size();
     }
 }
-
-} // namespace qcx::ui
-
-namespace qcx::ui {
 
 void HeadlessFrontend::changesSettled() {
     std::lock_guard lock(mutex_);
