@@ -21,7 +21,7 @@ namespace qcx::ui::qt {
 
 using K = model::FieldKind;
 
-QString fromUtf8(const std::string& s) {
+QString fromUtf8(std::string_view s) {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
 

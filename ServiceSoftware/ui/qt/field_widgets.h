@@ -6,6 +6,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <string_view>
+
 class QLabel;
 
 namespace qcx::ui::qt {
@@ -18,7 +20,7 @@ struct FieldView {
     int pendingInputs = 0; // operator edits sent to the core that it has not applied yet
 };
 
-QString fromUtf8(const std::string& s);
+QString fromUtf8(std::string_view s);
 
 // Creates the widget of a field's kind, named after the field. Holders (group boxes, tab
 // controls, pages) come out empty; the page builder fills them.

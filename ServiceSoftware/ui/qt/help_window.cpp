@@ -1,6 +1,7 @@
 #include "ui/qt/help_window.h"
 
 #include "params/display_text.h"
+#include "ui/qt/field_widgets.h"
 
 #include <QCloseEvent>
 #include <QListWidget>
@@ -16,7 +17,7 @@ HelpWindow::HelpWindow(QWidget* owner)
     auto* list = new QListWidget(this);
     list->setObjectName("listBox_Instructions");
     for (std::string_view line : params::displayFormatHelpLines()) {
-        list->addItem(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
+        list->addItem(fromUtf8(line));
     }
     // The operator reads it only; the background is the control colour.
     list->setEnabled(false);

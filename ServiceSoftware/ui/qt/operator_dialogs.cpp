@@ -1,15 +1,11 @@
 #include "ui/qt/operator_dialogs.h"
 
+#include "ui/qt/field_widgets.h"
+
 #include <QFileDialog>
 #include <QMessageBox>
 
 namespace qcx::ui::qt {
-
-namespace {
-QString fromUtf8(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-} // namespace
 
 QString dialogFilter(std::string_view filter) {
     const QStringList parts = fromUtf8(filter).split(u'|');
