@@ -13,11 +13,15 @@ namespace qcx::ui::qt {
 using K = model::FieldKind;
 
 namespace {
+void setBold(QWidget* widget) {
+    QFont bold = widget->font();
+    bold.setBold(true);
+    widget->setFont(bold);
+}
+
 QLabel* headingLabel(const QString& text) {
     auto* label = new QLabel(text);
-    QFont bold = label->font();
-    bold.setBold(true);
-    label->setFont(bold);
+    setBold(label);
     return label;
 }
 } // namespace
@@ -211,9 +215,7 @@ void PageBuilder::fillGroup(model::FieldId group) {
             if (f.kind == K::GroupBox) {
                 fillGroup(id);
             } else if (isNote(id) && (f.flags & model::flags::ActualNewColumns) != 0) {
-                QFont bold = widget(id)->font();
-                bold.setBold(true);
-                widget(id)->setFont(bold);
+                setBold(widget(id));
                 headingRow = g.row++;
                 cells.clear();
             }
