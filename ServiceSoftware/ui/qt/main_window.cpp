@@ -158,26 +158,25 @@ void MainWindow::connectInput(model::FieldId id) {
 
 void MainWindow::syncTabs(model::FieldId tabControl, const model::Field& field) {
     auto* tabs = static_cast<QTabWidget*>(views_[tabControl].widget);
-    std::vector<QWidget*> wanted;
+    std::vector<model::FieldId> wanted;
     for (const std::string& pageName : field.items) {
         auto it = ids_.find(pageName);
         if (it != ids_.end() && views_[it->second].widget != nullptr) {
-            wanted.push_back(views_[it->second].widget);
+            wanted.push_back(it->second);
         }
     }
     syncingTabs_ = true;
     bool same = static_cast<size_t>(tabs->count()) == wanted.size();
     for (size_t i = 0; same && i < wanted.size(); ++i) {
-        same = tabs->widget(static_cast<int>(i)) == wanted[i];
+        same = tabs->widget(static_cast<int>(i)) == views_[wanted[i]].widget;
     }
     if (!same) {
         QWidget* current = tabs->currentWidget();
         while (tabs->count() > 0) {
             tabs->removeTab(0);
         }
-        for (QWidget* page : wanted) {
-            const auto it = ids_.find(page->objectName().toStdString());
-            tabs->addTab(page, fromUtf8(views_[it->second].shown.text));
+        for (model::FieldId page : wanted) {
+            tabs->addTab(views_[page].widget, fromUtf8(views_[page].shown.text));
         }
         const int keep = tabs->indexOf(current);
         tabs->setCurrentIndex(keep >= 0 ? keep : 0);
