@@ -71,9 +71,10 @@ void OperatorDialogs::messageBox(std::string_view caption, std::string_view text
                                  model::MessageIcon icon) {
     const QString title = fromUtf8(caption);
     const QString body = fromUtf8(text);
-    const QMessageBox::Icon shown = icon == model::MessageIcon::Error   ? QMessageBox::Critical
-                                    : icon == model::MessageIcon::Warning ? QMessageBox::Warning
-                                                                          : QMessageBox::Information;
+    const QMessageBox::Icon shown = icon == model::MessageIcon::Error ? QMessageBox::Critical
+                                    : icon == model::MessageIcon::Warning
+                                        ? QMessageBox::Warning
+                                        : QMessageBox::Information;
     ask([this, title, body, shown](std::shared_ptr<Pending> pending) -> QWidget* {
         auto* box = new QMessageBox(shown, title, body, QMessageBox::Ok, window_);
         box->setAttribute(Qt::WA_DeleteOnClose);
