@@ -19,7 +19,6 @@ public:
 
     Result check(std::string_view data);
     bool endOfFile() const { return endOfFile_; }
-    void restart() { *this = SimHexChecker(); }
 
 private:
     bool record(std::string_view text);

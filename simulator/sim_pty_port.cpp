@@ -3,6 +3,7 @@
 #include "platform/serial_speed.h"
 #include "simulator/sim_device.h"
 #include "simulator/sim_frame_decoder.h"
+#include "simulator/sim_poll_wait.h"
 #include "simulator/sim_serial_wire.h"
 
 #include <algorithm>
@@ -131,13 +132,7 @@ void SimPtyPort::run() {
             {wakeFd_, POLLIN, 0},
             {masterFd_,
              static_cast<short>((readMore ? POLLIN : 0) | (unwritten.empty() ? 0 : POLLOUT)), 0}};
-        timespec timeout{};
-        if (due) {
-            const auto wait = std::max(Clock::duration::zero(), *due - Clock::now() - kSpinBefore);
-            const auto nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(wait).count();
-            timeout.tv_sec = static_cast<time_t>(nanos / 1'000'000'000);
-            timeout.tv_nsec = static_cast<long>(nanos % 1'000'000'000);
-        }
+        const timespec timeout = due ? pollWait(*due - Clock::now() - kSpinBefore) : timespec{};
         const int ready = ppoll(fds, 2, due ? &timeout : nullptr, nullptr);
         if (ready < 0 && errno != EINTR) {
             return;

@@ -73,11 +73,6 @@ std::optional<SimSerialWire::TimePoint> SimSerialWire::nextArrival(size_t maxChu
     return arrivalOf(burst, burst.delivered + std::min(std::max<size_t>(maxChunk, 1), left));
 }
 
-void SimSerialWire::clear() {
-    bursts_.clear();
-    size_ = 0;
-}
-
 // A character read at the wrong speed has its bits in the wrong places; here it always reads
 // with the top bit set, so that it can never start or end a frame by chance.
 char SimSerialWire::garbled(char byte) {

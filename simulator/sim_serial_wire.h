@@ -27,7 +27,6 @@ public:
     std::optional<TimePoint> nextArrival(size_t maxChunk) const;
     // Bytes still on the wire.
     size_t size() const { return size_; }
-    void clear();
 
     // The character a receiver at the wrong speed reads for `byte`: never a frame character.
     static char garbled(char byte);

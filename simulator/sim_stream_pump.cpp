@@ -1,8 +1,8 @@
 #include "simulator/sim_stream_pump.h"
 
 #include "simulator/sim_device.h"
+#include "simulator/sim_poll_wait.h"
 
-#include <algorithm>
 #include <cerrno>
 
 #include <poll.h>
@@ -52,11 +52,7 @@ const timespec* SimStreamPump::pollTimeout(timespec& storage) const {
         return nullptr;
     }
     // To the microsecond: the per-block time of a simulated update is a few milliseconds.
-    const auto wait = std::max(std::chrono::nanoseconds(0),
-                               delayed_.front().due - std::chrono::steady_clock::now());
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(wait);
-    storage.tv_sec = static_cast<time_t>(seconds.count());
-    storage.tv_nsec = static_cast<long>((wait - seconds).count());
+    storage = pollWait(delayed_.front().due - std::chrono::steady_clock::now());
     return &storage;
 }
 

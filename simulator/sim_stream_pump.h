@@ -24,7 +24,8 @@ public:
     SimStreamPump(SimDevice& device, bool socket);
     ~SimStreamPump();
 
-    // Handles the poll events of fd; false when the stream has ended or failed.
+    // Handles the poll events of fd; false when the stream has ended or failed. After the
+    // device asked to close the stream, false once the answers before that are written.
     bool service(int fd, short revents);
     // The events to poll for: input only while the answers waiting for the peer stay below a
     // bound, so that a peer that sends without reading cannot make them grow without end.
@@ -33,8 +34,6 @@ public:
     // or nullptr when none waits.
     const timespec* pollTimeout(timespec& storage) const;
     // Forgets unsent answers (a new client, a closed stream).
-    // After the device asked to close the stream, service() returns false once the answers
-    // before that are written.
     void reset();
     // No answer waits to be written, now or later.
     bool idle() const { return output_.empty() && delayed_.empty() && !hangingUp(); }
