@@ -15,14 +15,19 @@ constexpr std::string_view kPortPrefix = "ttyUSB";
 // The USB device lies a few folders above the port: port, interface, device.
 constexpr int kMaxLevelsUp = 4;
 
+// An attribute's text without the line end and blanks the kernel puts after it.
+std::string_view trimEnd(std::string_view text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
 std::string readAttribute(const fs::path& file) {
     std::ifstream in(file);
     std::string line;
     std::getline(in, line);
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r' || line.back() == ' ')) {
-        line.pop_back();
-    }
-    return line;
+    return std::string(trimEnd(line));
 }
 
 std::optional<uint32_t> portNumber(std::string_view name) {
@@ -58,9 +63,7 @@ std::optional<fs::path> usbDeviceOf(const fs::path& port, const fs::path& sysfsR
 } // namespace
 
 std::optional<uint16_t> parseUsbIdAttribute(std::string_view text) {
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) {
-        text.remove_suffix(1);
-    }
+    text = trimEnd(text);
     if (text.empty() || text.size() > 4) {
         return std::nullopt;
     }
