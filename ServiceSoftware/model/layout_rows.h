@@ -57,25 +57,21 @@ constexpr FieldDeclaration withFlags(FieldDeclaration s, uint8_t flags) {
     return s;
 }
 
-// "Actual" column: the device's value, "?" until the first read.
-constexpr FieldDeclaration actual(Name name, Name parent, Name caption = {}) {
-    FieldDeclaration s = declared(name, K::Label, parent, "?");
-    s.caption = caption;
-    return s;
-}
-
-// Display-only group row: "NA" until the first read.
-constexpr FieldDeclaration monitor(Name name, Name parent, Name caption) {
-    FieldDeclaration s = declared(name, K::Label, parent, "NA");
-    s.caption = caption;
-    return s;
-}
-
 // A label with a given start text that the program rewrites.
 constexpr FieldDeclaration display(Name name, Name parent, Name text, Name caption = {}) {
     FieldDeclaration s = declared(name, K::Label, parent, text);
     s.caption = caption;
     return s;
+}
+
+// "Actual" column: the device's value, "?" until the first read.
+constexpr FieldDeclaration actual(Name name, Name parent, Name caption = {}) {
+    return display(name, parent, "?", caption);
+}
+
+// Display-only group row: "NA" until the first read.
+constexpr FieldDeclaration monitor(Name name, Name parent, Name caption) {
+    return display(name, parent, "NA", caption);
 }
 
 // "New" column or free entry: empty unless a start text is given.
