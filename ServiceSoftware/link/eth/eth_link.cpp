@@ -5,8 +5,6 @@
 #include "link/identification.h"
 #include "link/transactions.h"
 
-#include <cstdio>
-#include <cstring>
 #include <string>
 
 namespace qcx::link {
