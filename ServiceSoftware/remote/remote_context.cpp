@@ -21,8 +21,7 @@ RemoteContext::RemoteContext(model::FieldModel& fields_, params::BindingPass& bi
                              files::IniConfig& iniConfig_, tools::ControlTools& controlTools_,
                              firmware::Bootloader& bootloader_)
     : fields(fields_), binding(binding_), requests(requests_), conn(conn_), iniConfig(iniConfig_),
-      controlTools(controlTools_), bootloader(bootloader_),
-      bootloaderCommand(bootloader_, fields_), names(fields_),
+      controlTools(controlTools_), bootloaderCommand(bootloader_, fields_), names(fields_),
       flashReady(fields_.id("button_Reset")), status(fields_.id("label_status")) {}
 
 } // namespace qcx::remote

@@ -37,7 +37,6 @@ struct RemoteContext {
     const link::ConnectionState& conn;
     files::IniConfig& iniConfig;
     tools::ControlTools& controlTools;
-    firmware::Bootloader& bootloader;
     BootloaderCommand bootloaderCommand;
     ResolvedNames names;
     model::FieldId flashReady; // enabled while the device's flash is ready
