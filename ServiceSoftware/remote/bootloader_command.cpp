@@ -9,8 +9,7 @@ namespace {
 constexpr std::string_view kSeSoExceptionPrefix = "SeSo Exception: ";
 
 std::string missingField(size_t index, std::string_view what) {
-    std::string reply = missingFieldReply(index, what);
-    return std::string(kSeSoExceptionPrefix) + reply.substr(kExceptionPrefix.size());
+    return missingFieldReply(index, what, kSeSoExceptionPrefix);
 }
 } // namespace
 

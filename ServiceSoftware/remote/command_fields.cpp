@@ -28,8 +28,8 @@ std::string replyText(std::string_view message) {
     return text;
 }
 
-std::string missingFieldReply(size_t index, std::string_view what) {
-    std::string reply(kExceptionPrefix);
+std::string missingFieldReply(size_t index, std::string_view what, std::string_view prefix) {
+    std::string reply(prefix);
     reply += "field " + std::to_string(index) + " (";
     reply += what;
     reply += ") is missing";

@@ -28,7 +28,8 @@ inline constexpr std::string_view kExceptionPrefix = "ERROR Exception: ";
 // would split the element or open a request become "?".
 std::string replyText(std::string_view message);
 
-// "ERROR Exception: field N (what) is missing".
-std::string missingFieldReply(size_t index, std::string_view what);
+// "ERROR Exception: field N (what) is missing", or under another lead-in `prefix`.
+std::string missingFieldReply(size_t index, std::string_view what,
+                              std::string_view prefix = kExceptionPrefix);
 
 } // namespace qcx::remote
