@@ -96,23 +96,19 @@ std::optional<std::string> MonitorLogFile::append(std::span<const std::string> c
     }
     appendCsvLine(line_, values);
     const bool written = writeAll(fd_, line_);
-    const int err = errno;
+    const int writeErr = errno;
     // Flushed per row: what was written survives a power loss. Devices that cannot be flushed
     // (a pipe, a terminal) report EINVAL and are fine as they are.
-    if (written && ::fdatasync(fd_) == 0) {
+    if (written && (::fdatasync(fd_) == 0 || errno == EINVAL || errno == EROFS)) {
         size_ += static_cast<long long>(line_.size());
         return std::nullopt;
     }
-    const int flushErr = written ? errno : err;
-    if (written && (flushErr == EINVAL || flushErr == EROFS)) {
-        size_ += static_cast<long long>(line_.size());
-        return std::nullopt;
-    }
+    const int err = written ? errno : writeErr;
     if (regular_) {
         [[maybe_unused]] const int cut = ::ftruncate(fd_, size_); // no torn row stays behind
     }
     close();
-    return systemError(std::string(written ? "cannot flush " : "cannot write ") + path_, flushErr);
+    return systemError(std::string(written ? "cannot flush " : "cannot write ") + path_, err);
 }
 
 } // namespace qcx::files
