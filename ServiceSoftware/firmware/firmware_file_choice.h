@@ -18,10 +18,6 @@ public:
     // "Browse": the open dialog; a cancelled dialog changes nothing.
     void LoadHexFile();
 
-    // Where the next dialog opens: the preset's folder, then the folder of the file chosen
-    // last; empty for the front end's choice.
-    const std::string& dialogFolder() const { return dialogFolder_; }
-
 private:
     void choose(const std::string& path);
 
@@ -29,6 +25,8 @@ private:
     model::OperatorInterface& operatorUi_;
     model::FieldId path_;
     model::FieldId update_;
+    // Where the next dialog opens: the preset's folder, then the folder of the file chosen
+    // last; empty for the front end's choice.
     std::string dialogFolder_;
 };
 
