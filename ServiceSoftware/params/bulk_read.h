@@ -13,7 +13,7 @@
 
 namespace qcx::params {
 
-// What a queued record shows, with the kind numbers the design gives them.
+// What a queued record shows, each kind under its fixed number.
 enum class BulkRecordKind : int32_t {
     None = 0,
     Number = 1, // a scaled number in a display field

@@ -4,7 +4,7 @@
 
 namespace qcx::params {
 
-// The jobs of a pass over the binding table, with the mode numbers the design gives them.
+// The jobs of a pass over the binding table, each under its fixed mode number.
 enum class PassMode : int32_t {
     ReadAll = 0,        // read every bound parameter (bulk read, then the texts)
     WriteEntries = 1,   // write the operator's entries and choices
