@@ -15,7 +15,7 @@ class Transactions;
 
 inline constexpr uint16_t kDevicePort = 50000;
 
-// States of the Ethernet connection state machine, with the values the design gives them.
+// States of the Ethernet connection state machine, with their fixed numeric values.
 enum class EthState : uint32_t {
     Connect = 0,           // start a connection attempt
     WaitForConnection = 1, // wait up to ConnectTimeout cycles for it
