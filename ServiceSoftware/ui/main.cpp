@@ -59,8 +59,8 @@ int main(int argc, char** argv) {
 #ifdef QCX_HAVE_WINDOW
     if (!opts.headless && qcx::ui::qt::windowAvailable()) {
         qcx::platform::SystemClock windowClock;
-        return qcx::ui::qt::runWindowProgram(argc, argv, windowClock,
-                                             runningProgramPath(argv[0]), opts, stopSignals);
+        return qcx::ui::qt::runWindowProgram(argc, argv, windowClock, runningProgramPath(argv[0]),
+                                             opts, stopSignals);
     }
 #endif
 

@@ -36,8 +36,9 @@ WindowProgram::WindowProgram(platform::Clock& clock, std::string programPath,
                              app::ProgramOptions options)
     : application_(clock, std::move(programPath),
                    withSimulator(std::move(options), simulator_, simulatorFailed_), dialogs_),
-      chartFeed_(application_.core().fields, application_.core().numberFormat, clock,
-                 [&core = application_.core()] { return core.conn.gbServiceComOK; }, *this) {
+      chartFeed_(
+          application_.core().fields, application_.core().numberFormat, clock,
+          [&core = application_.core()] { return core.conn.gbServiceComOK; }, *this) {
     app::ServiceCore& core = application_.core();
     dialogs_.waitOn(core.loop);
     core.login.setPassWord(app::loadOperatorSettings().loginPassWord);
