@@ -16,7 +16,7 @@ ServiceCore::ServiceCore(platform::Clock& clock_, model::OperatorInterface& oper
       tx(conn, rx, usb, eth, *this, [this](int64_t ms) { clock.sleepMs(ms); }),
       commands(tx, rx, *this, fields, operatorUi_), limitStore(operatorUi_),
       binding({fields, limitStore, commands, tx, rx, *this, conn, numberFormat}),
-      iniConfig(fields, operatorUi_, binding, numberFormat),
+      iniConfig(fields, operatorUi_, binding, numberFormat, *this),
       settingsDump(fields, numberFormat, operatorUi_, link::kIdentificationText,
                    [this] {
                        binding.PAR_Config(params::PassMode::PassFrameOnly);

@@ -54,9 +54,10 @@ struct PassFileReset {
 } // namespace
 
 IniConfig::IniConfig(model::FieldModel& fields, model::OperatorInterface& operatorUi,
-                     params::BindingPass& binding, const platform::NumberFormat& numberFormat)
+                     params::BindingPass& binding, const platform::NumberFormat& numberFormat,
+                     link::CommReporter& debug)
     : fields_(fields), operatorUi_(operatorUi), binding_(binding), numberFormat_(numberFormat),
-      serialNumber_(fields.id(kSerialKey)) {
+      debug_(debug), serialNumber_(fields.id(kSerialKey)) {
     binding_.setIniRowHandler(this);
 }
 
@@ -78,7 +79,11 @@ void IniConfig::ImportIniConfig() {
         operatorUi_.messageBox("Error", *refusal, model::MessageIcon::Error);
         return;
     }
-    runImport(); // a missing or unreadable file imports nothing, without a message
+    // A missing or unreadable file imports nothing, without a message.
+    IniResult result = runImport();
+    if (!result.warning.empty()) {
+        operatorUi_.messageBox("Import Config", result.warning, model::MessageIcon::Warning);
+    }
 }
 
 void IniConfig::ExportIniConfig() {
@@ -132,11 +137,20 @@ IniResult IniConfig::runImport() {
     FileRead read = readWholeFile(ini_path);
     passFile_.emplace(read.error.empty() ? PrivateProfile(read.content) : PrivateProfile());
     PassFileReset reset{passFile_};
+    passFoundEntry_ = false;
     binding_.PAR_Config(params::PassMode::ImportIni);
     if (!read.error.empty()) {
         return {IniOutcome::ReadFailed, read.error};
     }
-    return {};
+    IniResult result;
+    // A file with text but none of the entries is most likely not a configuration file of this
+    // device, or one in a form that cannot be read: importing nothing must not pass unnoticed.
+    if (!passFoundEntry_ && passFile_->holdsText()) {
+        debug_.DebugMsg("INI import: no known entry in " + ini_path);
+        result.warning = "Nothing was imported: the file " + ini_path +
+                         " holds none of the entries that an import reads.";
+    }
+    return result;
 }
 
 IniResult IniConfig::runExport() {
@@ -160,6 +174,7 @@ std::optional<std::string> IniConfig::fileValue(std::string_view Group, std::str
     std::optional<PrivateProfile> single;
     if (passFile_) {
         value = passFile_->value(Group, KeyName);
+        passFoundEntry_ = passFoundEntry_ || value.has_value();
     } else {
         FileRead read = readWholeFile(ini_path);
         if (!read.error.empty()) {

@@ -2,6 +2,7 @@
 
 #include "files/private_profile.h"
 #include "files/profile_file.h"
+#include "link/link_host.h"
 #include "model/field_model.h"
 #include "model/operator_interface.h"
 #include "params/binding_pass.h"
@@ -26,6 +27,9 @@ enum class IniOutcome {
 struct IniResult {
     IniOutcome outcome = IniOutcome::Done;
     std::string message; // what went wrong, for the operator or a remote client
+    // A pass that ran but did something the operator may not expect, such as an import that
+    // found none of its entries; empty otherwise.
+    std::string warning{};
     bool ok() const { return outcome == IniOutcome::Done; }
 };
 
@@ -36,16 +40,19 @@ class IniConfig final : public params::IniRowHandler {
 public:
     // Takes the rows of `binding`'s import and export passes from construction on.
     IniConfig(model::FieldModel& fields, model::OperatorInterface& operatorUi,
-              params::BindingPass& binding, const platform::NumberFormat& numberFormat);
+              params::BindingPass& binding, const platform::NumberFormat& numberFormat,
+              link::CommReporter& debug);
 
-    // The operator's actions: a file dialog, then the pass.
+    // The operator's actions: a file dialog, then the pass. An import that finds none of its
+    // entries in a file with text warns the operator.
     void ImportIniConfig();
     void ExportIniConfig();
 
     // The same passes for a path without a dialog (the remote interface). A relative path is
     // taken from the working directory. A refused path, a missing file or a missing folder
     // changes nothing; ReadFailed and WriteFailed come after the INI path was set, and a failed
-    // export leaves the old file as it was.
+    // export leaves the old file as it was. An import that finds none of its entries in a file
+    // with text is Done with a warning.
     IniResult importConfigFile(std::string_view path);
     IniResult exportConfigFile(std::string_view path);
 
@@ -79,10 +86,12 @@ private:
     model::OperatorInterface& operatorUi_;
     params::BindingPass& binding_;
     const platform::NumberFormat& numberFormat_;
+    link::CommReporter& debug_;
     model::FieldId serialNumber_; // the connected device's serial number
     std::string ini_path;
     // The file as read at the start of a pass; an export pass changes it and stores it at the end.
     std::optional<PrivateProfile> passFile_;
+    bool passFoundEntry_ = false; // the import pass found at least one of the entries it reads
     ReplaceHook replaceHook_;
 };
 

@@ -2,6 +2,7 @@
 #include "files/ini_config.h"
 #include "params/binding_table.h"
 #include "platform/clock.h"
+#include "support/recording_operator.h"
 #include "unit/files/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -217,6 +218,150 @@ TEST_F(IniPasses, WhatOneDeviceExportsAnotherImportsUnderACommaFormat) {
     EXPECT_EQ(text("textBox_PAR_QCX_PID_TI"), "-1234,5");
     EXPECT_EQ(text("comboBox_PAR_QCX_NOM_CURRENT_SOURCE"), "Volatile");
     EXPECT_EQ(text("textBox_PAR_DISP_ALT_TEXT2"), "{1000;1;3;6}\u00B0C");
+}
+
+// A file as an editor saves it in UTF-16 LE with its byte-order mark; the text is 8-bit.
+std::string utf16le(std::string_view text) {
+    std::string out = "\xFF\xFE";
+    for (char c : text) {
+        out += c;
+        out += '\0';
+    }
+    return out;
+}
+
+std::u16string decodeUtf16le(std::string_view bytes) {
+    std::u16string out;
+    for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
+        out += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                     static_cast<unsigned char>(bytes[i + 1]) << 8);
+    }
+    return out;
+}
+
+TEST_F(IniPasses, AFileTheEarlierProgramReadsInUnicodeWithQuotesImportsAsItsPlainForm) {
+    core.numberFormat = platform::NumberFormat('.', ',');
+    core.fields.setText("label_PAR_QCX_PID_KP", "0.85");
+    core.fields.setText("label_PAR_QCX_NOM_CURRENT_SOURCE", "Volatile");
+    core.fields.setText("label_PAR_DISP_DEF_TEXT1", "Ready");
+    ASSERT_TRUE(core.iniConfig.exportConfigFile(path).ok());
+    const std::string plain = TempFolder::read(path);
+
+    auto entries = [this] {
+        std::vector<std::string> texts;
+        for (const params::BindingRow& row : params::bindingTable()) {
+            if (!row.entry.empty()) {
+                texts.push_back(std::string(row.entry) + "=" + text(row.entry));
+            }
+        }
+        return texts;
+    };
+    auto clearEntries = [this] {
+        for (const params::BindingRow& row : params::bindingTable()) {
+            if (row.entry.starts_with("comboBox_")) {
+                core.fields.setSelectedIndex(row.entry, 0);
+            } else if (!row.entry.empty()) {
+                core.fields.setText(row.entry, "");
+            }
+        }
+    };
+    clearEntries();
+    ASSERT_TRUE(core.iniConfig.importConfigFile(path).ok());
+    const std::vector<std::string> fromPlain = entries();
+    EXPECT_EQ(text("textBox_PAR_QCX_PID_KP"), "0.85");
+    EXPECT_EQ(text("comboBox_PAR_QCX_NOM_CURRENT_SOURCE"), "Volatile");
+
+    // Values quoted by hand, then saved as "Unicode" by an editor: the earlier program reads
+    // this file as the plain one.
+    std::string edited = plain;
+    for (auto [from, to] : {std::pair<std::string, std::string>{"KP=0.85\r\n", "KP=\"0.85\"\r\n"},
+                            {"=Volatile\r\n", "='Volatile'\r\n"},
+                            {"=Ready\r\n", "=\"Ready\"\r\n"}}) {
+        const size_t at = edited.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        edited.replace(at, from.size(), to);
+    }
+    TempFolder::write(path, utf16le(edited));
+    clearEntries();
+    IniResult r = core.iniConfig.importConfigFile(path);
+    ASSERT_TRUE(r.ok()) << r.message;
+    EXPECT_EQ(r.warning, "");
+    EXPECT_EQ(entries(), fromPlain);
+}
+
+TEST_F(IniPasses, AnExportOntoAUnicodeFileUpdatesItInUnicode) {
+    const std::string comment(";\0\x2D\x4E\r\0\n\0", 8); // ";" and U+4E2D in UTF-16 LE
+    TempFolder::write(path, utf16le("[SRV_PAR]\r\n") + comment +
+                                utf16le("label_PAR_QCX_PID_KP=9\r\n").substr(2));
+    core.fields.setText("label_PAR_QCX_PID_KP", "0.85");
+    ASSERT_TRUE(core.iniConfig.exportConfigFile(path).ok());
+    const std::string written = TempFolder::read(path);
+    ASSERT_EQ(written.substr(0, 2), "\xFF\xFE");
+    ASSERT_EQ(written.size() % 2, 0u);
+    const std::u16string units = decodeUtf16le(written);
+    EXPECT_EQ(units.find(u"[SRV_PAR]\r\n;\u4E2D\r\nlabel_PAR_QCX_PID_KP=0.85\r\n"), 0u);
+    EXPECT_NE(units.find(u"[BIG_PAR]\r\nlabel_PAR_DISP_DEF_TEXT1="), std::u16string::npos);
+    size_t lines = 0;
+    for (size_t at = units.find(u"\r\n"); at != std::u16string::npos;
+         at = units.find(u"\r\n", at + 2)) {
+        ++lines;
+    }
+    EXPECT_EQ(lines, 1 + 1 + 171 + 1 + 12u); // the comment line stays
+}
+
+class IniImportFindsNothing : public testing::Test {
+protected:
+    platform::ManualClock clock;
+    test::RecordingOperator op;
+    app::ServiceCore core{clock, op, "/opt/qcx/bin/qcx-service"};
+    TempFolder dir;
+    std::string path = dir.file("config.ini");
+};
+
+TEST_F(IniImportFindsNothing, AFileWithTextButNoKnownEntryIsReportedNotImportedInSilence) {
+    struct Case {
+        std::string what, file;
+        bool warns;
+    } cases[] = {
+        {"other sections only", "[Other]\r\nlabel_PAR_QCX_PID_KP=1\r\n", true},
+        {"keys this program does not know", "[SRV_PAR]\r\nKp=0.85\r\n", true},
+        {"comments only", "; configuration\r\n", true},
+        {"UTF-16 without known entries", utf16le("[Other]\r\nx=1\r\n"), true},
+        {"empty file", "", false},
+        {"blank lines", " \r\n\r\n\x1A", false},
+        {"a known key with an empty value", "[SRV_PAR]\r\nlabel_PAR_QCX_PID_KP=\r\n", false},
+        {"a known key in UTF-16", utf16le("[BIG_PAR]\r\nlabel_PAR_DISP_DEF_TEXT1=x\r\n"), false},
+    };
+    core.fields.setChecked("checkBox_EnableDebugOutput", true);
+    op.openAnswer = path;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder::write(path, c.file);
+        op.boxes.clear();
+        op.icons.clear();
+        core.fields.setText("textBox_debug", "");
+        core.iniConfig.ImportIniConfig();
+        if (!c.warns) {
+            EXPECT_TRUE(op.boxes.empty());
+            EXPECT_EQ(core.fields.text("textBox_debug"), "");
+            continue;
+        }
+        ASSERT_EQ(op.boxes.size(), 1u);
+        EXPECT_EQ(op.boxes[0].first, "Import Config");
+        EXPECT_NE(op.boxes[0].second.find(path), std::string::npos) << op.boxes[0].second;
+        EXPECT_EQ(op.icons[0], model::MessageIcon::Warning);
+        EXPECT_NE(core.fields.text("textBox_debug").find(path), std::string::npos);
+
+        // The same file imported without the window: no box, the debug line, a result that
+        // is done and carries the warning.
+        op.boxes.clear();
+        core.fields.setText("textBox_debug", "");
+        IniResult r = core.iniConfig.importConfigFile(path);
+        EXPECT_TRUE(r.ok());
+        EXPECT_NE(r.warning.find(path), std::string::npos);
+        EXPECT_TRUE(op.boxes.empty());
+        EXPECT_NE(core.fields.text("textBox_debug").find(path), std::string::npos);
+    }
 }
 
 } // namespace

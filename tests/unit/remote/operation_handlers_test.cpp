@@ -47,6 +47,14 @@ TEST_F(ConfigFileCommandsTest, ARelativePathIsTakenFromTheWorkingDirectory) {
     EXPECT_EQ(s.core.iniConfig.iniPath(), folder.file("relative.ini"));
 }
 
+TEST_F(ConfigFileCommandsTest, AnImportThatFindsNoKnownEntryRepliesOkAndSaysSoInTheDebugOutput) {
+    const std::string path = folder.file("other.ini");
+    test::TempFolder::write(path, "[Other]\r\nx=1\r\n");
+    s.core.fields.setChecked("checkBox_EnableDebugOutput", true);
+    EXPECT_EQ(reply("Import Config|" + path), ">OK\r\n");
+    EXPECT_NE(s.core.fields.text("textBox_debug").find(path), std::string::npos);
+}
+
 TEST_F(ConfigFileCommandsTest, RefusalsChangeNeitherTheFieldsNorTheIniPath) {
     s.core.fields.setText("textBox_PAR_QCX_PID_KP", "keep");
     const std::pair<std::string, std::string> cases[] = {
