@@ -64,7 +64,10 @@ TEST_P(UsbRecovery, ReadParameterRefusedByTheDeviceIsFollowedByAReconnection) {
         << program.printed();
     EXPECT_TRUE(program.waitFor([](app::ServiceCore& c) { return c.conn.gbServiceComOK; }));
     if (GetParam().lineIdleResetMs == 0) {
-        EXPECT_EQ(program.recentRequests("CS000F4240"), 1u) << "found at the high speed";
+        EXPECT_EQ(printedCount("Scanning USB: 1/1 No answer at 57600 bit/s, asking at 1000000 "
+                               "bit/s"),
+                  1u)
+            << "found at the high speed";
     }
     EXPECT_EQ(program.simulator.device().lineSpeed(), 1000000u);
 }
