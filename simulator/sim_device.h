@@ -63,9 +63,13 @@ public:
     std::optional<std::string> text(uint16_t id, uint8_t instance) const;
     uint32_t linkSpeed() const;
     // The speed of the serial line now: the initial speed after power-up, then the speed of the
-    // last "CS" executed.
+    // last "CS" executed (until an idle line falls back, where the configuration says so).
     uint32_t lineSpeed();
-    // The serial line comes up again (the device was plugged in): back to the initial speed.
+    // Bytes arrive on the serial line: the speed the device reads them at, the line counting as
+    // busy from now on.
+    uint32_t lineInput();
+    // The serial line comes up again (the device was plugged in): a device whose idle line falls
+    // back starts at the initial speed; one that keeps its speed keeps it.
     void restartLine();
     uint64_t branchIdQueries() const;
     bool restarting() const;
@@ -78,6 +82,8 @@ private:
     void applyConfigParameters();
     void powerUp();
     void updateClock();
+    // Forgets the speed of the last "CS" when the line has been idle longer than configured.
+    void expireIdleLine();
 
     mutable std::mutex mutex_;
     mutable std::condition_variable statsChanged_;
@@ -92,6 +98,7 @@ private:
     uint64_t answerCount_ = 0; // answers produced since the faults were set
     std::chrono::steady_clock::time_point poweredUpAt_;
     std::optional<std::chrono::steady_clock::time_point> silentUntil_;
+    std::optional<std::chrono::steady_clock::time_point> lastLineInput_;
     bool installOnPowerUp_ = false; // the silence is a boot into new firmware
 };
 

@@ -129,6 +129,10 @@ constexpr Row kOptions[] = {
     Row::integer("--reset-silence", "MS", {0, kMax32},
                  store<&SimOptions::config, &SimConfig::resetSilenceMs>,
                  "silence after a reset (default 1000)"),
+    Row::integer("--line-idle-reset", "MS", {0, kMax32},
+                 store<&SimOptions::config, &SimConfig::lineIdleResetMs>,
+                 "serial line back at the initial speed after MS\nwithout a byte and when "
+                 "plugged in (default 0: keeps\nits speed until a reset)"),
     Row::flag("--no-pty", noPty, "do not open the pseudo-terminal"),
     Row::heading("Failure modes:"),
     Row::integer("--drop-every", "N", {0, kMax32},

@@ -81,8 +81,8 @@ bool SimPtyPort::start(std::string& error) {
     }
     cfmakeraw(&raw);
     tcsetattr(holdFd_, TCSANOW, &raw);
-    // A device whose line comes up starts at its initial speed, and so does the terminal, so
-    // that a client that sets none is understood.
+    // The terminal starts at the device's speed, so that a client that sets none is understood
+    // by a device that has just come up.
     device_.restartLine();
     platform::setArbitrarySpeed(holdFd_, device_.lineSpeed());
     fcntl(masterFd_, F_SETFL, fcntl(masterFd_, F_GETFL) | O_NONBLOCK);
@@ -155,7 +155,7 @@ void SimPtyPort::run() {
         const auto now = Clock::now();
         std::string_view bytes(input.data(), static_cast<size_t>(n));
         const uint32_t programSpeed = platform::terminalSpeed(masterFd_);
-        const uint32_t deviceSpeed = device_.lineSpeed();
+        const uint32_t deviceSpeed = device_.lineInput();
         if (programSpeed != deviceSpeed) {
             std::transform(input.begin(), input.begin() + n, input.begin(), SimSerialWire::garbled);
             bytesGarbled_ += bytes.size();

@@ -31,7 +31,8 @@ public:
     SimPtyPort(const SimPtyPort&) = delete;
     SimPtyPort& operator=(const SimPtyPort&) = delete;
 
-    // Opens a new terminal; the device's line starts at its initial speed, as when plugged in.
+    // Opens a new terminal, as when the device is plugged in: its line keeps its speed, or
+    // starts at the initial speed where an idle line falls back (SimConfig::lineIdleResetMs).
     bool start(std::string& error);
     // Closes the terminal, as a device that is unplugged; start() plugs it in again.
     void stop();

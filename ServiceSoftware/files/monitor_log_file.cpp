@@ -3,6 +3,7 @@
 #include "files/monitor_csv.h"
 #include "files/posix_io.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -23,7 +24,8 @@ void MonitorLogFile::close() {
     }
 }
 
-std::optional<std::string> MonitorLogFile::open(const std::string& path) {
+std::optional<std::string> MonitorLogFile::open(const std::string& path,
+                                                std::span<const std::string> columns) {
     close();
     path_ = path;
     if (path.empty()) {
@@ -42,10 +44,31 @@ std::optional<std::string> MonitorLogFile::open(const std::string& path) {
     regular_ = S_ISREG(st.st_mode);
     size_ = regular_ ? static_cast<long long>(st.st_size) : 0;
     if (regular_) {
-        if (auto error = cutTornLine(size_)) {
+        if (auto error = checkHeader(columns); error || (error = cutTornLine(size_))) {
             close();
             return error;
         }
+    }
+    return std::nullopt;
+}
+
+// A log of ours starts with its header line; a file shorter than that is ours when it holds the
+// start of the header (a first write torn off), and nothing is lost by cutting it.
+std::optional<std::string> MonitorLogFile::checkHeader(std::span<const std::string> columns) const {
+    std::string header;
+    appendCsvLine(header, columns);
+    const auto want = static_cast<size_t>(std::min<long long>(size_, header.size()));
+    std::string start(want, '\0');
+    ssize_t n = 0;
+    do {
+        n = ::pread(fd_, start.data(), want, 0);
+    } while (n < 0 && errno == EINTR);
+    if (n != static_cast<ssize_t>(want)) {
+        return systemError("cannot read " + path_, n < 0 ? errno : EIO);
+    }
+    if (header.compare(0, want, start) != 0) {
+        return path_ + " is not a monitor log of this program (its first line is not the log's "
+                       "header); the file is left as it is";
     }
     return std::nullopt;
 }

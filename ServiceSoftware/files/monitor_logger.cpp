@@ -35,8 +35,7 @@ std::string MonitorLogger::ReturnActualTime() const {
 }
 
 int32_t MonitorLogger::loggingInterval() const {
-    return platform::parseRegionalInteger<int32_t>(fields_.get(intervalLabel_).text, numberFormat_)
-        .value_or(1);
+    return platform::parsePlainInteger<int32_t>(fields_.get(intervalLabel_).text).value_or(1);
 }
 
 void MonitorLogger::CSV_SaveMonitorData_Run() {
@@ -63,6 +62,9 @@ void MonitorLogger::takeRow() {
     }
     dataTable_Monitor.appendRow();
     fields_.setText(rowCountLabel_, std::to_string(dataTable_Monitor.rowCount()));
+    if (liveLogToOpen_) {
+        openLiveLog();
+    }
     if (liveLog_.isOpen()) {
         dataTable_Monitor.readRow(dataTable_Monitor.rowCount() - 1, rowValues_);
         if (auto error = liveLog_.append(dataTable_Monitor.columnNames(), rowValues_)) {
@@ -78,8 +80,8 @@ void MonitorLogger::CSV_SaveMonitorValueToMonitorTable(std::string_view ColumnNa
 }
 
 void MonitorLogger::CSV_ChangeLogInterval() {
-    const auto entered =
-        platform::parseRegionalInteger<int32_t>(fields_.get(intervalEntry_).text, numberFormat_);
+    // No group separators: "2,5" is no interval, rather than 25 where "," groups digits.
+    const auto entered = platform::parsePlainInteger<int32_t>(fields_.get(intervalEntry_).text);
     int32_t interval = 1;
     if (entered) {
         interval = *entered;
@@ -114,8 +116,18 @@ void MonitorLogger::CSV_ClearData() {
 }
 
 void MonitorLogger::startLiveLog(const std::string& path) {
-    if (auto error = liveLog_.open(path)) {
-        liveLogFailed(*error);
+    liveLog_.close();
+    liveLogToOpen_ = path;
+}
+
+void MonitorLogger::openLiveLog() {
+    const std::string path = *liveLogToOpen_;
+    liveLogToOpen_.reset();
+    if (auto error = liveLog_.open(path, dataTable_Monitor.columnNames())) {
+        operatorUi_.messageBox(kLiveLogCaption,
+                               "Monitor values are not written to the log file (" + *error +
+                                   "). Logging to memory goes on.",
+                               model::MessageIcon::Error);
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -42,8 +43,9 @@ public:
     // Writes the CSV file as one replacement; a failure leaves an existing file as it was.
     FileWrite CSV_DataTableToCSVFile(const std::string& Path, bool ExportAll);
 
-    // Appends every row from now on to `path` as well. A file that cannot be opened or written
-    // is reported once; logging to memory goes on.
+    // Appends every row from now on to `path` as well. The file is opened with the next row,
+    // when the columns of its header are known. A file that cannot be opened or written, or an
+    // existing file that is not such a log, is reported once; logging to memory goes on.
     void startLiveLog(const std::string& path);
 
     const MonitorTable& table() const { return dataTable_Monitor; }
@@ -57,6 +59,7 @@ private:
     int32_t loggingInterval() const;
     void takeRow();
     void liveLogFailed(const std::string& reason);
+    void openLiveLog();
 
     model::FieldModel& fields_;
     const platform::Clock& clock_;
@@ -72,6 +75,7 @@ private:
     int32_t LogInterval = 0;
     int32_t LastSecond = -1;
     MonitorLogFile liveLog_;
+    std::optional<std::string> liveLogToOpen_;
     std::vector<std::string> rowValues_; // scratch for the live log
     ReplaceHook replaceHook_;
 };

@@ -66,8 +66,7 @@ uint32_t SettingsDump::CalcDownloadSettingsCRC(uint32_t ParID, uint8_t Inst, uin
     FirmwareIdentity firmware{identification_, 0, 0};
     const auto version = versionHundredths(numberFormat_, fields_.get(version_).text);
     const auto build =
-        version ? platform::parseRegionalInteger<uint32_t>(fields_.get(build_).text, numberFormat_)
-                : std::nullopt;
+        version ? platform::parsePlainInteger<uint32_t>(fields_.get(build_).text) : std::nullopt;
     if (version) {
         firmware.version = *version;
     }

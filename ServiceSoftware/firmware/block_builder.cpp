@@ -56,7 +56,11 @@ BlockBuilder::Result BlockBuilder::build(FirmwareCharacters& file) {
         }
     }
     link::AddUlHex(TxBuffer.data() + 3, Length);
-    result.outcome = Length < kMinData ? Outcome::Drop : Outcome::Send;
+    if (Length >= kMinData) {
+        result.outcome = Outcome::Send;
+    } else {
+        result.outcome = Length == 0 || finished(file) ? Outcome::Drop : Outcome::ShortBlock;
+    }
     return result;
 }
 

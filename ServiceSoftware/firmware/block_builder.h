@@ -22,7 +22,9 @@ public:
 
     enum class Outcome {
         Send,        // payload() is the block to send
-        Drop,        // fewer than kMinData data characters: nothing to send
+        Drop,        // the final block, or only empty lines: fewer than kMinData characters
+        ShortBlock,  // 1 to kMinData - 1 characters before the end of the file: they cannot
+                     // be sent, and dropping them would leave a gap in the image
         LineTooLong, // a single line holds more than kMaxData characters
     };
 

@@ -90,13 +90,17 @@ void Bootloader::BootloaderExec() {
 }
 
 void Bootloader::open() {
-    if (!source_.FirmwareSource_fopen(ctx_.fields.get(pathField_).text)) {
+    openedPath_ = ctx_.fields.get(pathField_).text;
+    if (!source_.FirmwareSource_fopen(openedPath_)) {
         BootloaderErrorGeneral("Cannot open the chosen file.");
         return;
     }
     uint32_t lines = 0;
     while (!source_.FirmwareSource_IsEndOfFile()) {
         lines += source_.FirmwareSource_fgetc() == '\n' ? 1 : 0;
+    }
+    if (readFailed()) {
+        return;
     }
     source_.FirmwareSource_fseek(0);
     blocks_.reset();
@@ -153,8 +157,22 @@ void Bootloader::waitForClearedMemory() {
     status = 4;
 }
 
+// A file that cannot be read to its end would send a cut image: the update ends instead.
+bool Bootloader::readFailed() {
+    if (source_.readError().empty()) {
+        return false;
+    }
+    BootloaderErrorGeneral("Cannot read the chosen file " + openedPath_ + " (" +
+                           source_.readError() + ").");
+    return true;
+}
+
 void Bootloader::download() {
-    if (blocks_.finished(source_)) {
+    const bool finished = blocks_.finished(source_);
+    if (readFailed()) {
+        return;
+    }
+    if (finished) {
         source_.FirmwareSource_fclose();
         setStepText("Verify downloaded application...");
         setProgress(ctx_.fields.get(progressBar_).progress, true);
@@ -162,10 +180,17 @@ void Bootloader::download() {
         return;
     }
     const BlockBuilder::Result block = blocks_.build(source_);
+    if (readFailed()) {
+        return;
+    }
     setProgress(ctx_.fields.get(progressBar_).progress + static_cast<int>(block.linesCounted),
                 false);
     switch (block.outcome) {
     case BlockBuilder::Outcome::Drop:
+        return;
+    case BlockBuilder::Outcome::ShortBlock:
+        BootloaderErrorGeneral("The chosen file leaves a block of fewer than 4 characters in the "
+                               "middle of the file.");
         return;
     case BlockBuilder::Outcome::LineTooLong:
         BootloaderErrorGeneral("The chosen file holds a line too long for one block.");

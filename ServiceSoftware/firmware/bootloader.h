@@ -66,6 +66,8 @@ private:
     void waitForClearedMemory();
     void download();
     void verifyAndBoot();
+    // Ends the update with an error naming the file when it could not be read to its end.
+    bool readFailed();
     // Asks for the status word; true when it shows `bit` and no error. A failed query ends the
     // update with `comErrorText`, an error bit with its own text.
     bool statusShows(uint32_t bit, std::string_view comErrorText);
@@ -77,6 +79,7 @@ private:
 
     BootloaderContext ctx_;
     FirmwareSource source_;
+    std::string openedPath_; // the file the running update reads
     BlockBuilder blocks_;
     model::FieldId statusText_;
     model::FieldId progressBar_;

@@ -1,5 +1,8 @@
 #include "firmware/firmware_source.h"
 
+#include <cerrno>
+#include <cstring>
+
 namespace qcx::firmware {
 
 bool FirmwareSource::FirmwareSource_fopen(const std::string& path) {
@@ -30,9 +33,12 @@ bool FirmwareSource::fill() const {
         return true;
     }
     bufferStart_ = position_;
-    bufferCount_ = BootloaderBinaryReader.readAt(position_, buffer_.data(), buffer_.size());
+    const auto count = BootloaderBinaryReader.readAt(position_, buffer_.data(), buffer_.size());
+    bufferCount_ = count.value_or(0);
     if (bufferCount_ == 0) {
-        length_ = position_; // cut by another program since it was opened
+        readError_ =
+            count ? "the file has become shorter since it was opened" : std::strerror(errno);
+        length_ = position_;
         return false;
     }
     return true;
@@ -48,6 +54,7 @@ void FirmwareSource::FirmwareSource_fclose() {
     bufferCount_ = 0;
     position_ = 0;
     length_ = 0;
+    readError_.clear();
 }
 
 } // namespace qcx::firmware

@@ -22,6 +22,9 @@ public:
     void FirmwareSource_fclose();
 
     bool isOpen() const { return BootloaderBinaryReader.isOpen(); }
+    // Why the file could not be read to its end (a failed read, or a file cut shorter since it
+    // was opened); empty while it reads well. Its characters end where the reading failed.
+    const std::string& readError() const { return readError_; }
     uint64_t length() const { return length_; }
 
 private:
@@ -30,12 +33,13 @@ private:
 
     platform::ExclusiveReadFile BootloaderBinaryReader;
     uint64_t position_ = 0;
-    // A read cache; the end test fills it, so that a file found shorter than it was at opening
-    // ends where its data ends.
+    // A read cache; the end test fills it, so that a file that cannot be read on ends where its
+    // data ends, with the reason kept.
     mutable std::array<uint8_t, 64 * 1024> buffer_{};
     mutable uint64_t bufferStart_ = 0; // file offset of buffer_[0]
     mutable size_t bufferCount_ = 0;
     mutable uint64_t length_ = 0;
+    mutable std::string readError_;
 };
 
 } // namespace qcx::firmware

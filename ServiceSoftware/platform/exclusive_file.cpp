@@ -34,9 +34,11 @@ void ExclusiveReadFile::close() {
     size_ = 0;
 }
 
-size_t ExclusiveReadFile::readAt(uint64_t offset, uint8_t* buffer, size_t count) const {
+std::optional<size_t> ExclusiveReadFile::readAt(uint64_t offset, uint8_t* buffer,
+                                                size_t count) const {
     if (fd_ < 0) {
-        return 0;
+        errno = EBADF;
+        return std::nullopt;
     }
     for (;;) {
         const ssize_t n = ::pread(fd_, buffer, count, static_cast<off_t>(offset));
@@ -44,7 +46,7 @@ size_t ExclusiveReadFile::readAt(uint64_t offset, uint8_t* buffer, size_t count)
             return static_cast<size_t>(n);
         }
         if (errno != EINTR) {
-            return 0;
+            return std::nullopt;
         }
     }
 }

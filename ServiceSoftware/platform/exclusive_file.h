@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace qcx::platform {
@@ -23,8 +24,9 @@ public:
     bool isOpen() const { return fd_ >= 0; }
     // Size in bytes when it was opened.
     uint64_t size() const { return size_; }
-    // Reads up to `count` bytes from `offset`; the number read, 0 at the end or on a failure.
-    size_t readAt(uint64_t offset, uint8_t* buffer, size_t count) const;
+    // Reads up to `count` bytes from `offset`; the number read (0 at the end), nothing on a
+    // failure, with errno telling why.
+    std::optional<size_t> readAt(uint64_t offset, uint8_t* buffer, size_t count) const;
 
 private:
     int fd_ = -1;

@@ -52,8 +52,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         }
         if (result.outcome == BlockBuilder::Outcome::Drop) {
+            // Only nothing, or the end of the file, may be dropped.
             check(builder.Length < BlockBuilder::kMinData);
+            check(builder.Length == 0 || builder.finished(file));
             continue;
+        }
+        if (result.outcome == BlockBuilder::Outcome::ShortBlock) {
+            check(builder.Length > 0 && builder.Length < BlockBuilder::kMinData);
+            check(!builder.finished(file));
+            break;
         }
         check(builder.Length >= BlockBuilder::kMinData && builder.Length <= BlockBuilder::kMaxData);
         const auto payload = builder.payload();

@@ -159,6 +159,7 @@ void UsbLink::openDevice() {
     uiRxBytes = 0; // bytes of another device or connection are not fed
     i_rec_data = 0;
     driver_.FT_SetBaudRate(ftHandle, initialSpeed_);
+    lineAtHighSpeed_ = false;
     driver_.FT_SetDataCharacteristics(ftHandle, kFtBits8, kFtStopBits1, kFtParityNone);
     driver_.FT_SetFlowControl(ftHandle, kFtFlowNone, 0, 0);
     driver_.FT_SetTimeouts(ftHandle, kReadTimeoutMs, kWriteTimeoutMs);
@@ -196,8 +197,7 @@ void UsbLink::identify() {
         tx_.FTDI_NrOfTries =
             conn_.SeSoTCP_ResetIsPending ? kIdentificationTriesAfterReset : kIdentificationTries;
         conn_.SeSoTCP_ResetIsPending = false;
-        const uint8_t query[] = {'?', 'I', 'F'};
-        if (tx_.Service_Query(0, sizeof query, query)) {
+        if (queryIdentification() && !identifiedAtHighSpeed()) {
             conn_.FTDI_Connected = false;
             conn_.gbServiceComOK = false;
             conn_.gbWrongVersionConnected = false;
@@ -219,6 +219,24 @@ void UsbLink::identify() {
         }
     }
     tx_.FTDI_NrOfTries = kNormalTries;
+}
+
+bool UsbLink::queryIdentification() {
+    const uint8_t query[] = {'?', 'I', 'F'};
+    return tx_.Service_Query(0, sizeof query, query);
+}
+
+bool UsbLink::identifiedAtHighSpeed() {
+    if (initialSpeed_ == highSpeed_ || ftHandle == nullptr) {
+        return false;
+    }
+    scanningStatus(" No answer at " + std::to_string(initialSpeed_) + " bit/s, asking at " +
+                   std::to_string(highSpeed_) + " bit/s");
+    driver_.FT_SetBaudRate(ftHandle, highSpeed_);
+    lineAtHighSpeed_ = true;
+    rx_.USB_FrameReceived = false;
+    tx_.FTDI_NrOfTries = kIdentificationTries;
+    return !queryIdentification();
 }
 
 void UsbLink::checkVersion() {
@@ -263,7 +281,7 @@ void UsbLink::checkVersion() {
 }
 
 bool UsbLink::switchSpeed() {
-    if (initialSpeed_ == highSpeed_) {
+    if (initialSpeed_ == highSpeed_ || lineAtHighSpeed_) {
         return true;
     }
     uint8_t payload[10] = {'C', 'S'};
@@ -272,6 +290,7 @@ bool UsbLink::switchSpeed() {
         return false;
     }
     driver_.FT_SetBaudRate(ftHandle, highSpeed_);
+    lineAtHighSpeed_ = true;
     return true;
 }
 
@@ -284,6 +303,7 @@ void UsbLink::supervise() {
     if (conn_.SeSoTCP_ResetIsPending && ftHandle != nullptr) {
         tx_.CommSetTimeout(0);
         driver_.FT_SetBaudRate(ftHandle, initialSpeed_);
+        lineAtHighSpeed_ = false;
         conn_.FTDI_Connected = true;
         stateConnection = UsbState::Identify;
         return;

@@ -77,7 +77,13 @@ private:
     void checkVersion();
     void supervise();
     // Sends "CS" and the high speed as a broadcast, then switches the line; false on failure.
+    // Nothing is sent when the line already runs at the high speed.
     bool switchSpeed();
+    // "?IF" at the line's current speed; true when it failed.
+    bool queryIdentification();
+    // A device that kept the high speed from an earlier connection (the program's or another
+    // run's) does not hear the initial speed: asks once more at the high speed.
+    bool identifiedAtHighSpeed();
     // Shows a "Scanning USB: n/m ..." text in the status and the debug output.
     void scanningStatus(const std::string& rest);
     void failScan(const char* text);
@@ -97,6 +103,7 @@ private:
     FtHandle ftHandle = nullptr;
     uint32_t initialSpeed_ = kDefaultInitialSpeed;
     uint32_t highSpeed_ = kDefaultHighSpeed;
+    bool lineAtHighSpeed_ = false;
     std::array<FtDeviceInfo, kDeviceListSize> deviceList_{};
     std::array<uint8_t, kRxBufferSize> RxBuffer{};
     uint32_t uiRxBytes = 0;

@@ -95,7 +95,7 @@ protected:
 TEST_F(MonitorLogFileTest, EveryRowIsInTheFileAsSoonAsItIsAppended) {
     const std::string path = dir.file("live.csv");
     MonitorLogFile log;
-    ASSERT_EQ(log.open(path), std::nullopt);
+    ASSERT_EQ(log.open(path, table.columnNames()), std::nullopt);
     ASSERT_EQ(log.append(table.columnNames(), row("t1")), std::nullopt);
     EXPECT_EQ(TempFolder::read(path), std::string(kHeader) + "t1;12,5;;0;1\r\n");
     ASSERT_EQ(log.append(table.columnNames(), row("t2")), std::nullopt);
@@ -113,14 +113,15 @@ TEST_F(MonitorLogFileTest, ATornLastLineIsCutBeforeAppending) {
         {whole + "t2;12", whole},
         {whole + "t2;12,5;;0;1\r", whole}, // torn between CR and LF
         {"Time;Driver In", ""},            // not even a whole header: starts afresh
-        {std::string(10000, 'x') + "\n" + std::string(9000, 'y'), std::string(10000, 'x') + "\n"},
+        {kHeader + std::string(10000, 'x') + "\n" + std::string(9000, 'y'),
+         kHeader + std::string(10000, 'x') + "\n"},
         {"", ""},
     };
     for (const Case& c : cases) {
         const std::string path = dir.file("torn.csv");
         TempFolder::write(path, c.before);
         MonitorLogFile log;
-        ASSERT_EQ(log.open(path), std::nullopt);
+        ASSERT_EQ(log.open(path, table.columnNames()), std::nullopt);
         ASSERT_EQ(log.append(table.columnNames(), row("t3")), std::nullopt);
         const std::string header = c.kept.empty() ? kHeader : "";
         EXPECT_EQ(TempFolder::read(path), c.kept + header + "t3;12,5;;0;1\r\n")
@@ -128,15 +129,39 @@ TEST_F(MonitorLogFileTest, ATornLastLineIsCutBeforeAppending) {
     }
 }
 
+// A file whose first line is not the log's header is not ours: it is neither cut nor appended.
+TEST_F(MonitorLogFileTest, AnotherFileIsRefusedAndLeftAsItIs) {
+    const std::string cases[] = {
+        "shopping list\r\n",
+        "Time;Driver Input Voltage\r\n1;2\r\n",   // other columns
+        std::string(kHeader).substr(0, 20) + "X", // only starts alike
+        "Time;Driver Input Voltage;_label_A;Error Number;_label_PAR_PBC_RES_InputState\n", // LF
+        std::string("\r\n") + kHeader,
+        std::string(5000, 'x'),
+    };
+    for (const std::string& before : cases) {
+        const std::string path = dir.file("theirs.csv");
+        TempFolder::write(path, before);
+        MonitorLogFile log;
+        const auto refused = log.open(path, table.columnNames());
+        ASSERT_TRUE(refused.has_value()) << before.substr(0, 40);
+        EXPECT_EQ(*refused, path + " is not a monitor log of this program (its first line is not "
+                                   "the log's header); the file is left as it is");
+        EXPECT_FALSE(log.isOpen());
+        EXPECT_TRUE(log.append(table.columnNames(), row("t1")).has_value());
+        EXPECT_EQ(TempFolder::read(path), before);
+    }
+}
+
 TEST_F(MonitorLogFileTest, AFileThatCannotBeWrittenIsReportedAndClosed) {
     MonitorLogFile missing;
-    const auto openError = missing.open(dir.file("missing/live.csv"));
+    const auto openError = missing.open(dir.file("missing/live.csv"), table.columnNames());
     ASSERT_TRUE(openError.has_value());
     EXPECT_NE(openError->find("missing/live.csv"), std::string::npos) << *openError;
     EXPECT_FALSE(missing.isOpen());
 
     MonitorLogFile full; // every write fails with "no space left"
-    if (full.open("/dev/full").has_value()) {
+    if (full.open("/dev/full", table.columnNames()).has_value()) {
         GTEST_SKIP() << "no /dev/full here";
     }
     const auto writeError = full.append(table.columnNames(), row("t1"));

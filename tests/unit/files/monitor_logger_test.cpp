@@ -128,7 +128,7 @@ TEST_F(MonitorLoggerTest, IntervalEntries) {
         {"abc", "1", "abc"},
         {"", "1", ""},
         {"2,5", "1", "2,5"},
-        {"1.000", "1000", ""}, // "." groups here
+        {"1.000", "1", "1.000"}, // no group separators, though "." groups here
         {"99999999999", "1", "99999999999"},
     };
     run(3); // LogInterval is not reset by a new interval
@@ -206,6 +206,30 @@ TEST_F(MonitorLoggerTest, TheLiveLogGetsEveryRowAsItIsTaken) {
                                           timeAfter(0) + ";47,99;;0\r\n" + timeAfter(1) +
                                           ";47,99;;0\r\n");
     EXPECT_TRUE(ui.boxes.empty());
+}
+
+// Only a log of ours is appended to; any other file is reported and left as it was.
+TEST_F(MonitorLoggerTest, TheLiveLogAppendsToItsOwnLogOnlyAndLeavesOtherFilesAlone) {
+    const std::string header = "Time;Driver Input Voltage;_label_A;Error Number\r\n";
+    const std::string earlier = header + "2020-01-01 00:00:00;1;;0\r\n";
+    const std::string path = dir.file("live.csv");
+    TempFolder::write(path, earlier);
+    logger.startLiveLog(path);
+    run(1);
+    EXPECT_EQ(TempFolder::read(path), earlier + timeAfter(0) + ";47,99;;0\r\n");
+    EXPECT_TRUE(ui.boxes.empty());
+
+    const std::string notes = dir.file("notes.csv");
+    const std::string theirs = "Time;Other Column\r\n1;2\r\n3";
+    TempFolder::write(notes, theirs);
+    logger.startLiveLog(notes);
+    run(2);
+    EXPECT_EQ(TempFolder::read(notes), theirs);
+    EXPECT_EQ(logger.table().rowCount(), 3u) << "logging to memory goes on";
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].first, "Monitor Data Logger");
+    EXPECT_NE(ui.boxes[0].second.find(notes + " is not a monitor log"), std::string::npos)
+        << ui.boxes[0].second;
 }
 
 TEST_F(MonitorLoggerTest, ALiveLogThatCannotBeWrittenIsReportedOnceAndMemoryLoggingGoesOn) {

@@ -82,16 +82,16 @@ TEST_F(SettingsDumpTest, VersionAndBuildAsShown) {
         uint32_t sealBuild;
         bool error;
     };
-    const Case cases[] =
-        {
-            {"1,23", "7", 123, 7, false},
-            {"0,125", "7", 12, 7, false}, // 12.5 hundredths: a half goes to the even neighbour
-            {"0,375", "7", 38, 7, false},
-            {"?", "7", 0, 0, true}, // the build is not converted after a failed version
-            {"-1", "7", 0, 0, true},
-            {"1,15", "NA", 115, 0, true},
-            {"1,15", "1,5", 115, 0, true},
-        };
+    const Case cases[] = {
+        {"1,23", "7", 123, 7, false},
+        {"0,125", "7", 12, 7, false}, // 12.5 hundredths: a half goes to the even neighbour
+        {"0,375", "7", 38, 7, false},
+        {"?", "7", 0, 0, true}, // the build is not converted after a failed version
+        {"-1", "7", 0, 0, true},
+        {"1,15", "NA", 115, 0, true},
+        {"1,15", "1,5", 115, 0, true},
+        {"1,15", "1.024", 115, 0, true}, // no group separators, though "." groups here
+    };
     for (const Case& c : cases) {
         fields.setText("label_uc_Version", c.version);
         fields.setText("label_uc_BuildNumber", c.build);

@@ -39,7 +39,8 @@ std::vector<Block> buildAll(const std::string& text) {
                           result.outcome == BlockBuilder::Outcome::Send
                               ? std::string(payload.begin(), payload.end())
                               : std::string()});
-        if (result.outcome == BlockBuilder::Outcome::LineTooLong) {
+        if (result.outcome == BlockBuilder::Outcome::LineTooLong ||
+            result.outcome == BlockBuilder::Outcome::ShortBlock) {
             break;
         }
     }
@@ -106,6 +107,39 @@ TEST(BlockBuilder, ShortFinalBlockIsDropped) {
         const auto blocks = buildAll(lines(10, 43) + c.tail);
         ASSERT_EQ(blocks.size(), 2u) << c.name;
         EXPECT_EQ(blocks[1].outcome, c.last) << c.name;
+    }
+}
+
+// Characters that cannot travel before the end of the file would leave a gap in the image, so
+// they end the update; a block of nothing but empty lines loses nothing.
+TEST(BlockBuilder, ShortBlockInTheMiddleOfTheFileIsRefused) {
+    using Outcome = BlockBuilder::Outcome;
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<Outcome> outcomes;
+    };
+    const std::string fullLine = std::string(576, 'F') + "\r\n";
+    const Case cases[] = {
+        {"a short line before one that fills a block alone",
+         "AB\n" + fullLine + lines(2, 43),
+         {Outcome::ShortBlock}},
+        {"three characters cut off by the limit",
+         lines(10, 43) + "ABC\r\n" + fullLine,
+         {Outcome::Send, Outcome::ShortBlock}},
+        {"ten lines of one character",
+         "A\n" + std::string(9, '\n') + lines(2, 43),
+         {Outcome::ShortBlock}},
+        {"ten empty lines", std::string(10, '\n') + lines(2, 43), {Outcome::Drop, Outcome::Send}},
+        {"a short line before a full one at the end", "AB\n" + fullLine, {Outcome::ShortBlock}},
+        {"four characters before a full line", "ABCD\n" + fullLine, {Outcome::Send, Outcome::Send}},
+    };
+    for (const Case& c : cases) {
+        std::vector<Outcome> outcomes;
+        for (const Block& block : buildAll(c.text)) {
+            outcomes.push_back(block.outcome);
+        }
+        EXPECT_EQ(outcomes, c.outcomes) << c.name;
     }
 }
 

@@ -39,6 +39,7 @@ TEST(FirmwareSource, ReadsEveryCharacterAndRewinds) {
     EXPECT_EQ(readAll(source), content);
     source.FirmwareSource_fseek(static_cast<uint32_t>(content.size() - 2));
     EXPECT_EQ(readAll(source), "FF");
+    EXPECT_EQ(source.readError(), "");
 }
 
 TEST(FirmwareSource, IsOpenedExclusively) {
@@ -79,6 +80,13 @@ TEST(FirmwareSource, FileCutWhileOpenEndsWhereItsDataEnds) {
     ASSERT_TRUE(source.FirmwareSource_fopen(folder.file("fw.hex")));
     ASSERT_EQ(::truncate(folder.file("fw.hex").c_str(), 10), 0);
     EXPECT_EQ(readAll(source), std::string(10, 'A'));
+    // Not an end: the reason is kept until the file is closed.
+    EXPECT_EQ(source.readError(), "the file has become shorter since it was opened");
+    source.FirmwareSource_fseek(0);
+    EXPECT_EQ(readAll(source), std::string(10, 'A'));
+    EXPECT_EQ(source.readError(), "the file has become shorter since it was opened");
+    source.FirmwareSource_fclose();
+    EXPECT_EQ(source.readError(), "");
 }
 
 } // namespace

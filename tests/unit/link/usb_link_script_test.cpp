@@ -219,13 +219,16 @@ TEST_F(UsbLinkScriptTest, OpenedDeviceIsConfiguredInOrder) {
 }
 
 // A silent device: one attempt of 100 ms after opening; six of 300 ms after a requested reset,
-// at the initial speed again, before the device counts as lost.
+// at the initial speed again; then one more at the high speed, which a device that kept it from
+// an earlier connection would answer, before the device counts as lost.
 TEST_F(UsbLinkScriptTest, IdentificationAttemptsAfterOpeningAndAfterAReset) {
     cycles(2); // scan, open
+    bridge.log.clear();
     int64_t start = clock.steadyMs();
     cycles(1);
-    EXPECT_EQ(bridge.count("?IF"), 1u);
-    EXPECT_EQ(clock.steadyMs() - start, 100);
+    EXPECT_EQ(bridge.count("?IF"), 2u);
+    EXPECT_EQ(clock.steadyMs() - start, 2 * 100);
+    EXPECT_EQ(std::count(bridge.log.begin(), bridge.log.end(), "SetBaudRate 1000000"), 1);
     EXPECT_EQ(host.lastStatus(), "Scanning USB: 1/1 Current Device:  No Answer! (Device Address "
                                  "does not match or device is powered off)");
     EXPECT_EQ(host.debug.back(), host.lastStatus());
@@ -246,8 +249,8 @@ TEST_F(UsbLinkScriptTest, IdentificationAttemptsAfterOpeningAndAfterAReset) {
     EXPECT_TRUE(conn.FTDI_Connected);
     start = clock.steadyMs();
     cycles(1);
-    EXPECT_EQ(bridge.count("?IF"), 6u);
-    EXPECT_EQ(clock.steadyMs() - start, 6 * 300);
+    EXPECT_EQ(bridge.count("?IF"), 6u + 1);
+    EXPECT_EQ(clock.steadyMs() - start, (6 + 1) * 300);
     EXPECT_EQ(usb.stateConnection, UsbState::NextDevice);
     EXPECT_FALSE(conn.SeSoTCP_ResetIsPending);
     EXPECT_EQ(tx.FTDI_NrOfTries, 3u);

@@ -158,6 +158,62 @@ TEST_F(SimPtyTest, ResetBringsTheLineBackToTheInitialSpeed) {
     EXPECT_EQ(parseAnswer(*frame).sequence, 3);
 }
 
+// Between connections the line either keeps the speed of the last "CS" until a reset, or falls
+// back to the initial speed once no byte has come for a while and when it is plugged in again.
+TEST_F(SimPtyTest, TheDeviceModelDecidesTheSpeedAfterAPauseAndAReplug) {
+    const struct {
+        uint32_t idleResetMs;
+        uint32_t afterPause;
+        uint32_t afterReplug;
+    } cases[] = {{0, 1000000, 1000000}, {500, 57600, 57600}};
+    uint16_t sequence = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.idleResetMs);
+        SimConfig config = device().config();
+        config.lineIdleResetMs = c.idleResetMs;
+        device().setConfig(config);
+        ManualTime& time = manualTime();
+        const auto switchToHighSpeed = [&] {
+            ttySpeed(device().lineSpeed());
+            const uint64_t seen = device().stats().requestsSeen;
+            ttySend(service(sequence++, "CS000F4240", 255));
+            ASSERT_TRUE(device().waitForStats(
+                [&](const SimStats& s) { return s.requestsSeen > seen; }, kWait));
+            ASSERT_EQ(device().lineSpeed(), 1000000u);
+            ttySpeed(1000000);
+        };
+        switchToHighSpeed();
+
+        // Idle time counts from the last byte the program sent.
+        time.advance(std::chrono::milliseconds(400));
+        const uint16_t busy = sequence++;
+        ttySend(service(busy, "?DS"));
+        const auto answer = ttyFrame();
+        ASSERT_TRUE(answer.has_value());
+        EXPECT_EQ(parseAnswer(*answer).sequence, busy);
+        time.advance(std::chrono::milliseconds(400));
+        EXPECT_EQ(device().lineSpeed(), 1000000u);
+        time.advance(std::chrono::milliseconds(100));
+        EXPECT_EQ(device().lineSpeed(), c.afterPause);
+
+        switchToHighSpeed();
+        close(tty_);
+        server_.stopPty();
+        std::string error;
+        ASSERT_TRUE(server_.startPty(error)) << error;
+        tty_ = open(server_.ptyPath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        ASSERT_GE(tty_, 0);
+        EXPECT_EQ(device().lineSpeed(), c.afterReplug);
+        // The new terminal starts at the device's speed, and the device understands it.
+        EXPECT_EQ(platform::terminalSpeed(tty_), c.afterReplug);
+        const uint16_t probe = sequence++;
+        ttySend(service(probe, "?DS"));
+        const auto frame = ttyFrame();
+        ASSERT_TRUE(frame.has_value());
+        EXPECT_EQ(parseAnswer(*frame).sequence, probe);
+    }
+}
+
 TEST_F(SimPtyTest, StopClosesTheTerminal) {
     const std::string path = server_.ptyPath();
     server_.stop();
