@@ -1,6 +1,9 @@
 #pragma once
 
 #include "link/usb/usb_driver_choice.h"
+#include "platform/option_table.h"
+
+#include <span>
 
 #include <string>
 #include <vector>
@@ -10,12 +13,13 @@ namespace qcx::app {
 // Options of this program beyond the device options that start with "/".
 struct ProgramOptions {
     bool headless = false;
-    bool simulate = false;       // start the bundled simulated device and connect to it
-    bool simulateUsb = false;    // the same, reached over USB through its pseudo-terminal
+    bool simulate = false;    // start the bundled simulated device and connect to it
+    bool simulateUsb = false; // the same, reached over USB through its pseudo-terminal
     bool debugToStderr = false;
-    bool monitorOutput = false;  // headless: print the output values once per cycle that changed them
-    bool console = false;        // headless: operator commands from standard input
-    std::string monitorLogPath;  // append every logged monitor row to this CSV file
+    bool monitorOutput =
+        false;            // headless: print the output values once per cycle that changed them
+    bool console = false; // headless: operator commands from standard input
+    std::string monitorLogPath; // append every logged monitor row to this CSV file
     bool showHelp = false;
     bool showVersion = false;
     std::string remoteBind = "127.0.0.1";
@@ -26,5 +30,7 @@ struct ProgramOptions {
 
 ProgramOptions parseProgramOptions(const std::vector<std::string>& args);
 std::string programHelpText();
+// The program's own options ("--..."), in the order of the usage.
+std::span<const platform::OptionRow<ProgramOptions>> programOptions();
 
 } // namespace qcx::app
