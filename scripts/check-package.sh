@@ -169,6 +169,13 @@ for program in "${programs[@]}"; do
         fail "$program completes other options than --help: $(diff <(sort <<<"$help") <(sort <<<"$offered"))"
 done
 
+# The example of an instance's options uses only options the program has.
+service_options=$("$bin/qcx-service" --help | help_options)
+for option in $(sed -n 's/^#\?QCX_OPTIONS=//p' "$root/usr/share/doc/qcx-service/examples/instance.conf" |
+    tr ' ' '\n' | grep -E '^(--[a-z-]+|/[A-Za-z_]+)$'); do
+    grep -qxF -- "$option" <<<"$service_options" || fail "instance.conf uses $option"
+done
+
 # Values: the serial ports present, file names, and nothing for a value to be typed.
 while read -r port; do
     [[ -e $port && $port == /dev/* ]] || fail "--serial-port completion offers $port"
@@ -177,6 +184,22 @@ done < <(complete_for qcx-service --debug --serial-port '')
     fail "--monitor-log does not complete the file name $root"
 [[ -z $(complete_for qcx-service --remote-bind '') ]] || fail "--remote-bind offers values"
 [[ $(complete_for qcx-remote --ti) == --timeout ]] || fail "qcx-remote does not complete --ti"
+
+echo "-- the service user"
+if command -v systemd-sysusers >/dev/null 2>&1; then
+    # Created in the unpacked root, on copies of this machine's user and group files.
+    mkdir -p "$root/etc"
+    cp /etc/passwd /etc/group "$root/etc/"
+    touch "$root/etc/shadow" "$root/etc/gshadow"
+    systemd-sysusers --root="$root" qcx-service.conf >/dev/null 2>&1 ||
+        fail "systemd-sysusers refuses qcx-service.conf"
+    grep -q '^qcx-service:' "$root/etc/passwd" ||
+        fail "no system user qcx-service"
+    grep -qE '^dialout:[^:]*:[0-9]+:(.*,)?qcx-service(,.*)?$' "$root/etc/group" ||
+        fail "qcx-service is not in the dialout group"
+else
+    echo "   (no systemd-sysusers here: the user is not checked)"
+fi
 
 echo "-- the service unit"
 unit=$root/usr/lib/systemd/system/qcx-service@.service
