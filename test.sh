@@ -2,7 +2,8 @@
 # Installs what is missing, builds, and runs every test: the style check, a GCC build, a Clang
 # build under AddressSanitizer and UndefinedBehaviorSanitizer that also holds the fuzz targets,
 # the fuzz targets for a bounded number of runs, and the unit, integration and window tests in
-# both builds. Every stage runs even when an earlier test stage failed; ends non-zero on any
+# both builds, and the Debian package's checks. Every stage runs even when an earlier test stage
+# failed; ends non-zero on any
 # failure. The benchmarks run from ./bench.sh.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -31,6 +32,9 @@ fi
 stage "GCC build"
 configure_main_build
 cmake --build build -j"$jobs"
+
+stage "Package"
+./scripts/check-package.sh build || failed+=("package")
 
 stage "Clang build with AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzz targets"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \

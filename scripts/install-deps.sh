@@ -7,6 +7,7 @@ packages=(
     cmake ninja-build g++ clang libclang-rt-14-dev ccache clang-format
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev xvfb xauth
+    dpkg-dev file lintian man-db
 )
 
 missing=()

@@ -197,6 +197,10 @@ constexpr size_t kHelpColumn = 26;
 
 } // namespace
 
+std::span<const platform::OptionRow<SimOptions>> simOptionTable() {
+    return kOptions;
+}
+
 bool parseSimOptions(const std::vector<std::string>& args, SimOptions& options,
                      std::string& error) {
     using platform::OptionProblem;

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "platform/option_table.h"
 #include "simulator/sim_config.h"
 #include "simulator/sim_faults.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -23,5 +25,7 @@ struct SimOptions {
 bool parseSimOptions(const std::vector<std::string>& args, SimOptions& options, std::string& error);
 
 std::string simUsage();
+// The options of qcx-sim, in the order of the usage.
+std::span<const platform::OptionRow<SimOptions>> simOptionTable();
 
 } // namespace qcx::sim

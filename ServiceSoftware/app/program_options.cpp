@@ -39,6 +39,12 @@ bool addSerialPort(ProgramOptions& options, const OptionValue& value) {
     return !value.text.empty();
 }
 
+// One program per device: only the ports it was given, never a bridge another one serves.
+bool skipBridgeScan(ProgramOptions& options, const OptionValue&) {
+    options.usbDriver.serial.scanBridges = false;
+    return true;
+}
+
 bool setUsbDriverLibrary(ProgramOptions& options, const OptionValue& value) {
     options.usbDriver.library = value.text;
     return !value.text.empty();
@@ -65,6 +71,9 @@ constexpr Row kProgramOptions[] = {
               "also try this serial port after the bridges found;\n"
               "may be given more than once (serial driver)",
               "a path"),
+    Row::flag("--no-bridge-scan", skipBridgeScan,
+              "try only the ports given with --serial-port, not every\n"
+              "bridge found (one program per device)"),
     Row::text("--usb-driver-library", "PATH", setUsbDriverLibrary,
               "the vendor's library for --usb-driver d2xx\n"
               "(default libftd2xx.so, found as the loader finds it)",
@@ -94,6 +103,10 @@ constexpr Row kProgramOptions[] = {
 constexpr size_t kHelpColumn = 28;
 
 } // namespace
+
+std::span<const platform::OptionRow<ProgramOptions>> programOptions() {
+    return kProgramOptions;
+}
 
 ProgramOptions parseProgramOptions(const std::vector<std::string>& args) {
     ProgramOptions opts;

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "link/usb/usb_driver_choice.h"
+#include "platform/option_table.h"
+
+#include <span>
 
 #include <string>
 #include <vector>
@@ -29,5 +32,7 @@ struct ProgramOptions {
 
 ProgramOptions parseProgramOptions(const std::vector<std::string>& args);
 std::string programHelpText();
+// The program's own options ("--..."), in the order of the usage.
+std::span<const platform::OptionRow<ProgramOptions>> programOptions();
 
 } // namespace qcx::app

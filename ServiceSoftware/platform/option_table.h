@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 // Command-line options declared as a table: one row per option, from which a program both
 // reads its arguments and prints its usage, so that adding an option is adding a row.
@@ -200,15 +201,38 @@ std::string describeOptionProblem(const OptionOutcome<Options>& outcome) {
     return {};
 }
 
+// A line of the usage, whatever options its table fills: a heading (no name) or an option
+// with its help text. The manual pages and the shell completions are written from these, so
+// that they show exactly what the usage shows.
+struct OptionDoc {
+    std::string_view name;
+    OptionKind kind = OptionKind::Switch;
+    std::string_view valueName;
+    std::string_view help;
+};
+
+// The lines of the usage in table order; another name of an option (a row without help) is
+// left out.
+template <typename Options>
+std::vector<OptionDoc> optionDocs(std::span<const OptionRow<Options>> table) {
+    std::vector<OptionDoc> docs;
+    for (const OptionRow<Options>& row : table) {
+        if (row.name.empty() || !row.help.empty()) {
+            docs.push_back({row.name, row.kind, row.valueName, row.help});
+        }
+    }
+    return docs;
+}
+
 // The usage lines of a table, the help texts starting at `column`.
 template <typename Options>
 std::string optionUsage(std::span<const OptionRow<Options>> table, size_t column) {
     std::string out;
-    for (const OptionRow<Options>& row : table) {
-        if (row.name.empty()) {
-            out.append(row.help).append("\n");
-        } else if (!row.help.empty()) {
-            appendUsage(out, row.name, row.valueName, row.help, column);
+    for (const OptionDoc& doc : optionDocs(table)) {
+        if (doc.name.empty()) {
+            out.append(doc.help).append("\n");
+        } else {
+            appendUsage(out, doc.name, doc.valueName, doc.help, column);
         }
     }
     return out;

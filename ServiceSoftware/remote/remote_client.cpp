@@ -73,6 +73,10 @@ int remainingMs(SteadyClock::time_point deadline) {
 
 } // namespace
 
+std::span<const platform::OptionRow<ClientOptions>> clientOptions() {
+    return kOptions;
+}
+
 ClientOptions parseClientArguments(const std::vector<std::string>& args) {
     ClientOptions opts;
     const std::span<const std::string> rest =

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "platform/option_table.h"
+
 #include <cstdint>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +23,8 @@ struct ClientOptions {
 
 ClientOptions parseClientArguments(const std::vector<std::string>& args);
 std::string clientHelpText();
+// The client's options, in the order of the usage.
+std::span<const platform::OptionRow<ClientOptions>> clientOptions();
 
 // ">" + the commands joined by "<" + CR.
 std::string buildRequest(const std::vector<std::string>& commands);

@@ -48,20 +48,30 @@ SerialFtDriver::~SerialFtDriver() = default;
 FtStatus SerialFtDriver::FT_CreateDeviceInfoList(uint32_t& numDevs) {
     devices_.clear();
     std::vector<std::string> seen;
+    std::vector<std::string> named;
+    for (const std::string& path : config_.extraPorts) {
+        named.push_back(canonicalOrSame(path));
+    }
+    // Without the scan a bridge port is listed only when named, but still with what sysfs
+    // tells of it (its serial number and its latency timer).
     for (auto& port : platform::findUsbSerialPorts(config_.roots, kBridgeVendorId)) {
-        seen.push_back(canonicalOrSame(port.path));
+        std::string resolved = canonicalOrSame(port.path);
+        if (!config_.scanBridges &&
+            std::find(named.begin(), named.end(), resolved) == named.end()) {
+            continue;
+        }
+        seen.push_back(std::move(resolved));
         devices_.push_back(Device{std::move(port.path), std::move(port.serialNumber),
                                   std::move(port.product), std::move(port.portAttributes)});
     }
     // A port named on the command line is listed even when it does not exist (yet): opening
     // it then fails with the reason. A name of a port already listed adds nothing.
-    for (const std::string& path : config_.extraPorts) {
-        const std::string resolved = canonicalOrSame(path);
-        if (std::find(seen.begin(), seen.end(), resolved) != seen.end()) {
+    for (size_t i = 0; i < config_.extraPorts.size(); ++i) {
+        if (std::find(seen.begin(), seen.end(), named[i]) != seen.end()) {
             continue;
         }
-        seen.push_back(resolved);
-        devices_.push_back(Device{path, {}, path, {}});
+        seen.push_back(named[i]);
+        devices_.push_back(Device{config_.extraPorts[i], {}, config_.extraPorts[i], {}});
     }
     numDevs = static_cast<uint32_t>(devices_.size());
     return kFtOk;

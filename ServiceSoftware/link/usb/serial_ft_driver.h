@@ -13,11 +13,12 @@ namespace qcx::link {
 // Vendor id of the bridge chips the serial backend lists.
 inline constexpr uint16_t kBridgeVendorId = 0x0403;
 
-// What the serial backend lists: the bridge ports the kernel shows under sysfs, then each
-// port named on the command line.
+// What the serial backend lists: the bridge ports the kernel shows under sysfs (unless the
+// scan is off), then each port named on the command line.
 struct SerialDriverConfig {
     platform::UsbSerialScanRoots roots;
     std::vector<std::string> extraPorts;
+    bool scanBridges = true; // false: only the ports named
 };
 
 // The driver calls on the Linux kernel's serial driver: no vendor software needed. Devices are

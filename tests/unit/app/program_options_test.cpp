@@ -46,18 +46,20 @@ TEST(ProgramOptions, UsbDriverAndItsPorts) {
     const ProgramOptions o = parseProgramOptions(
         {"qcx-service", "--usb-driver", "d2xx", "--serial-port", "/dev/pts/3", "--serial-port",
          "/dev/serial/by-id/usb-bridge-if00-port0", "--usb-driver-library", "/opt/lib/d2xx.so",
-         "--simulate-usb", "/NoUSBDelay"});
+         "--simulate-usb", "--no-bridge-scan", "/NoUSBDelay"});
     EXPECT_EQ(o.error, "");
     EXPECT_EQ(o.usbDriver.kind, link::UsbDriverKind::D2xx);
     EXPECT_EQ(o.usbDriver.serial.extraPorts,
               (std::vector<std::string>{"/dev/pts/3", "/dev/serial/by-id/usb-bridge-if00-port0"}));
     EXPECT_EQ(o.usbDriver.library, "/opt/lib/d2xx.so");
+    EXPECT_FALSE(o.usbDriver.serial.scanBridges);
     EXPECT_TRUE(o.simulateUsb);
     EXPECT_EQ(o.deviceArgs, (std::vector<std::string>{"qcx-service", "/NoUSBDelay"}));
 
     const ProgramOptions defaults = parseProgramOptions({"qcx-service"});
     EXPECT_EQ(defaults.usbDriver.kind, link::UsbDriverKind::Serial);
     EXPECT_EQ(defaults.usbDriver.library, "libftd2xx.so");
+    EXPECT_TRUE(defaults.usbDriver.serial.scanBridges);
     EXPECT_EQ(defaults.usbDriver.serial.roots.sysfs, "/sys");
 
     const struct {

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,33 @@ TEST_F(SerialFtDriverTest, ListsBridgePortsThenGivenPortsOnce) {
     EXPECT_STREQ(records[0].Description, "USB serial bridge");
     EXPECT_EQ(std::string(records[1].Description), folder_.file("plain"));
     EXPECT_EQ(records[2].LocId, 77u) << "a record beyond the list's room is not written";
+}
+
+// One program per device: a bridge port is listed only when named (here through a link, as
+// a /dev/serial/by-id name is), and keeps what sysfs tells of it.
+TEST_F(SerialFtDriverTest, WithoutTheScanListsOnlyTheNamedPorts) {
+    test::TempFolder::write(folder_.file("other"), "");
+    sysfs_.addPort("ttyUSB1", 2, "0403", folder_.file("other"));
+    const std::string byId = folder_.file("usb-bridge-if00-port0");
+    std::filesystem::create_symlink(folder_.path() + "/dev/ttyUSB0", byId);
+    SerialDriverConfig named = config({byId, folder_.file("absent")});
+    named.scanBridges = false;
+    SerialFtDriver driver(named, diagnostics_);
+
+    uint32_t count = 0;
+    ASSERT_EQ(driver.FT_CreateDeviceInfoList(count), kFtOk);
+    ASSERT_EQ(count, 2u) << "the other bridge port is not listed";
+    std::array<FtDeviceInfo, 2> records{};
+    ASSERT_EQ(driver.FT_GetDeviceInfoList(records, count), kFtOk);
+    EXPECT_STREQ(records[0].Description, "USB serial bridge");
+    EXPECT_EQ(std::string(records[1].Description), folder_.file("absent"));
+
+    FtHandle handle = nullptr;
+    ASSERT_EQ(driver.FT_Open(0, handle), kFtOk);
+    test::configureAsTheLinkDoes(driver, handle);
+    EXPECT_EQ(sysfs_.latencyTimer("ttyUSB0"), "1");
+    EXPECT_EQ(sysfs_.latencyTimer("ttyUSB1"), "16");
+    EXPECT_EQ(driver.FT_Close(handle), kFtOk);
 }
 
 TEST_F(SerialFtDriverTest, ExchangesFramesWithTheSimulatedDevice) {
