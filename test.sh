@@ -3,8 +3,7 @@
 # build under AddressSanitizer and UndefinedBehaviorSanitizer that also holds the fuzz targets,
 # the fuzz targets for a bounded number of runs, and the unit, integration and window tests in
 # both builds, and the Debian package's checks. Every stage runs even when an earlier test stage
-# failed; ends non-zero on any
-# failure. The benchmarks run from ./bench.sh.
+# failed; ends non-zero on any failure. The benchmarks run from ./bench.sh.
 set -euo pipefail
 cd "$(dirname "$0")"
 
