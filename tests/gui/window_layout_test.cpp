@@ -122,7 +122,7 @@ TEST_F(WindowLayoutTest, PagesKeepTheirReadingOrderInColumns) {
     QWidget* right = widget("groupBox_ExtTempSettings2");
     window().show();
     widget<QTabWidget>("tabControl1")->setCurrentWidget(widget("tabPage_TemperatureExt"));
-    ASSERT_TRUE(waitUntil([&] { return left->isVisible(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return left->isVisible(); }));
     EXPECT_LT(left->mapTo(&window(), QPoint()).x(), right->mapTo(&window(), QPoint()).x());
     EXPECT_EQ(left->mapTo(&window(), QPoint()).y(), right->mapTo(&window(), QPoint()).y());
     EXPECT_LT(left->mapTo(&window(), QPoint()).y(), below->mapTo(&window(), QPoint()).y());
