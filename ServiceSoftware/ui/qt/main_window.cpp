@@ -262,9 +262,6 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     dialogs_.shutDown();
     help_->hide();
     event->accept();
-    if (onClosed_) {
-        onClosed_();
-    }
 }
 
 } // namespace qcx::ui::qt
