@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/chart_series.h"
 #include "model/field_model.h"
 #include "platform/clock.h"
 #include "platform/number_format.h"
@@ -11,10 +12,10 @@
 
 namespace qcx::app {
 
-// One point of the trend chart: output current [A], output voltage [V] and device
-// temperature [°C]; a value is missing while it is unknown.
+// One point of the trend chart: a value of each of its series (model::kChartSeries), missing
+// while it is unknown.
 struct TrendSample {
-    static constexpr size_t kSeries = 3;
+    static constexpr size_t kSeries = model::kChartSeries.size();
     int64_t steadyMs = 0;
     std::array<std::optional<double>, kSeries> values;
 };
@@ -26,8 +27,8 @@ public:
     virtual void addTrendSample(const TrendSample& sample) = 0;
 };
 
-// On every tick of the chart timer, samples the stored values of the three display fields the
-// trend chart shows. It reads the fields, never the device.
+// On every tick of the chart timer, samples the stored values of the display fields the trend
+// chart's series come from. It reads the fields, never the device.
 class ChartFeed {
 public:
     // `connected` tells whether the stored values are live; while not, the sample has gaps.

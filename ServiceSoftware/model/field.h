@@ -43,6 +43,22 @@ inline constexpr Color Gray{128, 128, 128}; // device state field while no devic
 
 using FieldId = uint32_t;
 
+// Where a field stands in the grid of the group box that holds it. Rows and columns count from
+// 0; a field with a row caption never stands in column 0, which is its caption's.
+struct GridCell {
+    // The field has the row to itself, from the left edge to the right. Several such fields on
+    // one row stand side by side, left to right by their `column`.
+    static constexpr int kWholeRow = -1;
+
+    int row = -1; // -1: outside every grid (fields of pages and of the frame)
+    int column = 0;
+    int columnSpan = 1; // or kWholeRow
+
+    bool inGrid() const { return row >= 0; }
+    bool wholeRow() const { return columnSpan == kWholeRow; }
+    friend constexpr bool operator==(const GridCell&, const GridCell&) = default;
+};
+
 // Presentation hints a window needs but the logic never changes.
 namespace flags {
 inline constexpr uint8_t MultiLine = 1; // text box or label spanning several lines
@@ -71,6 +87,8 @@ struct Field {
     bool progressMarquee = false; // animated without a fill level, else continuous
     std::string caption;          // row caption a window shows beside the field; empty when none
     uint8_t flags = 0;            // flags::...
+    GridCell cell;                // where a window places it in its group
+    std::string submitButton;     // an entry's button that Enter presses; empty when none
 };
 
 } // namespace qcx::model

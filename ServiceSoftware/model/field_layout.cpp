@@ -30,30 +30,45 @@ constexpr FieldDeclaration kFrame[] = {
     button("button_ImportConfig", "", "Import Config"),
     button("button_ExportConfig", "", "Export Config", false),
     button("button_Reset", "", "Reset QCX"),
-    withFlags(entry("textBox_login", ""), flags::Password),
+    // Enter in the login entry logs in, as the button does.
+    submitting(withFlags(entry("textBox_login", ""), flags::Password), "button_login"),
     button("button_login", "", "Login"),
     tabs("tabControl1", ""),
 };
 
 } // namespace
 
-std::span<const FieldDeclaration> frameLayout() {
-    return kFrame;
+LayoutPart frameLayout() {
+    return {kFrame};
 }
 
 } // namespace layout
 
+namespace {
+
+// One list of what every part of the window declares, parts in declaration order.
+template <typename T, typename Member> std::vector<T> joined(Member member) {
+    std::vector<T> all;
+    for (const layout::LayoutPart& part :
+         {layout::frameLayout(), layout::monitorLayout(), layout::operationLayout(),
+          layout::temperatureLayout(), layout::maintenanceLayout(), layout::advancedLayout(),
+          layout::gpioLayout(), layout::serviceLayout()}) {
+        all.insert(all.end(), (part.*member).begin(), (part.*member).end());
+    }
+    return all;
+}
+
+} // namespace
+
 std::span<const FieldDeclaration> fieldLayout() {
-    static const std::vector<FieldDeclaration> all = [] {
-        std::vector<FieldDeclaration> v;
-        for (auto part :
-             {layout::frameLayout(), layout::monitorLayout(), layout::operationLayout(),
-              layout::temperatureLayout(), layout::maintenanceLayout(), layout::advancedLayout(),
-              layout::gpioLayout(), layout::serviceLayout()}) {
-            v.insert(v.end(), part.begin(), part.end());
-        }
-        return v;
-    }();
+    static const std::vector<FieldDeclaration> all =
+        joined<FieldDeclaration>(&layout::LayoutPart::fields);
+    return all;
+}
+
+std::span<const ColumnHeadings> columnHeadings() {
+    static const std::vector<ColumnHeadings> all =
+        joined<ColumnHeadings>(&layout::LayoutPart::headings);
     return all;
 }
 

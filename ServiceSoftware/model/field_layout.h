@@ -26,10 +26,13 @@ struct FieldDeclaration {
     std::string_view caption = {};
     uint8_t flags = 0;                   // flags::...
     std::optional<Color> backColor = {}; // start background; empty: the kind's standard colour
+    GridCell cell = {};                  // place in the grid of the group box that holds it
+    std::string_view submitButton = {};  // an entry's button that Enter presses
 };
 
 // Every field of the main window, holders before what they hold, pages in their start order.
-// Groups and pages hold fields in reading order: columns left to right, each top to bottom.
+// Pages hold fields in reading order: columns left to right, each top to bottom. Fields of a
+// group box stand where their grid cell says.
 std::span<const FieldDeclaration> fieldLayout();
 
 } // namespace qcx::model

@@ -58,6 +58,8 @@ FieldModel::FieldModel(std::span<const FieldDeclaration> layout) {
         f.selectedIndex = decl.selectedIndex;
         f.caption = std::string(decl.caption);
         f.flags = decl.flags;
+        f.cell = decl.cell;
+        f.submitButton = std::string(decl.submitButton);
         auto [it, inserted] = index_.emplace(f.name, static_cast<FieldId>(fields_.size()));
         if (!inserted) {
             throw std::logic_error("field declared twice: " + f.name);

@@ -24,70 +24,76 @@ constexpr FieldDeclaration kOperation[] = {
     note("caption_Settings_ResetRequired", kPage, kResetRequired),
 
     pairGroup(kSource, kPage, "Input Source Selection"),
-    actual("label_PAR_QCX_ENABLE_SOURCE", kSource, "Output Enable"),
-    choice("comboBox_PAR_QCX_ENABLE_SOURCE", kSource, choices::kOutputEnableSource),
-    actual("label_PAR_QCX_NOM_CURRENT_SOURCE", kSource, "Nominal Output Current*"),
-    choice("comboBox_PAR_QCX_NOM_CURRENT_SOURCE", kSource, choices::kNomCurrentSource),
+    actual("label_PAR_QCX_ENABLE_SOURCE", {kSource, 1, 1}, "Output Enable"),
+    choice("comboBox_PAR_QCX_ENABLE_SOURCE", {kSource, 1, 2}, choices::kOutputEnableSource),
+    actual("label_PAR_QCX_NOM_CURRENT_SOURCE", {kSource, 2, 1}, "Nominal Output Current*"),
+    choice("comboBox_PAR_QCX_NOM_CURRENT_SOURCE", {kSource, 2, 2}, choices::kNomCurrentSource),
 
     pairGroup(kNominal, kPage, "Nominal Output Current Values"),
-    actual("label_PAR_QCX_NOM_CURRENT_FLASH_VAL", kNominal, "Set Current [A]"),
-    entry("textBox_PAR_QCX_NOM_CURRENT_FLASH_VAL", kNominal),
+    actual("label_PAR_QCX_NOM_CURRENT_FLASH_VAL", {kNominal, 1, 1}, "Set Current [A]"),
+    entry("textBox_PAR_QCX_NOM_CURRENT_FLASH_VAL", {kNominal, 1, 2}),
 
     pairGroup(kPid, kPage, "Current Controller Settings"),
-    actual("label_PAR_QCX_PID_KP", kPid, "PID Kp [%/A]"),
-    entry("textBox_PAR_QCX_PID_KP", kPid),
-    actual("label_PAR_QCX_PID_TI", kPid, "PID Ti [s]"),
-    entry("textBox_PAR_QCX_PID_TI", kPid),
-    actual("label_PAR_QCX_PID_TD", kPid, "PID Td [s]"),
-    entry("textBox_PAR_QCX_PID_TD", kPid),
-    actual("label_PAR_QCX_NOM_SLOPE_LIMIT", kPid, "Slope Limit [A/s]"),
-    entry("textBox_PAR_QCX_NOM_SLOPE_LIMIT", kPid),
+    actual("label_PAR_QCX_PID_KP", {kPid, 1, 1}, "PID Kp [%/A]"),
+    entry("textBox_PAR_QCX_PID_KP", {kPid, 1, 2}),
+    actual("label_PAR_QCX_PID_TI", {kPid, 2, 1}, "PID Ti [s]"),
+    entry("textBox_PAR_QCX_PID_TI", {kPid, 2, 2}),
+    actual("label_PAR_QCX_PID_TD", {kPid, 3, 1}, "PID Td [s]"),
+    entry("textBox_PAR_QCX_PID_TD", {kPid, 3, 2}),
+    actual("label_PAR_QCX_NOM_SLOPE_LIMIT", {kPid, 4, 1}, "Slope Limit [A/s]"),
+    entry("textBox_PAR_QCX_NOM_SLOPE_LIMIT", {kPid, 4, 2}),
 
     pairGroup(kLimits, kPage, "Output Stage Limits"),
-    actual("label_PAR_QCX_CURRENT_LIMIT_MAX", kLimits, "Max Nominal Current [A]"),
-    entry("textBox_PAR_QCX_CURRENT_LIMIT_MAX", kLimits),
-    actual("label_PAR_QCX_CURRENT_LIMIT_MIN", kLimits, "Min Nominal Current [A]"),
-    entry("textBox_PAR_QCX_CURRENT_LIMIT_MIN", kLimits),
-    actual("label_PAR_QCX_CURRENT_ERROR_THRESH", kLimits, "Current Error Threshold [A]"),
-    entry("textBox_PAR_QCX_CURRENT_ERROR_THRESH", kLimits),
-    actual("label_PAR_QCX_VOLTAGE_ERROR_THRESH", kLimits, "Voltage Error Threshold [V]"),
-    entry("textBox_PAR_QCX_VOLTAGE_ERROR_THRESH", kLimits),
+    actual("label_PAR_QCX_CURRENT_LIMIT_MAX", {kLimits, 1, 1}, "Max Nominal Current [A]"),
+    entry("textBox_PAR_QCX_CURRENT_LIMIT_MAX", {kLimits, 1, 2}),
+    actual("label_PAR_QCX_CURRENT_LIMIT_MIN", {kLimits, 2, 1}, "Min Nominal Current [A]"),
+    entry("textBox_PAR_QCX_CURRENT_LIMIT_MIN", {kLimits, 2, 2}),
+    actual("label_PAR_QCX_CURRENT_ERROR_THRESH", {kLimits, 3, 1}, "Current Error Threshold [A]"),
+    entry("textBox_PAR_QCX_CURRENT_ERROR_THRESH", {kLimits, 3, 2}),
+    actual("label_PAR_QCX_VOLTAGE_ERROR_THRESH", {kLimits, 4, 1}, "Voltage Error Threshold [V]"),
+    entry("textBox_PAR_QCX_VOLTAGE_ERROR_THRESH", {kLimits, 4, 2}),
 
     hidden(pairGroup(kDiode, kPage, "Laser Diode Characteristics")),
-    actual("label_PAR_QCX_DIODE_COMPFACT", kDiode, "Slope Compensation Factor"),
-    entry("textBox_PAR_QCX_DIODE_COMPFACT", kDiode),
-    actual("label_PAR_QCX_DIODE_IMAX", kDiode, "Max Diode Current [A]"),
-    entry("textBox_PAR_QCX_DIODE_IMAX", kDiode),
+    actual("label_PAR_QCX_DIODE_COMPFACT", {kDiode, 1, 1}, "Slope Compensation Factor"),
+    entry("textBox_PAR_QCX_DIODE_COMPFACT", {kDiode, 1, 2}),
+    actual("label_PAR_QCX_DIODE_IMAX", {kDiode, 2, 1}, "Max Diode Current [A]"),
+    entry("textBox_PAR_QCX_DIODE_IMAX", {kDiode, 2, 2}),
 
     pairGroup(kAddress, kPage, "Device Address"),
-    actual("label_PAR_RS485_1_ADDRESS", kAddress, "Device Address"),
-    entry("textBox_PAR_RS485_1_ADDRESS", kAddress),
+    actual("label_PAR_RS485_1_ADDRESS", {kAddress, 1, 1}, "Device Address"),
+    entry("textBox_PAR_RS485_1_ADDRESS", {kAddress, 1, 2}),
 
     pairGroup(kUart1, kPage, "UART Interface 1"),
-    actual("label_PAR_UART_BAUDRATE1", kUart1, "Base Baud Rate*"),
-    entry("textBox_PAR_UART_BAUDRATE1", kUart1),
+    actual("label_PAR_UART_BAUDRATE1", {kUart1, 1, 1}, "Base Baud Rate*"),
+    entry("textBox_PAR_UART_BAUDRATE1", {kUart1, 1, 2}),
 
     pairGroup(kUart2, kPage, "UART Interface 2"),
-    actual("label_RS485_CH1_BaudRate", kUart2, "Base Baud Rate*"),
-    entry("textBox_RS485_CH1_BaudRate", kUart2),
-    actual("label_PAR_RS485_1_RPL_DELAY", kUart2, "Response Delay* [us]"),
-    entry("textBox_PAR_RS485_1_RPL_DELAY", kUart2),
+    actual("label_RS485_CH1_BaudRate", {kUart2, 1, 1}, "Base Baud Rate*"),
+    entry("textBox_RS485_CH1_BaudRate", {kUart2, 1, 2}),
+    actual("label_PAR_RS485_1_RPL_DELAY", {kUart2, 2, 1}, "Response Delay* [us]"),
+    entry("textBox_PAR_RS485_1_RPL_DELAY", {kUart2, 2, 2}),
 
     pairGroup(kUart3, kPage, "UART Interface 3"),
-    actual("label_PAR_UART_BAUDRATE3", kUart3, "Base Baud Rate*"),
-    entry("textBox_PAR_UART_BAUDRATE3", kUart3),
-    actual("label_PAR_UART_DELAY3", kUart3, "Response Delay* [us]"),
-    entry("textBox_PAR_UART_DELAY3", kUart3),
+    actual("label_PAR_UART_BAUDRATE3", {kUart3, 1, 1}, "Base Baud Rate*"),
+    entry("textBox_PAR_UART_BAUDRATE3", {kUart3, 1, 2}),
+    actual("label_PAR_UART_DELAY3", {kUart3, 2, 1}, "Response Delay* [us]"),
+    entry("textBox_PAR_UART_DELAY3", {kUart3, 2, 2}),
 
     pairGroup(kWatchdog, kPage, "Communication Watchdog"),
-    actual("label_PAR_CONECT_WATCH_DOG", kWatchdog, "Timeout [s]"),
-    entry("textBox_PAR_CONECT_WATCH_DOG", kWatchdog),
+    actual("label_PAR_CONECT_WATCH_DOG", {kWatchdog, 1, 1}, "Timeout [s]"),
+    entry("textBox_PAR_CONECT_WATCH_DOG", {kWatchdog, 1, 2}),
+};
+
+constexpr ColumnHeadings kHeadings[] = {
+    actualNew(kSource), actualNew(kNominal),  actualNew(kPid),   actualNew(kLimits),
+    actualNew(kDiode),  actualNew(kAddress),  actualNew(kUart1), actualNew(kUart2),
+    actualNew(kUart3),  actualNew(kWatchdog),
 };
 
 } // namespace
 
-std::span<const FieldDeclaration> operationLayout() {
-    return kOperation;
+LayoutPart operationLayout() {
+    return {kOperation, kHeadings};
 }
 
 } // namespace qcx::model::layout

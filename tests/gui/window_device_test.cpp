@@ -40,7 +40,7 @@ protected:
     }
     template <typename D> D* waitForDialog(const QString& name) {
         D* found = nullptr;
-        waitUntil([&] {
+        processEventsUntil([&] {
             for (D* d : window().findChildren<D*>(name)) {
                 if (d->isVisible()) {
                     found = d;
@@ -57,7 +57,7 @@ TEST_F(WindowDeviceTest, ReadConfigShowsTheDeviceValues) {
     EXPECT_EQ(window().findChild<QFrame*>("panel_connect")->palette().color(QPalette::Window),
               QColor(0, 255, 0));
     ASSERT_TRUE(device().setParameter(kPidKp, 1, std::bit_cast<uint32_t>(0.75f)));
-    ASSERT_TRUE(waitUntil([&] { return widget("button_ReadConfig")->isEnabled(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return widget("button_ReadConfig")->isEnabled(); }));
     click("button_ReadConfig");
     EXPECT_TRUE(waitForText("label_PAR_QCX_PID_KP", "75"));
     EXPECT_NE(text("label_DriverStatus"), "");
@@ -68,17 +68,17 @@ TEST_F(WindowDeviceTest, OutOfRangeEntryTurnsPinkAndIsNotWritten) {
     QTest::keyClicks(entry, "5000"); // 50 on the device, whose limit is 10
     click("button_WriteConfig");
     const QColor pink(255, 192, 192);
-    EXPECT_TRUE(waitUntil([&] { return entry->palette().color(QPalette::Base) == pink; }));
+    EXPECT_TRUE(processEventsUntil([&] { return entry->palette().color(QPalette::Base) == pink; }));
     entry->clear();
     QTest::keyClicks(entry, "50");
-    EXPECT_TRUE(waitUntil([&] { return entry->palette().color(QPalette::Base) != pink; }));
+    EXPECT_TRUE(processEventsUntil([&] { return entry->palette().color(QPalette::Base) != pink; }));
     click("button_WriteConfig");
     EXPECT_TRUE(waitForText("label_PAR_QCX_PID_KP", "50"));
     EXPECT_EQ(std::bit_cast<float>(*device().parameter(kPidKp, 1)), 0.5f);
 }
 
 TEST_F(WindowDeviceTest, DialogsRaisedByTheCoreHoldItUntilAnswered) {
-    ASSERT_TRUE(waitUntil([&] { return widget("button_ExportConfig")->isEnabled(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return widget("button_ExportConfig")->isEnabled(); }));
     click("button_ExportConfig");
     auto* save = waitForDialog<QFileDialog>("saveFileDialog_Ini");
     ASSERT_NE(save, nullptr);
@@ -100,15 +100,16 @@ TEST_F(WindowDeviceTest, DialogsRaisedByTheCoreHoldItUntilAnswered) {
     // The monitor logger goes on taking rows under the open box.
     auto rows = [&] { return text("label_Logger_AnzEntries").toInt(); };
     const int rowsAtBox = rows();
-    EXPECT_TRUE(waitUntil([&] { return rows() >= rowsAtBox + 2; })) << "rows stayed at " << rows();
+    EXPECT_TRUE(processEventsUntil([&] { return rows() >= rowsAtBox + 2; }))
+        << "rows stayed at " << rows();
     EXPECT_TRUE(box->isVisible());
     EXPECT_FALSE(ran);
     box->button(QMessageBox::Ok)->click();
-    EXPECT_TRUE(waitUntil([&] { return ran.load(); }));
+    EXPECT_TRUE(processEventsUntil([&] { return ran.load(); }));
 }
 
 TEST_F(WindowDeviceTest, ClosingWhileTheCoreWaitsOnAMessageBoxEndsCleanly) {
-    ASSERT_TRUE(waitUntil([&] { return widget("button_ExportConfig")->isEnabled(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return widget("button_ExportConfig")->isEnabled(); }));
     click("button_ExportConfig");
     auto* save = waitForDialog<QFileDialog>("saveFileDialog_Ini");
     ASSERT_NE(save, nullptr);
@@ -125,10 +126,10 @@ TEST_F(WindowDeviceTest, DebugTextReceivesLinesWhileSwitchedOn) {
         c.DebugMsg("first line");
         return 0;
     });
-    ASSERT_TRUE(waitUntil([&] { return text("textBox_debug").endsWith("first line\n"); }));
+    ASSERT_TRUE(processEventsUntil([&] { return text("textBox_debug").endsWith("first line\n"); }));
     auto* on = widget<QCheckBox>("checkBox_EnableDebugOutput");
     on->click();
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(processEventsUntil([&] {
         return !onCore(
             [](app::ServiceCore& c) { return c.fields.checked("checkBox_EnableDebugOutput"); });
     }));
@@ -142,7 +143,7 @@ TEST_F(WindowDeviceTest, DebugTextReceivesLinesWhileSwitchedOn) {
         c.DebugMsg("shown line");
         return 0;
     });
-    ASSERT_TRUE(waitUntil([&] { return text("textBox_debug").endsWith("shown line\n"); }));
+    ASSERT_TRUE(processEventsUntil([&] { return text("textBox_debug").endsWith("shown line\n"); }));
     EXPECT_FALSE(text("textBox_debug").contains("not shown"));
     EXPECT_TRUE(text("textBox_debug").startsWith(before));
 }
@@ -165,12 +166,12 @@ TEST_F(WindowDeviceTest, HelpLinkShowsOneHelpWindowAgainAndAgain) {
 
 TEST_F(WindowDeviceTest, TrendChartRecordsTheMonitorValues) {
     ui::qt::TrendChart* chart = window().trendChart();
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(processEventsUntil([&] {
         return chart->history().range(0).has_value() && chart->history().range(2).has_value();
     }));
     chart->setPaused(true);
     const size_t seen = chart->history().samples().size();
-    ASSERT_TRUE(waitUntil([&] { return chart->history().samples().size() > seen; }));
+    ASSERT_TRUE(processEventsUntil([&] { return chart->history().samples().size() > seen; }));
     const QString path = QDir::tempPath() + "/qcx-trend-chart-test.png";
     ASSERT_TRUE(chart->saveImage(path));
     EXPECT_FALSE(QImage(path).isNull());
@@ -181,8 +182,9 @@ TEST_F(WindowDeviceTest, TrendChartRecordsTheMonitorValues) {
 // simulated device.
 TEST_F(WindowDeviceTest, ScreenshotsOfEveryPage) {
     logIn();
-    ASSERT_TRUE(waitUntil([&] { return text("label_PAR_MPWR") != "NA"; }));
-    ASSERT_TRUE(waitUntil([&] { return window().trendChart()->history().samples().size() > 4; }));
+    ASSERT_TRUE(processEventsUntil([&] { return text("label_PAR_MPWR") != "NA"; }));
+    ASSERT_TRUE(
+        processEventsUntil([&] { return window().trendChart()->history().samples().size() > 4; }));
     window().resize(1400, 900);
     const QString folder = qEnvironmentVariable("QCX_SCREENSHOT_DIR", QCX_SCREENSHOT_DIR);
     ASSERT_TRUE(QDir().mkpath(folder));

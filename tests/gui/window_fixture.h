@@ -2,13 +2,13 @@
 
 #include "platform/clock.h"
 #include "simulator/sim_server.h"
+#include "support/wait_until.h"
 #include "ui/qt/main_window.h"
 #include "ui/qt/window_program.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -25,17 +25,12 @@
 
 namespace qcx::test {
 
-// Processes window events until `condition` holds; false when the failure guard runs out.
-inline bool waitUntil(const std::function<bool()>& condition, int limitMs = 30000) {
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (!condition()) {
-        if (elapsed.elapsed() > limitMs) {
-            return false;
-        }
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
+// Processes window events on the calling thread until `condition` holds; false when the
+// failure guard runs out. The window changes only while its events are processed.
+inline bool processEventsUntil(const std::function<bool()>& condition,
+                               std::chrono::milliseconds wait = kEventWait) {
+    return stepUntil(
+        condition, [] { QApplication::processEvents(QEventLoop::AllEvents, 10); }, wait);
 }
 
 // The windowed program, as qcx-service runs it, on the calling (window) thread.
@@ -99,8 +94,8 @@ protected:
         return result;
     }
 
-    bool waitForText(std::string_view name, const QString& wanted, int limitMs = 30000) {
-        return waitUntil([&] { return text(name) == wanted; }, limitMs);
+    bool waitForText(std::string_view name, const QString& wanted) {
+        return processEventsUntil([&] { return text(name) == wanted; });
     }
     bool waitConnected() { return waitForText("label_status", "Connected"); }
 
@@ -109,7 +104,7 @@ protected:
         auto* entry = widget<QLineEdit>("textBox_login");
         QTest::keyClicks(entry, "tovik");
         QTest::keyClick(entry, Qt::Key_Return);
-        ASSERT_TRUE(waitUntil([&] { return tabCaptions("tabControl1").size() == 9; }));
+        ASSERT_TRUE(processEventsUntil([&] { return tabCaptions("tabControl1").size() == 9; }));
     }
 
     // Captions of the pages a tab control shows, in order.

@@ -34,7 +34,7 @@ protected:
             QTest::mouseClick(widget("button_login"), Qt::LeftButton);
         }
         // The entry is emptied in every case, once the core has taken the login.
-        ASSERT_TRUE(waitUntil([&] { return entry->text().isEmpty(); }));
+        ASSERT_TRUE(processEventsUntil([&] { return entry->text().isEmpty(); }));
     }
 };
 
@@ -80,7 +80,7 @@ class WindowLoginTest : public WindowFrameTest, public testing::WithParamInterfa
 
 TEST_P(WindowLoginTest, RevealsTheServicePagesAndGroups) {
     login("tovik", GetParam());
-    ASSERT_TRUE(waitUntil([&] { return tabCaptions("tabControl1").size() == 9; }));
+    ASSERT_TRUE(processEventsUntil([&] { return tabCaptions("tabControl1").size() == 9; }));
     const QStringList tabs = tabCaptions("tabControl1");
     EXPECT_EQ(tabs.mid(6), QStringList({"ZR", "Control", "Debug"}));
     for (std::string_view group :
@@ -103,7 +103,7 @@ TEST_F(WindowFrameTest, AnyTypedTextReachesTheCoreIntact) {
     QTest::keyClicks(entry, "1,5e3;|<>{}");
     entry->insert(QString::fromUtf8("Ω°→ü\t") + QString(30000, u'x')); // a paste
     const std::string expected = entry->text().toStdString();
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(processEventsUntil([&] {
         return onCore([](app::ServiceCore& c) {
                    return c.fields.text("textBox_PAR_QCX_PID_KP");
                }) == expected;
@@ -137,7 +137,7 @@ TEST_F(WindowFrameTest, FileDialogsShowTheirFiltersExtensionsAndFileNames) {
         SCOPED_TRACE(c.name.toStdString());
         core.loop.post([&core, open = c.open] { open(core); });
         QFileDialog* dialog = nullptr;
-        ASSERT_TRUE(waitUntil([&] {
+        ASSERT_TRUE(processEventsUntil([&] {
             for (auto* d : window().findChildren<QFileDialog*>(c.name)) {
                 dialog = d->isVisible() ? d : dialog;
             }
@@ -150,7 +150,8 @@ TEST_F(WindowFrameTest, FileDialogsShowTheirFiltersExtensionsAndFileNames) {
         ASSERT_NE(fileName, nullptr);
         EXPECT_EQ(fileName->text(), c.fileName);
         dialog->reject(); // cancelled: nothing happens
-        ASSERT_TRUE(waitUntil([&] { return window().findChildren<QFileDialog*>().isEmpty(); }));
+        ASSERT_TRUE(
+            processEventsUntil([&] { return window().findChildren<QFileDialog*>().isEmpty(); }));
     }
     EXPECT_TRUE(window().findChildren<QMessageBox*>().isEmpty());
 }

@@ -3,6 +3,7 @@
 
 #include "support/child_program.h"
 #include "support/loopback_port.h"
+#include "support/wait_until.h"
 #include "window_fixture.h"
 
 #include <sys/wait.h>

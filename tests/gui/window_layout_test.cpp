@@ -1,6 +1,7 @@
 // Every field of the model becomes one widget of its kind, in its page and group.
 
 #include "model/field_model.h"
+#include "model/layout_columns.h"
 #include "window_fixture.h"
 
 #include <QCheckBox>
@@ -11,7 +12,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include <array>
 #include <map>
+#include <optional>
 
 namespace qcx::test {
 namespace {
@@ -60,6 +63,75 @@ TEST_F(WindowLayoutTest, EveryFieldHasOneWidgetOfItsKindInItsHolder) {
             EXPECT_STREQ(w->metaObject()->className(), kWidgetClass.at(f.kind)) << f.name;
         }
         EXPECT_EQ(holderOf(w, model), QString::fromStdString(f.parent)) << f.name;
+    }
+}
+
+// Where a grid holds a widget: row, column and column span; nothing when it does not.
+std::optional<std::array<int, 3>> placeIn(QGridLayout* grid, QLayoutItem* item) {
+    const int index = grid->indexOf(item);
+    if (index < 0) {
+        return std::nullopt;
+    }
+    int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+    grid->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
+    return std::array{row, column, columnSpan};
+}
+
+// The page builder places every field of a group in the cell its declaration names, with its
+// row caption left of it, and the declared headings over their columns.
+TEST_F(WindowLayoutTest, EveryFieldOfAGroupStandsInItsDeclaredCell) {
+    buildProgram(false);
+    const model::FieldModel model;
+    const auto gridOf = [&](std::string_view group) {
+        return qobject_cast<QGridLayout*>(widget(group)->layout());
+    };
+    for (model::FieldId id = 0; id < model.size(); ++id) {
+        const model::Field& f = model.get(id);
+        if (!f.cell.inGrid()) {
+            continue;
+        }
+        SCOPED_TRACE(f.name);
+        QGridLayout* grid = gridOf(f.parent);
+        ASSERT_NE(grid, nullptr);
+        QWidget* w = widget(f.name);
+        if (!f.cell.wholeRow()) {
+            EXPECT_EQ(placeIn(grid, grid->itemAt(grid->indexOf(w))),
+                      (std::array{f.cell.row, f.cell.column, f.cell.columnSpan}));
+            QLayoutItem* caption = grid->itemAtPosition(f.cell.row, 0);
+            const auto* label = caption ? qobject_cast<QLabel*>(caption->widget()) : nullptr;
+            if (!f.caption.empty()) {
+                ASSERT_NE(label, nullptr);
+                EXPECT_EQ(label->text(), QString::fromStdString(f.caption));
+            }
+            continue;
+        }
+        // Across the whole row, alone or on a line with the others of that row.
+        QLayoutItem* item = grid->itemAtPosition(f.cell.row, 0);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(placeIn(grid, item), (std::array{f.cell.row, 0, grid->columnCount()}));
+        if (item->layout() != nullptr) {
+            int before = 0;
+            for (model::FieldId j = 0; j < model.size(); ++j) {
+                const model::Field& o = model.get(j);
+                before += o.parent == f.parent && o.cell.row == f.cell.row && o.cell.wholeRow() &&
+                          o.cell.column < f.cell.column;
+            }
+            EXPECT_EQ(item->layout()->indexOf(w), before);
+        } else {
+            EXPECT_EQ(item->widget(), w);
+        }
+    }
+    for (const model::ColumnHeadings& h : model::columnHeadings()) {
+        SCOPED_TRACE(std::string(h.group));
+        QGridLayout* grid = gridOf(h.group);
+        ASSERT_NE(grid, nullptr);
+        for (const auto& [column, text] :
+             {std::pair{h.actualColumn, "Actual"}, std::pair{h.newColumn, "New"}}) {
+            QLayoutItem* item = grid->itemAtPosition(h.row, column);
+            const auto* label = item ? qobject_cast<QLabel*>(item->widget()) : nullptr;
+            ASSERT_NE(label, nullptr) << text;
+            EXPECT_EQ(label->text(), text);
+        }
     }
 }
 
@@ -122,7 +194,7 @@ TEST_F(WindowLayoutTest, PagesKeepTheirReadingOrderInColumns) {
     QWidget* right = widget("groupBox_ExtTempSettings2");
     window().show();
     widget<QTabWidget>("tabControl1")->setCurrentWidget(widget("tabPage_TemperatureExt"));
-    ASSERT_TRUE(waitUntil([&] { return left->isVisible(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return left->isVisible(); }));
     EXPECT_LT(left->mapTo(&window(), QPoint()).x(), right->mapTo(&window(), QPoint()).x());
     EXPECT_EQ(left->mapTo(&window(), QPoint()).y(), right->mapTo(&window(), QPoint()).y());
     EXPECT_LT(left->mapTo(&window(), QPoint()).y(), below->mapTo(&window(), QPoint()).y());

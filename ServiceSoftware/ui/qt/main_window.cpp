@@ -1,5 +1,6 @@
 #include "ui/qt/main_window.h"
 
+#include "model/chart_series.h"
 #include "ui/qt/app_icon.h"
 #include "ui/qt/help_window.h"
 #include "ui/qt/page_builder.h"
@@ -25,9 +26,6 @@ using K = model::FieldKind;
 
 namespace {
 constexpr int kFrameMs = 16; // the window applies changes at most once per frame
-constexpr std::string_view kChartPage = "tabPage_Monitor";
-constexpr std::string_view kLoginEntry = "textBox_login";
-constexpr std::string_view kLoginButton = "button_login";
 } // namespace
 
 MainWindow::MainWindow(const std::vector<model::Field>& fields, FieldMirror& mirror,
@@ -102,7 +100,7 @@ QWidget* MainWindow::buildFrame(PageBuilder& builder, const std::vector<model::F
     if (tabs != nullptr) {
         layout->addWidget(tabs, 1);
     }
-    if (auto page = builder.find(kChartPage)) {
+    if (auto page = builder.find(model::kChartPage)) {
         chart_ = new TrendChart;
         static_cast<QBoxLayout*>(views_[*page].widget->layout())->addWidget(chart_, 1);
     }
@@ -116,18 +114,15 @@ QWidget* MainWindow::fieldWidget(std::string_view name) const {
 
 void MainWindow::connectInput(model::FieldId id) {
     QWidget* w = views_[id].widget;
-    const std::string& name = views_[id].shown.name;
     FieldView* view = &views_[id];
     if (auto* edit = qobject_cast<QLineEdit*>(w)) {
         connect(edit, &QLineEdit::textEdited, this, [this, id, view](const QString& text) {
             ++view->pendingInputs;
             input_.typeText(id, text.toStdString());
         });
-        if (name == kLoginEntry) {
-            // Enter in the login entry logs in, as the button does.
-            const model::FieldId button = ids_.at(std::string(kLoginButton));
+        if (auto button = ids_.find(view->shown.submitButton); button != ids_.end()) {
             connect(edit, &QLineEdit::returnPressed, this,
-                    [this, button] { input_.pressButton(button); });
+                    [this, button = button->second] { input_.pressButton(button); });
         }
     } else if (auto* box = qobject_cast<QComboBox*>(w)) {
         connect(box, &QComboBox::activated, this, [this, id, view](int index) {
@@ -263,9 +258,6 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     dialogs_.shutDown();
     help_->hide();
     event->accept();
-    if (onClosed_) {
-        onClosed_();
-    }
 }
 
 } // namespace qcx::ui::qt

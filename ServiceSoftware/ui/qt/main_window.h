@@ -8,7 +8,6 @@
 #include <QElapsedTimer>
 #include <QMainWindow>
 
-#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -39,9 +38,6 @@ public:
     TrendChart* trendChart() const { return chart_; }
     HelpWindow* helpWindow() const { return help_; }
 
-    // Runs once the window has closed, after the dialogs have answered the core.
-    void setOnClosed(std::function<void()> onClosed) { onClosed_ = std::move(onClosed); }
-
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -65,7 +61,6 @@ private:
     bool centred_ = false;
     QElapsedTimer sinceApply_;
     int64_t lastApplyNs_ = 0;
-    std::function<void()> onClosed_;
 };
 
 } // namespace qcx::ui::qt

@@ -2,6 +2,9 @@
 
 #include "model/layout_columns.h"
 
+#include <algorithm>
+#include <set>
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -55,173 +58,71 @@ bool PageBuilder::isNote(model::FieldId id) const {
     return fields_[id].kind == K::Label && (fields_[id].flags & model::flags::Static) != 0;
 }
 
-PageBuilder::Cell PageBuilder::cellOf(model::FieldId id) const {
-    const model::Field& f = fields_[id];
-    switch (f.kind) {
-    case K::Label:
-        return isNote(id) ? Cell::Other : Cell::Value;
-    case K::TextBox:
-    case K::ComboBox:
-        return Cell::Entry;
-    case K::Button:
-        return Cell::Button;
-    default:
-        return Cell::Other;
-    }
-}
-
-bool PageBuilder::continuesRow(model::FieldId id) const {
-    const model::Field& f = fields_[id];
-    if (!f.caption.empty() || (f.flags & model::flags::MultiLine) != 0) {
-        return false;
-    }
-    return cellOf(id) != Cell::Other || f.kind == K::ProgressBar;
-}
-
-// Two or more buttons in a row without captions stand together on a line of their own.
-bool PageBuilder::startsButtonRun(const std::vector<model::FieldId>& kids, size_t i) const {
-    return cellOf(kids[i]) == Cell::Button && fields_[kids[i]].caption.empty() &&
-           i + 1 < kids.size() && cellOf(kids[i + 1]) == Cell::Button &&
-           fields_[kids[i + 1]].caption.empty();
-}
-
-std::vector<PageBuilder::Cell> PageBuilder::rowTemplate(const std::vector<model::FieldId>& kids,
-                                                        size_t i) const {
-    std::vector<Cell> cells{cellOf(kids[i])};
-    for (size_t j = i + 1; j < kids.size() && continuesRow(kids[j]); ++j) {
-        if (startsButtonRun(kids, j) ||
-            (cellOf(kids[j]) == Cell::Value && cells.back() == Cell::Button)) {
-            break;
-        }
-        cells.push_back(cellOf(kids[j]));
-    }
-    return cells;
-}
-
-// "Actual" over each value column that pairs with an entry column ("New"), and the group's
-// own column captions over the columns they name.
-void PageBuilder::addHeadings(Grid& grid, int row, const std::vector<Cell>& cells,
-                              const std::vector<model::FieldId>& columnNotes) {
-    struct Slot {
-        int column;
-        int span;
-    };
-    std::vector<Slot> slots;
-    for (size_t t = 0; t < cells.size(); ++t) {
-        size_t entry = t + 1;
-        while (entry < cells.size() && cells[entry] == Cell::Button) {
-            ++entry;
-        }
-        const int column = static_cast<int>(t) + 1;
-        if (cells[t] == Cell::Value && entry < cells.size() && cells[entry] == Cell::Entry) {
-            grid.layout->addWidget(headingLabel("Actual"), row, column);
-            grid.layout->addWidget(headingLabel("New"), row, static_cast<int>(entry) + 1);
-            slots.push_back({column, static_cast<int>(entry - t) + 1});
-            t = entry;
-        } else {
-            slots.push_back({column, 1});
-        }
-    }
-    if (columnNotes.empty()) {
-        return;
-    }
-    const int notesRow = row - 1;
-    const bool matches = columnNotes.size() == slots.size() + 1;
-    for (size_t n = 0; n < columnNotes.size(); ++n) {
-        const Slot slot = !matches ? Slot{static_cast<int>(n), 1}
-                          : n == 0 ? Slot{0, 1}
-                                   : slots[n - 1];
-        grid.layout->addWidget(widget(columnNotes[n]), notesRow, slot.column, 1, slot.span,
-                               Qt::AlignLeft | Qt::AlignBottom);
-    }
-}
-
 void PageBuilder::fillGroup(model::FieldId group) {
     auto* grid = new QGridLayout(widget(group));
-    Grid g{grid};
     const auto& kids = children(group);
-    const bool pairGroup = (fields_[group].flags & model::flags::ActualNewColumns) != 0;
-
-    size_t i = 0;
-    std::vector<model::FieldId> columnNotes;
-    if (pairGroup) {
-        while (i < kids.size() && isNote(kids[i]) && fields_[kids[i]].caption.empty()) {
-            columnNotes.push_back(kids[i++]);
-        }
-        if (columnNotes.size() < 2) { // a lone note is text of its own, not a column caption
-            i -= columnNotes.size();
-            columnNotes.clear();
-        }
-    }
-    int headingRow = -1; // row waiting for the "Actual" and "New" headings of the next row
-    if (pairGroup) {
-        g.row += columnNotes.empty() ? 0 : 1;
-        headingRow = g.row++;
-    }
-
-    bool rowOpen = false;
-    int column = 0;
-    std::vector<Cell> cells;
-    Cell last = Cell::Other;
-    const auto place = [&](model::FieldId id) {
-        const Cell cell = cellOf(id);
-        for (int t = column - 1; t < static_cast<int>(cells.size()); ++t) {
-            if (t >= 0 && cells[static_cast<size_t>(t)] == cell) {
-                column = t + 1;
-                break;
-            }
-        }
-        grid->addWidget(widget(id), g.row - 1, column++);
-        last = cell;
-    };
-
-    for (; i < kids.size(); ++i) {
-        const model::FieldId id = kids[i];
+    std::set<int> wholeRows;
+    for (const model::FieldId id : kids) {
         const model::Field& f = fields_[id];
+        if (!f.cell.inGrid()) {
+            continue;
+        }
+        if (f.cell.wholeRow()) {
+            if (wholeRows.insert(f.cell.row).second) {
+                fillWholeRow(*grid, kids, f.cell.row);
+            }
+            continue;
+        }
         if (!f.caption.empty()) {
-            // The first row under a heading sets the columns the rows below keep to.
-            if (cells.empty() || headingRow >= 0) {
-                cells = rowTemplate(kids, i);
-            }
-            if (headingRow >= 0) {
-                addHeadings(g, headingRow, cells, columnNotes);
-                headingRow = -1;
-                columnNotes.clear();
-            }
             auto* caption = new QLabel(fromUtf8(f.caption));
             views_[id].caption = caption;
-            grid->addWidget(caption, g.row++, 0);
-            column = 1;
-            rowOpen = true;
-            place(id);
-        } else if (startsButtonRun(kids, i)) {
-            auto* line = new QHBoxLayout;
-            while (i < kids.size() && cellOf(kids[i]) == Cell::Button &&
-                   fields_[kids[i]].caption.empty()) {
-                line->addWidget(widget(kids[i++]));
-            }
-            --i;
-            line->addStretch();
-            grid->addLayout(line, g.row++, 0, 1, -1);
-            rowOpen = false;
-        } else if (rowOpen && continuesRow(id) &&
-                   !(cellOf(id) == Cell::Value && last == Cell::Button)) {
-            place(id);
-        } else {
-            const bool compact = f.kind == K::Button || f.kind == K::CheckBox;
-            grid->addWidget(widget(id), g.row++, 0, 1, -1,
-                            compact ? Qt::AlignLeft : Qt::Alignment());
-            rowOpen = false;
-            if (f.kind == K::GroupBox) {
-                fillGroup(id);
-            } else if (isNote(id) && (f.flags & model::flags::ActualNewColumns) != 0) {
-                setBold(widget(id));
-                headingRow = g.row++;
-                cells.clear();
-            }
+            grid->addWidget(caption, f.cell.row, 0);
+        }
+        // A note in a cell captions the column below it.
+        grid->addWidget(widget(id), f.cell.row, f.cell.column, 1, f.cell.columnSpan,
+                        isNote(id) ? Qt::AlignLeft | Qt::AlignBottom : Qt::Alignment());
+    }
+    const std::string_view name = fields_[group].name;
+    for (const model::ColumnHeadings& headings : model::columnHeadings()) {
+        if (headings.group == name) {
+            grid->addWidget(headingLabel("Actual"), headings.row, headings.actualColumn);
+            grid->addWidget(headingLabel("New"), headings.row, headings.newColumn);
         }
     }
     grid->setColumnStretch(grid->columnCount(), 1);
+}
+
+// The fields that have `row` to themselves: one across the whole row, or several side by side
+// on a line of their own.
+void PageBuilder::fillWholeRow(QGridLayout& grid, const std::vector<model::FieldId>& kids,
+                               int row) {
+    std::vector<model::FieldId> line;
+    for (const model::FieldId id : kids) {
+        if (fields_[id].cell.row == row && fields_[id].cell.wholeRow()) {
+            line.push_back(id);
+        }
+    }
+    std::stable_sort(line.begin(), line.end(), [this](model::FieldId a, model::FieldId b) {
+        return fields_[a].cell.column < fields_[b].cell.column;
+    });
+    if (line.size() > 1) {
+        auto* box = new QHBoxLayout;
+        for (const model::FieldId id : line) {
+            box->addWidget(widget(id));
+        }
+        box->addStretch();
+        grid.addLayout(box, row, 0, 1, -1);
+        return;
+    }
+    const model::FieldId id = line.front();
+    const model::Field& f = fields_[id];
+    const bool compact = f.kind == K::Button || f.kind == K::CheckBox;
+    grid.addWidget(widget(id), row, 0, 1, -1, compact ? Qt::AlignLeft : Qt::Alignment());
+    if (f.kind == K::GroupBox) {
+        fillGroup(id);
+    } else if (isNote(id) && (f.flags & model::flags::ActualNewColumns) != 0) {
+        setBold(widget(id)); // a sub-heading: the headings of its rows follow
+    }
 }
 
 void PageBuilder::fillTabControl(model::FieldId tabs) {

@@ -11,9 +11,9 @@ class QGridLayout;
 
 namespace qcx::ui::qt {
 
-// Lays out the field widgets in their holders from the layout data: pages in columns, groups
-// as grids of rows (row caption, then the row's fields), with "Actual" and "New" headings
-// where a group or sub-heading has them.
+// Lays out the field widgets in their holders as the layout data says: pages in columns,
+// groups as grids with each field in its cell, its row caption left of it, and the declared
+// "Actual" and "New" headings.
 class PageBuilder {
 public:
     // Creates every field's widget into `views` (indexed by field id).
@@ -28,22 +28,10 @@ public:
     void fillPage(model::FieldId page);
 
 private:
-    enum class Cell { Value, Entry, Button, Other };
-    struct Grid {
-        QGridLayout* layout;
-        int row = 0;
-    };
-    Cell cellOf(model::FieldId id) const;
-    bool continuesRow(model::FieldId id) const;
     bool isNote(model::FieldId id) const;
-    bool startsButtonRun(const std::vector<model::FieldId>& kids, size_t i) const;
-
     void fillGroup(model::FieldId group);
+    void fillWholeRow(QGridLayout& grid, const std::vector<model::FieldId>& kids, int row);
     void fillTabControl(model::FieldId tabs);
-    // The cells of the row that kids[i] opens.
-    std::vector<Cell> rowTemplate(const std::vector<model::FieldId>& kids, size_t i) const;
-    void addHeadings(Grid& grid, int row, const std::vector<Cell>& cells,
-                     const std::vector<model::FieldId>& columnNotes);
     QWidget* widget(model::FieldId id) const { return views_[id].widget; }
 
     const std::vector<model::Field>& fields_;

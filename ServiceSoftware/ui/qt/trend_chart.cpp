@@ -1,5 +1,8 @@
 #include "ui/qt/trend_chart.h"
 
+#include "model/chart_series.h"
+#include "ui/qt/field_widgets.h"
+
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -13,17 +16,20 @@ namespace qcx::ui::qt {
 
 namespace {
 
-struct SeriesLook {
-    const char* name;
-    const char* unit;
-    QColor color;
-};
 constexpr size_t kSeries = app::TrendSample::kSeries;
-const SeriesLook kLooks[kSeries] = {
-    {"Output Current", "A", QColor(0, 90, 200)},
-    {"Output Voltage", "V", QColor(200, 100, 0)},
-    {"Device Temperature", "°C", QColor(190, 0, 40)},
-};
+
+QColor colorOf(const model::ChartSeries& series) {
+    return QColor(series.color.r, series.color.g, series.color.b);
+}
+
+// A run of known values: a line, or a point when it is a single value.
+void drawLine(QPainter& p, const QPolygonF& line) {
+    if (line.size() == 1) {
+        p.drawPoint(line.front());
+    } else if (line.size() > 1) {
+        p.drawPolyline(line);
+    }
+}
 
 // A scale around [low, high] with a little room, never of zero height.
 std::pair<double, double> paddedScale(std::pair<double, double> r) {
@@ -68,42 +74,54 @@ void TrendCanvas::show(const TrendHistory& history) {
     update();
 }
 
+// The canvas's parts: the legend on top, the strips in the middle, the time axis below.
+TrendCanvas::Frame TrendCanvas::frame(const QFontMetrics& fm) const {
+    Frame f;
+    f.labelWidth = fm.horizontalAdvance("-0000.00") + 12;
+    const int right = 12;
+    f.legendHeight = fm.height() + 8;
+    f.axisHeight = fm.height() + 6;
+    f.plot = QRect(f.labelWidth, f.legendHeight, width() - f.labelWidth - right,
+                   height() - f.legendHeight - f.axisHeight);
+    return f;
+}
+
 void TrendCanvas::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.fillRect(rect(), palette().base());
     const QFontMetrics fm(font());
-    const int left = fm.horizontalAdvance("-0000.00") + 12;
-    const int right = 12;
-    const int legendHeight = fm.height() + 8;
-    const int axisHeight = fm.height() + 6;
-    const QRect plot(left, legendHeight, width() - left - right,
-                     height() - legendHeight - axisHeight);
-    if (plot.width() < 20 || plot.height() < 30) {
+    const Frame f = frame(fm);
+    if (f.plot.width() < 20 || f.plot.height() < 30) {
         return;
     }
+    paintLegend(p, fm, f);
+    paintTimeAxis(p, f);
+    const double stripHeight = static_cast<double>(f.plot.height()) / kSeries;
+    for (size_t i = 0; i < kSeries; ++i) {
+        const QRectF strip(f.plot.left(), f.plot.top() + i * stripHeight, f.plot.width(),
+                           stripHeight - 4);
+        paintStrip(p, fm, f, i, strip);
+    }
+}
 
-    // Legend.
-    int x = left;
-    for (const auto& look : kLooks) {
-        p.setPen(QPen(look.color, 2));
-        p.drawLine(x, legendHeight / 2, x + 18, legendHeight / 2);
+void TrendCanvas::paintLegend(QPainter& p, const QFontMetrics& fm, const Frame& f) {
+    int x = f.labelWidth;
+    const int middle = f.legendHeight / 2;
+    for (const model::ChartSeries& series : model::kChartSeries) {
+        p.setPen(QPen(colorOf(series), 2));
+        p.drawLine(x, middle, x + 18, middle);
         x += 24;
         p.setPen(palette().text().color());
-        const QString label = QString("%1 [%2]").arg(look.name, QString::fromUtf8(look.unit));
-        p.drawText(x, legendHeight / 2 + fm.ascent() / 2 - 1, label);
+        const QString label = QString("%1 [%2]").arg(fromUtf8(series.name), fromUtf8(series.unit));
+        p.drawText(x, middle + fm.ascent() / 2 - 1, label);
         x += fm.horizontalAdvance(label) + 18;
     }
+}
 
-    const auto& samples = shown_.samples();
-    const int64_t newest = samples.empty() ? 0 : samples.back().steadyMs;
-    const auto xOf = [&](int64_t ms) {
-        const double age = static_cast<double>(newest - ms);
-        return plot.right() - age / TrendHistory::kSpanMs * plot.width();
-    };
-
-    // Time axis: a tick every minute, labelled every two.
-    p.setPen(palette().text().color());
+// A tick every minute, labelled every two.
+void TrendCanvas::paintTimeAxis(QPainter& p, const Frame& f) {
+    const QRect& plot = f.plot;
     for (int minute = 0; minute <= 10; ++minute) {
         const double tx = plot.right() - minute / 10.0 * plot.width();
         p.setPen(QPen(palette().mid().color(), 1, Qt::DotLine));
@@ -111,55 +129,52 @@ void TrendCanvas::paintEvent(QPaintEvent*) {
         if (minute % 2 == 0) {
             p.setPen(palette().text().color());
             const QString label = minute == 0 ? QString("now") : QString("-%1 min").arg(minute);
-            p.drawText(QRectF(tx - 40, plot.bottom() + 2, 80, axisHeight), Qt::AlignHCenter, label);
+            p.drawText(QRectF(tx - 40, plot.bottom() + 2, 80, f.axisHeight), Qt::AlignHCenter,
+                       label);
         }
     }
+}
 
-    // One strip per series, each with its own scale.
-    const double stripHeight = static_cast<double>(plot.height()) / kSeries;
-    for (size_t i = 0; i < kSeries; ++i) {
-        const QRectF strip(plot.left(), plot.top() + i * stripHeight, plot.width(),
-                           stripHeight - 4);
-        p.setPen(palette().mid().color());
-        p.drawRect(strip);
-        const auto range = shown_.range(i);
-        p.setPen(kLooks[i].color);
-        p.drawText(QRectF(0, strip.top(), left - 6, fm.height()), Qt::AlignRight,
-                   QString::fromUtf8(kLooks[i].unit));
-        if (!range) {
-            p.drawText(strip, Qt::AlignCenter, "no data");
-            continue;
-        }
-        const auto scale = paddedScale(*range);
-        const double low = scale.first;
-        const double high = scale.second;
-        const auto yOf = [&](double v) {
-            return strip.bottom() - (v - low) / (high - low) * strip.height();
-        };
-        p.setPen(palette().text().color());
-        p.drawText(QRectF(0, strip.top() + fm.height(), left - 6, fm.height()), Qt::AlignRight,
-                   axisNumber(high));
-        p.drawText(QRectF(0, strip.bottom() - fm.height(), left - 6, fm.height()), Qt::AlignRight,
-                   axisNumber(low));
-        p.setPen(QPen(kLooks[i].color, 1.5));
-        QPolygonF line;
-        const auto flush = [&] {
-            if (line.size() == 1) {
-                p.drawPoint(line.front());
-            } else if (line.size() > 1) {
-                p.drawPolyline(line);
-            }
-            line.clear();
-        };
-        for (const auto& s : samples) {
-            if (const auto& v = s.values[i]; v && std::isfinite(*v)) {
-                line << QPointF(xOf(s.steadyMs), yOf(*v));
-            } else {
-                flush(); // a gap while the value was unknown
-            }
-        }
-        flush();
+// One series in its strip, on a scale of its own, with its unit and its scale's ends.
+void TrendCanvas::paintStrip(QPainter& p, const QFontMetrics& fm, const Frame& f, size_t series,
+                             const QRectF& strip) {
+    const QColor color = colorOf(model::kChartSeries[series]);
+    p.setPen(palette().mid().color());
+    p.drawRect(strip);
+    p.setPen(color);
+    p.drawText(QRectF(0, strip.top(), f.labelWidth - 6, fm.height()), Qt::AlignRight,
+               fromUtf8(model::kChartSeries[series].unit));
+    const auto range = shown_.range(series);
+    if (!range) {
+        p.drawText(strip, Qt::AlignCenter, "no data");
+        return;
     }
+    const auto scale = paddedScale(*range);
+    const double low = scale.first;
+    const double high = scale.second;
+    p.setPen(palette().text().color());
+    p.drawText(QRectF(0, strip.top() + fm.height(), f.labelWidth - 6, fm.height()), Qt::AlignRight,
+               axisNumber(high));
+    p.drawText(QRectF(0, strip.bottom() - fm.height(), f.labelWidth - 6, fm.height()),
+               Qt::AlignRight, axisNumber(low));
+    p.setPen(QPen(color, 1.5));
+    const auto& samples = shown_.samples();
+    const int64_t newest = samples.empty() ? 0 : samples.back().steadyMs;
+    const auto pointOf = [&](int64_t ms, double v) {
+        const double age = static_cast<double>(newest - ms);
+        return QPointF(f.plot.right() - age / TrendHistory::kSpanMs * f.plot.width(),
+                       strip.bottom() - (v - low) / (high - low) * strip.height());
+    };
+    QPolygonF line;
+    for (const auto& s : samples) {
+        if (const auto& v = s.values[series]; v && std::isfinite(*v)) {
+            line << pointOf(s.steadyMs, *v);
+        } else {
+            drawLine(p, line); // a gap while the value was unknown
+            line.clear();
+        }
+    }
+    drawLine(p, line);
 }
 
 TrendChart::TrendChart(QWidget* parent)

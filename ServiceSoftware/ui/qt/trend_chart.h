@@ -6,6 +6,7 @@
 
 #include <deque>
 
+class QPainter;
 class QPushButton;
 
 namespace qcx::ui::qt {
@@ -24,7 +25,7 @@ private:
     std::deque<app::TrendSample> samples_;
 };
 
-// Strip chart of output current, output voltage and device temperature: one strip per series
+// Strip chart of the series the model declares for it: one strip per series
 // with its own scale and unit, a shared time axis and a legend.
 class TrendCanvas final : public QWidget {
 public:
@@ -37,6 +38,18 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    struct Frame {
+        QRect plot;       // the strips
+        int labelWidth;   // left of the plot: units and scale ends
+        int legendHeight; // above the plot
+        int axisHeight;   // below the plot: the time axis
+    };
+    Frame frame(const QFontMetrics& fm) const;
+    void paintLegend(QPainter& p, const QFontMetrics& fm, const Frame& f);
+    void paintTimeAxis(QPainter& p, const Frame& f);
+    void paintStrip(QPainter& p, const QFontMetrics& fm, const Frame& f, size_t series,
+                    const QRectF& strip);
+
     TrendHistory shown_;
 };
 
