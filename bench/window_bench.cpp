@@ -6,6 +6,7 @@
 
 #include "platform/clock.h"
 #include "simulator/sim_device.h"
+#include "ui/launch/window_module.h"
 #include "ui/qt/main_window.h"
 #include "ui/qt/window_program.h"
 
@@ -31,7 +32,7 @@ void runFor(int ms, const std::function<bool()>& until = {}) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!qcx::ui::qt::windowAvailable()) {
+    if (!qcx::ui::windowAvailable()) {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     }
     QApplication qtApp(argc, argv);
@@ -73,7 +74,8 @@ int main(int argc, char** argv) {
     qcx::sim::SimFaults slow;
     slow.delayMs = 3000;
     program.simulator()->device().setFaults(slow);
-    program.application().post([](qcx::app::ServiceCore& core) { core.button_ReadConfig_Click(); });
+    qcx::app::Application& application = program.application();
+    application.post([&application] { application.core().button_ReadConfig_Click(); });
 
     QElapsedTimer probeClock;
     probeClock.start();

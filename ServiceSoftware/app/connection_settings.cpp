@@ -5,10 +5,6 @@
 
 namespace qcx::app {
 
-namespace {
-constexpr std::string_view kProgramVersion = "1.10";
-}
-
 void ServiceCore::ChangeServiceCommunication() {
     timer_com.stop();
     // A whole number; anything else, group separators included, is no address and gives 0.
@@ -49,7 +45,7 @@ void ServiceCore::ChangeServiceCommunication() {
 void ServiceCore::ChangeSoftwareTitle() {
     std::string title = ServiceSWName;
     title += "          V ";
-    title += kProgramVersion;
+    title += QCX_VERSION; // the build's version
     const bool withAddress = conn.ServiceSWAddress != 0;
     const std::string& addressText = fields.get(ids.deviceAddressInUse).text;
     if (conn.ConETH) {
