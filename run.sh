@@ -6,7 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 ./scripts/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+source scripts/build-env.sh
+configure_main_build
 cmake --build build -j"$(nproc)" --target qcx-service qcx-sim
 
 # A serial port of the device's USB bridge (vendor id 0403) is attached.

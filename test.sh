@@ -1,46 +1,66 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: a GCC build with the benchmarks, a
-# Clang build under AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzz targets for a
-# bounded number of runs. Ends non-zero on any failure.
+# Installs what is missing, builds, and runs every test: the style check, a GCC build, a Clang
+# build under AddressSanitizer and UndefinedBehaviorSanitizer that also holds the fuzz targets,
+# the fuzz targets for a bounded number of runs, and the unit, integration and window tests in
+# both builds. Every stage runs even when an earlier test stage failed; ends non-zero on any
+# failure. The benchmarks run from ./bench.sh.
 set -euo pipefail
 cd "$(dirname "$0")"
 
 ./scripts/install-deps.sh
+source scripts/build-env.sh
 
 jobs=$(nproc)
 fuzz_runs=${QCX_FUZZ_RUNS:-200000}
+failed=()
+started=$SECONDS
 
-echo "== GCC build"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQCX_BUILD_BENCH=ON >/dev/null
+stage() {
+    echo "== $1 (at $((SECONDS - started)) s)"
+}
+
+stage "Style"
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    git ls-files -z -- '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror ||
+        failed+=("style")
+else
+    find ServiceSoftware simulator tests bench \( -name '*.cpp' -o -name '*.h' \) -print0 |
+        xargs -0 clang-format --dry-run --Werror || failed+=("style")
+fi
+
+stage "GCC build"
+configure_main_build
 cmake --build build -j"$jobs"
 
-echo "== Clang build with AddressSanitizer and UndefinedBehaviorSanitizer"
+stage "Clang build with AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzz targets"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
-    -DQCX_SANITIZE=ON -DQCX_BUILD_BENCH=OFF -DQCX_BUILD_WINDOW=OFF >/dev/null
-cmake --build build-asan -j"$jobs"
+    -DQCX_SANITIZE=ON -DQCX_BUILD_FUZZ=ON -DQCX_BUILD_BENCH=OFF -DQCX_BUILD_WINDOW=OFF >/dev/null
+cmake --build build-asan -j"$jobs" --target all fuzz_all
 
-echo "== Fuzz targets"
-cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_CXX_COMPILER=clang++ -DQCX_BUILD_FUZZ=ON -DQCX_BUILD_TESTS=OFF \
-    -DQCX_BUILD_BENCH=OFF >/dev/null
-cmake --build build-fuzz -j"$jobs" --target fuzz_all
-for target in build-fuzz/bin/fuzz_*; do
+stage "Fuzz targets, $fuzz_runs runs each"
+for target in build-asan/bin/fuzz_*; do
     [[ -x $target ]] || continue
     echo "-- $(basename "$target")"
-    "$target" -runs="$fuzz_runs" -seed=1 2>&1 | tail -n 2
-done
-
-echo "== Benchmarks (reported, not judged)"
-for bench in build/bin/*_bench; do
-    [[ -x $bench ]] || continue
-    "$bench" --benchmark_min_time=0.05 2>&1 | grep -v '^\*\*\*' | tail -n 20
+    if ! "$target" -runs="$fuzz_runs" -seed=1 >"$target.log" 2>&1; then
+        tail -n 40 "$target.log"
+        failed+=("$(basename "$target")")
+    fi
+    tail -n 1 "$target.log"
 done
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-echo "== Tests under the sanitizers"
-ctest --test-dir build-asan --output-on-failure -j"$jobs" --timeout 300
+stage "Tests under the sanitizers"
+ctest --test-dir build-asan --output-on-failure -j"$jobs" --timeout 300 ||
+    failed+=("tests under the sanitizers")
 
-echo "== Tests"
-ctest --test-dir build --output-on-failure -j"$jobs" --timeout 300
+stage "Tests"
+ctest --test-dir build --output-on-failure -j"$jobs" --timeout 300 || failed+=("tests")
+
+stage "Done"
+if ((${#failed[@]} > 0)); then
+    printf 'FAILED: %s\n' "${failed[@]}"
+    exit 1
+fi
+echo "All stages passed"

@@ -5,12 +5,11 @@
 namespace qcx::app {
 
 ChartFeed::ChartFeed(const model::FieldModel& fields, const platform::NumberFormat& numbers,
-                     const platform::Clock& clock, std::function<bool()> connected,
-                     TrendSink& sink)
+                     const platform::Clock& clock, std::function<bool()> connected, TrendSink& sink)
     : fields_(fields), numbers_(numbers), clock_(clock), connected_(std::move(connected)),
-      sink_(sink),
-      sources_{fields.id("label_PAR_QCX_CURRENT_ACT_AVG"),
-               fields.id("label_PAR_QCX_VOLTAGE_ACT_AVG"), fields.id("label_MoniBasePlateTemp1")} {}
+      sink_(sink), sources_{fields.id("label_PAR_QCX_CURRENT_ACT_AVG"),
+                            fields.id("label_PAR_QCX_VOLTAGE_ACT_AVG"),
+                            fields.id("label_MoniBasePlateTemp1")} {}
 
 void ChartFeed::timer_ChartRun_Tick() {
     TrendSample sample;

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "model/field_model.h"
 #include "platform/clock.h"
 #include "platform/number_format.h"
-#include "model/field_model.h"
 
 #include <array>
 #include <cstdint>

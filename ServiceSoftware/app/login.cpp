@@ -6,9 +6,10 @@ namespace qcx::app {
 
 Login::Login(model::FieldModel& fields, std::string passWord)
     : fields_(fields), passWord_(std::move(passWord)), entry_(fields.id("textBox_login")),
-      button_(fields.id("button_login")), mainTabs_(fields.id("tabControl1")),
-      servicePages_{fields.id("tabPage_ZR"), fields.id("tabPage_Control"),
-                    fields.id("tabPage_Debug")},
+      button_(fields.id("button_login")),
+      mainTabs_(fields.id("tabControl1")), servicePages_{fields.id("tabPage_ZR"),
+                                                         fields.id("tabPage_Control"),
+                                                         fields.id("tabPage_Debug")},
       hiddenGroups_{fields.id("groupBoxPowerStagePhaseMonitoring"),
                     fields.id("groupBoxPowerStageTemperatureMonitoring"),
                     fields.id("groupBoxLaserDiodeCharacteristics"),

@@ -10,12 +10,15 @@ namespace qcx::app {
 // Options of this program beyond the device options that start with "/".
 struct ProgramOptions {
     bool headless = false;
-    bool simulate = false;       // start the bundled simulated device and connect to it
-    bool simulateUsb = false;    // the same, reached over USB through its pseudo-terminal
+    bool simulate = false;    // start the bundled simulated device and connect to it
+    bool simulateUsb = false; // the same, reached over USB through its pseudo-terminal
     bool debugToStderr = false;
-    bool monitorOutput = false;  // headless: print the output values once per cycle that changed them
-    bool console = false;        // headless: operator commands from standard input
-    std::string monitorLogPath;  // append every logged monitor row to this CSV file
+    // Headless: print the output values once per cycle that changed them.
+    bool monitorOutput = false;
+    // Headless: operator commands from standard input.
+    bool console = false;
+    // Append every logged monitor row to this CSV file.
+    std::string monitorLogPath;
     bool showHelp = false;
     bool showVersion = false;
     std::string remoteBind = "127.0.0.1";

@@ -12,7 +12,7 @@ inline constexpr uint32_t kMaxRequestPayload = 587;
 // A request frame as sent: start character, address, sequence number, payload, CRC, CR.
 struct RequestFrame {
     uint8_t bytes[kFrameBufferSize] = {}; // the frame and one zero byte after the CR
-    uint32_t length = 0;                   // n + 12
+    uint32_t length = 0;                  // n + 12
     uint16_t crc = 0;
 };
 

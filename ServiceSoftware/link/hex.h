@@ -27,9 +27,17 @@ void AddScArrayHex(uint8_t* array, const int8_t* InputArray, uint32_t Length);
 bool IsArrayEqual(uint32_t uiLength, const uint8_t* uc1, const uint8_t* uc2);
 
 // Convenience overloads for character buffers.
-inline uint8_t HexToUc(const char* s) { return HexToUc(reinterpret_cast<const uint8_t*>(s)); }
-inline uint32_t HexToUi(const char* s) { return HexToUi(reinterpret_cast<const uint8_t*>(s)); }
-inline uint32_t HexToUl(const char* s) { return HexToUl(reinterpret_cast<const uint8_t*>(s)); }
-inline float HexToFloat(const char* s) { return HexToFloat(reinterpret_cast<const uint8_t*>(s)); }
+inline uint8_t HexToUc(const char* s) {
+    return HexToUc(reinterpret_cast<const uint8_t*>(s));
+}
+inline uint32_t HexToUi(const char* s) {
+    return HexToUi(reinterpret_cast<const uint8_t*>(s));
+}
+inline uint32_t HexToUl(const char* s) {
+    return HexToUl(reinterpret_cast<const uint8_t*>(s));
+}
+inline float HexToFloat(const char* s) {
+    return HexToFloat(reinterpret_cast<const uint8_t*>(s));
+}
 
 } // namespace qcx::link

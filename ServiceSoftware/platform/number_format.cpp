@@ -90,9 +90,9 @@ int exactSignificantDigits(double magnitude) {
 // The exact decimal expansion of a finite magnitude (at most 767 significant digits).
 Digits exactDigits(double magnitude) {
     char buffer[800];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, magnitude,
-                                         std::chars_format::scientific,
-                                         exactSignificantDigits(magnitude) - 1);
+    const auto [end, ec] =
+        std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific,
+                      exactSignificantDigits(magnitude) - 1);
     Digits d;
     if (ec != std::errc()) {
         d.digits = "0";

@@ -37,8 +37,7 @@ sigset_t blockStopSignals() {
 // Runs the program with its window from the window module; nothing when the module cannot be
 // loaded, and the program then runs without a window.
 std::optional<int> runWindow(int argc, char** argv, const std::string& programPath,
-                             const qcx::app::ProgramOptions& options,
-                             const sigset_t& stopSignals) {
+                             const qcx::app::ProgramOptions& options, const sigset_t& stopSignals) {
     // Stays loaded until the process ends: the window toolkit is not unloaded under its feet.
     static auto* module = new qcx::ui::WindowModule;
     qcx::ui::loadWindowModule(qcx::ui::windowModulePath(programPath, QCX_WINDOW_MODULE_FOLDER),

@@ -62,8 +62,7 @@ public:
 
 class MirrorWindowTest : public testing::Test {
 protected:
-    MirrorWindowTest()
-        : fields(mirror.attach(model)), window(fields, mirror, input, dialogs) {}
+    MirrorWindowTest() : fields(mirror.attach(model)), window(fields, mirror, input, dialogs) {}
 
     model::FieldModel model;
     FieldMirror mirror;

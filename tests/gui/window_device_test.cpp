@@ -30,9 +30,7 @@ protected:
     }
     sim::SimDevice& device() { return program->simulator()->device(); }
 
-    void click(std::string_view button) {
-        QTest::mouseClick(widget(button), Qt::LeftButton);
-    }
+    void click(std::string_view button) { QTest::mouseClick(widget(button), Qt::LeftButton); }
     // Types a file name into a file dialog and accepts it, as the operator does.
     static void answer(QFileDialog* dialog, const QString& path) {
         auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
@@ -40,8 +38,7 @@ protected:
         name->setText(path);
         static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
     }
-    template <typename D>
-    D* waitForDialog(const QString& name) {
+    template <typename D> D* waitForDialog(const QString& name) {
         D* found = nullptr;
         waitUntil([&] {
             for (D* d : window().findChildren<D*>(name)) {
@@ -132,9 +129,8 @@ TEST_F(WindowDeviceTest, DebugTextReceivesLinesWhileSwitchedOn) {
     auto* on = widget<QCheckBox>("checkBox_EnableDebugOutput");
     on->click();
     ASSERT_TRUE(waitUntil([&] {
-        return !onCore([](app::ServiceCore& c) {
-            return c.fields.checked("checkBox_EnableDebugOutput");
-        });
+        return !onCore(
+            [](app::ServiceCore& c) { return c.fields.checked("checkBox_EnableDebugOutput"); });
     }));
     const QString before = text("textBox_debug");
     onCore([](app::ServiceCore& c) {

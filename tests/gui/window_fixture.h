@@ -47,10 +47,8 @@ protected:
         app::ProgramOptions options;
         options.simulate = simulate;
         options.deviceArgs = {"qcx-service", "/NoUSBDelay"};
-        options.deviceArgs.insert(options.deviceArgs.end(), deviceArgs.begin(),
-                                  deviceArgs.end());
-        program =
-            std::make_unique<ui::qt::WindowProgram>(clock, "/usr/bin/qcx-service", options);
+        options.deviceArgs.insert(options.deviceArgs.end(), deviceArgs.begin(), deviceArgs.end());
+        program = std::make_unique<ui::qt::WindowProgram>(clock, "/usr/bin/qcx-service", options);
     }
     void startProgram(bool simulate, std::vector<std::string> deviceArgs = {}) {
         buildProgram(simulate, std::move(deviceArgs));
@@ -67,8 +65,7 @@ protected:
 
     ui::qt::MainWindow& window() { return program->window(); }
 
-    template <typename W = QWidget>
-    W* widget(std::string_view name) {
+    template <typename W = QWidget> W* widget(std::string_view name) {
         auto* w = qobject_cast<W*>(window().fieldWidget(name));
         EXPECT_NE(w, nullptr) << name;
         return w;
@@ -96,8 +93,7 @@ protected:
         return {};
     }
     // Reads something of the core on its thread.
-    template <typename F>
-    auto onCore(F&& read) {
+    template <typename F> auto onCore(F&& read) {
         decltype(read(std::declval<app::ServiceCore&>())) result{};
         program->application().runOnCore([&](app::ServiceCore& core) { result = read(core); });
         return result;

@@ -43,11 +43,10 @@ TEST_F(WindowFrameTest, StartsWithTheButtonsTheLampAndThePublicPages) {
         std::string_view name;
         bool enabled;
     };
-    for (const auto& [name, enabled] : {ButtonCase{"button_ReadConfig", false},
-                                        ButtonCase{"button_WriteConfig", false},
-                                        ButtonCase{"button_ExportConfig", false},
-                                        ButtonCase{"button_ImportConfig", true},
-                                        ButtonCase{"button_Reset", true}}) {
+    for (const auto& [name, enabled] :
+         {ButtonCase{"button_ReadConfig", false}, ButtonCase{"button_WriteConfig", false},
+          ButtonCase{"button_ExportConfig", false}, ButtonCase{"button_ImportConfig", true},
+          ButtonCase{"button_Reset", true}}) {
         EXPECT_EQ(widget(name)->isEnabled(), enabled) << name;
     }
     EXPECT_EQ(background("panel_connect"), QColor(255, 0, 0));
@@ -67,8 +66,8 @@ TEST_F(WindowFrameTest, StartsWithTheButtonsTheLampAndThePublicPages) {
 }
 
 TEST_F(WindowFrameTest, WrongPassWordsAreRefusedSilently) {
-    for (const QString& wrong : {QString("Tovik"), QString(" tovik"), QString("tovik "),
-                                 QString("tovi"), QString("")}) {
+    for (const QString& wrong :
+         {QString("Tovik"), QString(" tovik"), QString("tovik "), QString("tovi"), QString("")}) {
         login(wrong, wrong.size() % 2 == 0);
         EXPECT_EQ(tabCaptions("tabControl1").size(), 6) << wrong.toStdString();
         EXPECT_TRUE(widget("button_login")->isEnabled());
@@ -105,8 +104,9 @@ TEST_F(WindowFrameTest, AnyTypedTextReachesTheCoreIntact) {
     entry->insert(QString::fromUtf8("Ω°→ü\t") + QString(30000, u'x')); // a paste
     const std::string expected = entry->text().toStdString();
     ASSERT_TRUE(waitUntil([&] {
-        return onCore([](app::ServiceCore& c) { return c.fields.text("textBox_PAR_QCX_PID_KP"); })
-               == expected;
+        return onCore([](app::ServiceCore& c) {
+                   return c.fields.text("textBox_PAR_QCX_PID_KP");
+               }) == expected;
     }));
     EXPECT_EQ(entry->text().toStdString(), expected);
 }

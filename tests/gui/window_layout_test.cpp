@@ -22,12 +22,12 @@ class WindowLayoutTest : public WindowFixture {};
 
 // The widget class that stands for each kind of field.
 const std::map<K, const char*> kWidgetClass = {
-    {K::Label, "QLabel"},          {K::ComboBox, "QComboBox"},
-    {K::CheckBox, "QCheckBox"},    {K::Button, "QPushButton"},
-    {K::GroupBox, "QGroupBox"},    {K::TabControl, "QTabWidget"},
-    {K::TabPage, "QWidget"},       {K::Panel, "QFrame"},
-    {K::ListBox, "QListWidget"},   {K::ProgressBar, "QProgressBar"},
-    {K::Picture, "QLabel"},        {K::LinkLabel, "QLabel"},
+    {K::Label, "QLabel"},        {K::ComboBox, "QComboBox"},
+    {K::CheckBox, "QCheckBox"},  {K::Button, "QPushButton"},
+    {K::GroupBox, "QGroupBox"},  {K::TabControl, "QTabWidget"},
+    {K::TabPage, "QWidget"},     {K::Panel, "QFrame"},
+    {K::ListBox, "QListWidget"}, {K::ProgressBar, "QProgressBar"},
+    {K::Picture, "QLabel"},      {K::LinkLabel, "QLabel"},
 };
 
 // The nearest holder of a widget that is itself a field's widget.

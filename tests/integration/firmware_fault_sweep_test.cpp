@@ -1,11 +1,17 @@
 // The link breaks at every block of a 64 KiB image in turn. Whatever the block, the update
-// must end as an error with the right text, the link must come back, and a new start with the
-// same file must succeed.
+// must end as an error with the right text and no boot, and the link must come back. The next
+// attempt starts the download again from the first block: the device counts the blocks it took
+// in before each cut and checks that every record arrives in order, so each cut after the first
+// also proves that a new start after a cut sends the whole file again. A full update to its
+// boot follows a cut at a spread of blocks, the first, the last and the short final one among
+// them.
 #include "integration/firmware_update_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace qcx {
 namespace {
@@ -27,10 +33,11 @@ protected:
         writeImage(test::randomImage(kImageSize, 64));
     }
 
-    // Cuts the download at `block`, then updates again with the same file.
-    void cutAndRecover(uint32_t block, sim::SimCut how) {
-        SCOPED_TRACE("block " + std::to_string(block));
-        const uint64_t boots = sim.device().stats().firmwareBoots;
+    // Cuts the download at `block`: the device takes every block before it, then the update
+    // ends as an error without a boot, and the link comes back.
+    void cut(uint32_t block, sim::SimCut how) {
+        SCOPED_TRACE("cut at block " + std::to_string(block));
+        const sim::SimStats before = sim.device().stats();
         sim::SimFaults faults;
         faults.boot.cutAtBlock = block;
         faults.boot.cut = how;
@@ -38,11 +45,19 @@ protected:
         startFromWindow();
         ASSERT_EQ(finish(), BootloaderSeSoTcpStatuses::Error);
         EXPECT_EQ(remote("Bootloader|Get Status"), "Error|0|" + kCutText);
-        EXPECT_EQ(sim.device().stats().firmwareBoots, boots) << "no boot after a cut download";
-        EXPECT_TRUE(ui.boxes.size() == 1 && ui.boxes[0].first == "Bootloader Error");
+        const sim::SimStats after = sim.device().stats();
+        EXPECT_EQ(after.firmwareBlocks - before.firmwareBlocks, block - 1)
+            << "blocks the device took in before the cut";
+        EXPECT_EQ(after.firmwareBoots, before.firmwareBoots) << "no boot after a cut download";
+        EXPECT_EQ(errorBoxes(), std::vector<std::string>{kCutText});
+        EXPECT_EQ(ui.boxes.size(), 1u) << "only the error box";
         ui.boxes.clear();
-
         ASSERT_TRUE(cycleUntil([&] { return core.conn.gbServiceComOK; })) << "the link is back";
+    }
+
+    // A whole update with the same file after a cut ends in a boot into the new firmware.
+    void recover() {
+        const uint64_t boots = sim.device().stats().firmwareBoots;
         startFromWindow();
         ASSERT_EQ(finish(), BootloaderSeSoTcpStatuses::Successful)
             << core.bootloader.BootloaderSeSoTcpErrorText;
@@ -50,12 +65,28 @@ protected:
         EXPECT_EQ(sim.device().stats().firmwareBoots, boots + 1);
         ui.boxes.clear();
     }
+
+    void cutAndRecover(uint32_t block, sim::SimCut how) {
+        cut(block, how);
+        if (!HasFatalFailure()) {
+            SCOPED_TRACE("update after the cut at block " + std::to_string(block));
+            recover();
+        }
+    }
 };
 
+// Each test cuts a run of blocks in turn; the first and the last cut of each run are followed
+// by a whole update, which puts one at the first block, at the last (short) block and at a
+// spread between them.
 TEST_P(FaultSweep, ConnectionResetAtEveryBlock) {
     const uint32_t first = GetParam();
-    for (uint32_t block = first; block < first + kBlocksPerTest && block <= kBlocks; ++block) {
-        cutAndRecover(block, sim::SimCut::Reset);
+    const uint32_t last = std::min(first + kBlocksPerTest - 1, kBlocks);
+    for (uint32_t block = first; block <= last; ++block) {
+        if (block == first || block == last) {
+            cutAndRecover(block, sim::SimCut::Reset);
+        } else {
+            cut(block, sim::SimCut::Reset);
+        }
         if (HasFatalFailure()) {
             return;
         }

@@ -22,8 +22,8 @@ HelpWindow::HelpWindow(QWidget* owner)
     // The operator reads it only; the background is the control colour.
     list->setEnabled(false);
     QPalette palette = list->palette();
-    palette.setColor(QPalette::Disabled, QPalette::Text, palette.color(QPalette::Active,
-                                                                       QPalette::Text));
+    palette.setColor(QPalette::Disabled, QPalette::Text,
+                     palette.color(QPalette::Active, QPalette::Text));
     palette.setColor(QPalette::Disabled, QPalette::Base, palette.color(QPalette::Window));
     list->setPalette(palette);
     auto* layout = new QVBoxLayout(this);

@@ -54,7 +54,8 @@ MainWindow::MainWindow(const std::vector<model::Field>& fields, FieldMirror& mir
     dialogs_.attach(this);
     sinceApply_.start();
     mirror_.setWake([this] {
-        QMetaObject::invokeMethod(this, [this] { scheduleApply(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { scheduleApply(); }, Qt::QueuedConnection);
     });
 }
 

@@ -261,8 +261,8 @@ void PageBuilder::fillPage(model::FieldId page) {
             fillTabControl(id);
             fills = true;
         }
-        const bool compact = f.kind == K::CheckBox || f.kind == K::Button ||
-                             f.kind == K::Picture || f.kind == K::LinkLabel;
+        const bool compact = f.kind == K::CheckBox || f.kind == K::Button || f.kind == K::Picture ||
+                             f.kind == K::LinkLabel;
         column->addWidget(widget(id), f.kind == K::TabControl ? 1 : 0,
                           compact ? Qt::AlignLeft : Qt::Alignment());
     }

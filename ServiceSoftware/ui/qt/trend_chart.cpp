@@ -35,7 +35,9 @@ std::pair<double, double> paddedScale(std::pair<double, double> r) {
     return {r.first - span * 0.05, r.second + span * 0.05};
 }
 
-QString axisNumber(double v) { return QString::number(v, 'g', 4); }
+QString axisNumber(double v) {
+    return QString::number(v, 'g', 4);
+}
 
 } // namespace
 
@@ -109,8 +111,7 @@ void TrendCanvas::paintEvent(QPaintEvent*) {
         if (minute % 2 == 0) {
             p.setPen(palette().text().color());
             const QString label = minute == 0 ? QString("now") : QString("-%1 min").arg(minute);
-            p.drawText(QRectF(tx - 40, plot.bottom() + 2, 80, axisHeight), Qt::AlignHCenter,
-                       label);
+            p.drawText(QRectF(tx - 40, plot.bottom() + 2, 80, axisHeight), Qt::AlignHCenter, label);
         }
     }
 
@@ -138,8 +139,8 @@ void TrendCanvas::paintEvent(QPaintEvent*) {
         p.setPen(palette().text().color());
         p.drawText(QRectF(0, strip.top() + fm.height(), left - 6, fm.height()), Qt::AlignRight,
                    axisNumber(high));
-        p.drawText(QRectF(0, strip.bottom() - fm.height(), left - 6, fm.height()),
-                   Qt::AlignRight, axisNumber(low));
+        p.drawText(QRectF(0, strip.bottom() - fm.height(), left - 6, fm.height()), Qt::AlignRight,
+                   axisNumber(low));
         p.setPen(QPen(kLooks[i].color, 1.5));
         QPolygonF line;
         const auto flush = [&] {
@@ -206,9 +207,8 @@ void TrendChart::askAndSave() {
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setDefaultSuffix("png");
     dialog->selectFile("Monitor Chart.png");
-    connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& path) {
-        saveImage(path);
-    });
+    connect(dialog, &QFileDialog::fileSelected, this,
+            [this](const QString& path) { saveImage(path); });
     dialog->open();
 }
 

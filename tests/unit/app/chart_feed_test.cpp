@@ -20,7 +20,8 @@ TEST(ChartFeedTest, SamplesStoredValuesWithGapsForUnknownOnes) {
     platform::ManualClock clock;
     bool connected = false;
     Samples sink;
-    ChartFeed feed(fields, numbers, clock, [&] { return connected; }, sink);
+    ChartFeed feed(
+        fields, numbers, clock, [&] { return connected; }, sink);
 
     fields.setTag("label_PAR_QCX_CURRENT_ACT_AVG", "1.5");
     fields.setTag("label_PAR_QCX_VOLTAGE_ACT_AVG", "Typ Err");

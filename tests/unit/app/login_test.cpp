@@ -44,8 +44,9 @@ TEST(LoginTest, PassWordAppendsTheServicePagesInOrderOnce) {
     login.button_login_Click();
     pages.insert(pages.end(), {"tabPage_ZR", "tabPage_Control", "tabPage_Debug"});
     EXPECT_EQ(m.get("tabControl1").items, pages);
-    for (auto group : {"groupBoxPowerStagePhaseMonitoring", "groupBoxPowerStageTemperatureMonitoring",
-                       "groupBoxLaserDiodeCharacteristics", "groupBox_SystemDebugValues"}) {
+    for (auto group :
+         {"groupBoxPowerStagePhaseMonitoring", "groupBoxPowerStageTemperatureMonitoring",
+          "groupBoxLaserDiodeCharacteristics", "groupBox_SystemDebugValues"}) {
         EXPECT_TRUE(m.get(group).visible) << group;
     }
     EXPECT_TRUE(login.LoginLevelZR());

@@ -81,12 +81,16 @@ public:
     }
     FtStatus FT_ResetPort(FtHandle h) override { return inner_.FT_ResetPort(h); }
     FtStatus FT_Close(FtHandle h) override { return inner_.FT_Close(h); }
-    void waitForInput(FtHandle h, int64_t ms) override { inner_.waitForInput(h, ms); }
+    void waitForInput(FtHandle h, int64_t ms) override {
+        waitedMs += ms;
+        inner_.waitForInput(h, ms);
+    }
 
     std::vector<size_t> listRoom;
     std::vector<uint32_t> readSizes;
     std::vector<uint32_t> baudRates;
     std::vector<std::string> frames;
+    int64_t waitedMs = 0; // asked of the driver's wait for input
 
 private:
     SerialFtDriver& inner_;
@@ -410,10 +414,13 @@ TEST_F(UsbLinkTest, UnpluggedDeviceIsLostAndFoundAgain) {
     sysfs_.unplug("ttyUSB0");
 
     const uint8_t query[] = {'?', 'D', 'S'};
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_TRUE(tx_.Service_Query(0, sizeof query, query));
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900))
-        << "three attempts of 300 ms, not a spin";
+    driver_.frames.clear();
+    driver_.waitedMs = 0;
+    host_.debug.clear();
+    EXPECT_TRUE(tx_.Service_Query(0, sizeof query, query)) << "the query failed";
+    EXPECT_EQ(driver_.frames.size(), 3u) << "three attempts";
+    EXPECT_EQ(std::count(host_.debug.begin(), host_.debug.end(), "Query Timeout!"), 3);
+    EXPECT_EQ(driver_.waitedMs, 900) << "each attempt waits 300 ms for input in the driver";
     // What the communication-error handler does.
     conn_.FTDI_Connected = conn_.gbServiceComOK = conn_.gbBootloaderComOK = false;
     usb_.FTDI_CommError();
