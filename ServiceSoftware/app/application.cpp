@@ -11,8 +11,9 @@ Application::Application(platform::Clock& clock, std::string programPath, Progra
       core_(clock, operatorUi, std::move(programPath), std::move(nameLookup), options_.usbDriver) {
     core_.remoteOptions.bindAddress = options_.remoteBind;
     if (chart != nullptr) {
-        chartFeed_.emplace(core_.fields, core_.numberFormat, clock,
-                           [this] { return core_.conn.gbServiceComOK; }, *chart);
+        chartFeed_.emplace(
+            core_.fields, core_.numberFormat, clock, [this] { return core_.conn.gbServiceComOK; },
+            *chart);
         core_.timer_ChartRun.setHandler([this] { chartFeed_->timer_ChartRun_Tick(); });
     }
 }
