@@ -58,7 +58,7 @@ void BM_ServiceCycleConnected(benchmark::State& state) {
     // The cycle is driven here, on this thread; the core's own timers are never run.
     core.Form1_Load({"qcx-service", "/IP", "127.0.0.1:" + std::to_string(simulator.port())});
     if (!test::stepUntil([&] { return core.conn.gbServiceComOK; },
-                         [&] { core.CommunicationManagement(); })) {
+                         [&] { core.cycle.CommunicationManagement(); })) {
         state.SkipWithError("no connection to the simulated device");
         simulator.stop();
         return;
@@ -73,7 +73,7 @@ void BM_ServiceCycleConnected(benchmark::State& state) {
     for (auto _ : state) {
         const double cpu0 = threadCpuSeconds();
         const double wall0 = wallSeconds();
-        core.CommunicationManagement();
+        core.cycle.CommunicationManagement();
         wall += wallSeconds() - wall0;
         state.SetIterationTime(threadCpuSeconds() - cpu0);
         if (!core.conn.gbServiceComOK) {

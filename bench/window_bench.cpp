@@ -2,15 +2,18 @@
 // while the core is in the middle of a full read, a probe timer on the window thread measures
 // the longest stall of the window's event loop over 30 s (target: under 50 ms). Then the time
 // the window takes to apply one service cycle's field changes (target: under 2 ms).
-// Reported, not judged. Runs on Qt's offscreen platform when there is no display.
+// And the time from the program's start to the window's first paint. Reported, not judged. Runs on
+// Qt's offscreen platform when there is no display.
 
 #include "platform/clock.h"
 #include "simulator/sim_device.h"
+#include "ui/launch/window_module.h"
 #include "ui/qt/main_window.h"
 #include "ui/qt/window_program.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QTimer>
 
 #include <algorithm>
@@ -19,6 +22,22 @@
 #include <vector>
 
 namespace {
+
+// Notes the time of the first paint of the widget it watches.
+class FirstPaint final : public QObject {
+public:
+    explicit FirstPaint(const QElapsedTimer& sinceStart) : sinceStart_(sinceStart) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && ms < 0) {
+            ms = sinceStart_.elapsed();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+    int64_t ms = -1;
+
+private:
+    const QElapsedTimer& sinceStart_;
+};
 
 void runFor(int ms, const std::function<bool()>& until = {}) {
     QElapsedTimer t;
@@ -31,7 +50,9 @@ void runFor(int ms, const std::function<bool()>& until = {}) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!qcx::ui::qt::windowAvailable()) {
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    if (!qcx::ui::windowAvailable()) {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     }
     QApplication qtApp(argc, argv);
@@ -43,7 +64,12 @@ int main(int argc, char** argv) {
     if (!program.start()) {
         return 1;
     }
+    FirstPaint firstPaint(sinceStart);
+    program.window().installEventFilter(&firstPaint);
     program.window().show();
+    runFor(10000, [&] { return firstPaint.ms >= 0; });
+    std::printf("window_bench: start to the window's first paint: %lld ms\n",
+                static_cast<long long>(firstPaint.ms));
     auto status = [&] {
         auto* label = program.window().fieldWidget("label_status");
         return label ? label->property("text").toString() : QString();
@@ -73,7 +99,8 @@ int main(int argc, char** argv) {
     qcx::sim::SimFaults slow;
     slow.delayMs = 3000;
     program.simulator()->device().setFaults(slow);
-    program.application().post([](qcx::app::ServiceCore& core) { core.button_ReadConfig_Click(); });
+    qcx::app::Application& application = program.application();
+    application.post([&application] { application.core().button_ReadConfig_Click(); });
 
     QElapsedTimer probeClock;
     probeClock.start();

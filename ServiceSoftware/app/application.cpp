@@ -5,10 +5,17 @@
 namespace qcx::app {
 
 Application::Application(platform::Clock& clock, std::string programPath, ProgramOptions options,
-                         model::OperatorInterface& operatorUi, platform::NameLookup nameLookup)
+                         model::OperatorInterface& operatorUi, platform::NameLookup nameLookup,
+                         TrendSink* chart)
     : options_(std::move(options)),
       core_(clock, operatorUi, std::move(programPath), std::move(nameLookup), options_.usbDriver) {
     core_.remoteOptions.bindAddress = options_.remoteBind;
+    if (chart != nullptr) {
+        chartFeed_.emplace(
+            core_.fields, core_.numberFormat, clock, [this] { return core_.conn.gbServiceComOK; },
+            *chart);
+        core_.timer_ChartRun.setHandler([this] { chartFeed_->timer_ChartRun_Tick(); });
+    }
 }
 
 Application::~Application() {
@@ -36,21 +43,25 @@ void Application::stop() {
     thread_.join();
 }
 
-void Application::post(std::function<void(ServiceCore&)> task) {
-    core_.loop.post([this, task = std::move(task)] { task(core_); });
+void Application::post(std::function<void()> task) {
+    core_.loop.post(std::move(task));
 }
 
-void Application::runOnCore(const std::function<void(ServiceCore&)>& task) {
+void Application::runOnCore(const std::function<void()>& task) {
     if (!thread_.joinable()) {
-        task(core_);
+        task();
         return;
     }
     std::promise<void> done;
     core_.loop.post([&] {
-        task(core_);
+        task();
         done.set_value();
     });
     done.get_future().wait();
+}
+
+void Application::runOnCore(const std::function<void(ServiceCore&)>& task) {
+    runOnCore([&] { task(core_); });
 }
 
 } // namespace qcx::app

@@ -1,37 +1,44 @@
 #pragma once
 
+#include "app/chart_feed.h"
+#include "app/front_end_port.h"
 #include "app/program_options.h"
 #include "app/service_core.h"
 #include "model/operator_interface.h"
 #include "platform/clock.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 
 namespace qcx::app {
 
 // The core on its own thread: starts it, loads the program on it, hands it tasks and closes
-// it. A front end gives it the operator interface and mirrors its field model.
-class Application {
+// it. A front end reaches it only through the port; tests of the whole program may also reach
+// the core itself.
+class Application final : public FrontEndPort {
 public:
+    // With `chart`, the trend chart's samples go there on every tick of the chart timer.
     Application(platform::Clock& clock, std::string programPath, ProgramOptions options,
                 model::OperatorInterface& operatorUi,
-                platform::NameLookup nameLookup = platform::systemNameLookup());
-    ~Application();
+                platform::NameLookup nameLookup = platform::systemNameLookup(),
+                TrendSink* chart = nullptr);
+    ~Application() override;
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
-    // Starts the core thread, then loads the program on it.
-    void start();
-    // Closes the program on the core thread and joins it.
-    void stop();
+    // FrontEndPort
+    model::FieldModel& fields() override { return core_.fields; }
+    OperatorActions& actions() override { return core_.actions; }
+    EventLoop& loop() override { return core_.loop; }
+    void start() override;
+    void stop() override;
+    void post(std::function<void()> task) override;
+    void runOnCore(const std::function<void()>& task) override;
 
-    // Runs `task` on the core thread and waits for it; for tests and start-up.
+    // Runs `task` with the whole core on the core thread and waits for it; for tests.
     void runOnCore(const std::function<void(ServiceCore&)>& task);
-    // Queues `task` for the core thread and returns at once: how front ends hand over
-    // operator actions without ever waiting on the core.
-    void post(std::function<void(ServiceCore&)> task);
 
     ServiceCore& core() { return core_; }
     const ProgramOptions& options() const { return options_; }
@@ -39,6 +46,7 @@ public:
 private:
     ProgramOptions options_;
     ServiceCore core_;
+    std::optional<ChartFeed> chartFeed_;
     std::thread thread_;
 };
 

@@ -48,7 +48,7 @@ constexpr ButtonAction kButtons[] = {
 
 } // namespace
 
-OperatorActions::OperatorActions(ServiceCore& core) : core_(core) {
+OperatorActions::OperatorActions(ServiceCore& core) : fields_(core.fields) {
     for (const ButtonAction& action : kButtons) {
         auto press = action.press;
         pressHandlers_[core.fields.id(action.button)] = [&core, press] { press(core); };
@@ -60,12 +60,8 @@ OperatorActions::OperatorActions(ServiceCore& core) : core_(core) {
     }
 }
 
-void OperatorActions::onPress(model::FieldId button, std::function<void()> handler) {
-    pressHandlers_[button] = std::move(handler);
-}
-
 bool OperatorActions::reachable(model::FieldId field) const {
-    const model::FieldModel& fields = core_.fields;
+    const model::FieldModel& fields = fields_;
     const model::Field* f = &fields.get(field);
     while (true) {
         if (!f->visible) {
@@ -88,7 +84,7 @@ OperatorActions::Result OperatorActions::usable(model::FieldId field) const {
         return Result::Unreachable;
     }
     // A disabled group disables everything it holds, as a window does.
-    const model::FieldModel& fields = core_.fields;
+    const model::FieldModel& fields = fields_;
     for (const model::Field* f = &fields.get(field);; f = &fields.get(f->parent)) {
         if (!f->enabled) {
             return Result::Disabled;
@@ -100,19 +96,19 @@ OperatorActions::Result OperatorActions::usable(model::FieldId field) const {
 }
 
 OperatorActions::Result OperatorActions::type(model::FieldId entry, std::string_view text) {
-    const model::Field& f = core_.fields.get(entry);
+    const model::Field& f = fields_.get(entry);
     if (f.kind != FieldKind::TextBox || (f.flags & model::flags::ReadOnly) != 0) {
         return Result::WrongKind;
     }
     if (const Result r = usable(entry); r != Result::Done) {
         return r;
     }
-    core_.fields.setText(entry, text);
+    fields_.setText(entry, text);
     return Result::Done;
 }
 
 OperatorActions::Result OperatorActions::choose(model::FieldId field, int index) {
-    const model::Field& f = core_.fields.get(field);
+    const model::Field& f = fields_.get(field);
     if (f.kind != FieldKind::ComboBox && f.kind != FieldKind::ListBox &&
         f.kind != FieldKind::TabControl) {
         return Result::WrongKind;
@@ -123,23 +119,23 @@ OperatorActions::Result OperatorActions::choose(model::FieldId field, int index)
     if (index < 0 || static_cast<size_t>(index) >= f.items.size()) {
         return Result::NoSuchItem;
     }
-    core_.fields.setSelectedIndex(field, index);
+    fields_.setSelectedIndex(field, index);
     return Result::Done;
 }
 
 OperatorActions::Result OperatorActions::check(model::FieldId box, bool on) {
-    if (core_.fields.get(box).kind != FieldKind::CheckBox) {
+    if (fields_.get(box).kind != FieldKind::CheckBox) {
         return Result::WrongKind;
     }
     if (const Result r = usable(box); r != Result::Done) {
         return r;
     }
-    core_.fields.setChecked(box, on);
+    fields_.setChecked(box, on);
     return Result::Done;
 }
 
 OperatorActions::Result OperatorActions::press(model::FieldId button) {
-    const FieldKind kind = core_.fields.get(button).kind;
+    const FieldKind kind = fields_.get(button).kind;
     if (kind != FieldKind::Button && kind != FieldKind::LinkLabel) {
         return Result::WrongKind;
     }

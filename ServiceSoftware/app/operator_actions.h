@@ -36,10 +36,6 @@ public:
     // A button or a link.
     Result press(model::FieldId button);
 
-    // Lets a part add the handler of a button it owns; replaces an earlier one.
-    void onPress(model::FieldId button, std::function<void()> handler);
-    bool handles(model::FieldId button) const { return pressHandlers_.contains(button); }
-
     // Whether the operator can reach the field: it and all its holders are visible, and each
     // page on the way is one its tab control shows.
     bool reachable(model::FieldId field) const;
@@ -49,7 +45,7 @@ public:
 private:
     Result usable(model::FieldId field) const;
 
-    ServiceCore& core_;
+    model::FieldModel& fields_;
     std::unordered_map<model::FieldId, std::function<void()>> pressHandlers_;
 };
 

@@ -9,14 +9,14 @@ ServiceCore::ServiceCore(platform::Clock& clock_, model::OperatorInterface& oper
                          const link::UsbDriverSettings& usbDriver_)
     : clock(clock_), operatorUi(operatorUi_), programPath(std::move(programPath_)),
       numberFormat(platform::NumberFormat::fromLocale()), loop(clock_),
+      supervisor({fields, ids, conn, operatorUi_, timer_com, eth, usb, binding, commands},
+                 programFileName()),
       usbDriver(link::makeUsbDriver(usbDriver_, usbDiagnostics)),
-      eth(conn, rx, tx, clock_, *this, std::move(nameLookup)),
-      usb(conn, rx, tx, clock_, random, numberFormat, linkOptions, *this, *usbDriver.calls,
+      eth(conn, rx, tx, clock_, supervisor, std::move(nameLookup)),
+      usb(conn, rx, tx, clock_, random, numberFormat, linkOptions, supervisor, *usbDriver.calls,
           usbDriver.waiter),
-      tx(conn, rx, usb, eth, *this, [this](int64_t ms) { clock.sleepMs(ms); }),
-      commands(tx, rx, *this, fields, operatorUi_), limitStore(operatorUi_),
-      binding({fields, limitStore, commands, tx, rx, *this, conn, numberFormat}),
-      iniConfig(fields, operatorUi_, binding, numberFormat, *this),
+      tx(conn, rx, usb, eth, supervisor, [this](int64_t ms) { clock.sleepMs(ms); }),
+      commands(tx, rx, supervisor, fields, operatorUi_), limitStore(operatorUi_),
       settingsDump(fields, numberFormat, operatorUi_, link::kIdentificationText,
                    [this] {
                        binding.PAR_Config(params::PassMode::PassFrameOnly);
@@ -24,25 +24,30 @@ ServiceCore::ServiceCore(platform::Clock& clock_, model::OperatorInterface& oper
                    }),
       monitorLogger(fields, clock_, numberFormat, operatorUi_,
                     [this] { binding.PAR_Config(params::PassMode::LogMonitor); }),
+      binding({fields, limitStore, commands, tx, rx, supervisor, conn, numberFormat, &monitorLogger,
+               &settingsDump}),
+      iniConfig(fields, operatorUi_, binding, numberFormat, supervisor),
       singleSettingDownload(
           fields, operatorUi_, [this](std::string_view payload) { return controlQuery(payload); },
-          [this] { CommError(); }),
-      backup(iniConfig, conn, fields, operatorUi_, *this, clock_),
-      deviceStatus(fields, commands, conn), controlTools(tx, rx, *this, fields, numberFormat),
-      bootloader({tx, rx, fields, operatorUi_, *this, [this](uint32_t ms) { setCycleInterval(ms); },
+          [this] { supervisor.CommError(); }),
+      backup(iniConfig, conn, fields, operatorUi_, supervisor, clock_),
+      deviceStatus(fields, commands, conn),
+      controlTools(tx, rx, supervisor, fields, numberFormat,
+                   [this] { singleSettingDownload.Send_zrpar_FileString(); }),
+      bootloader({tx, rx, fields, operatorUi_, supervisor,
+                  [this](uint32_t ms) { supervisor.setCycleInterval(ms); },
                   [this] { return static_cast<uint32_t>(usb.FTDI_GetTimeToWaitForUSB()); },
                   [this] { backup.beforeUpdate(); }}),
       firmwareFile(fields, operatorUi_),
       remoteContext(fields, binding, requests, conn, iniConfig, controlTools, bootloader),
-      remoteServer(remoteContext, remoteOptions) {
+      remoteServer(remoteContext, remoteOptions),
+      cycle({fields, ids, conn, requests, operatorUi_, supervisor, timer_com, eth, usb, tx, binding,
+             commands, bootloader, controlTools, deviceStatus, remoteServer}) {
     // The first transaction number is the generator's first value, drawn before any seed.
     tx.communicationSequenceNumber = static_cast<uint16_t>(random.next());
-    timer_com.setHandler([this] { CommunicationManagement(); });
+    timer_com.setHandler([this] { cycle.CommunicationManagement(); });
     loop.addTimer(timer_com);
     timer_SaveMoniData.setHandler([this] { monitorLogger.CSV_SaveMonitorData_Run(); });
-    binding.setSettingsDumpSink(&settingsDump);
-    binding.setMonitorLogSink(&monitorLogger);
-    controlTools.Send_zrpar_FileString = [this] { singleSettingDownload.Send_zrpar_FileString(); };
     // The logger and the chart go on sampling while a message box waits for the operator.
     timer_SaveMoniData.setRunsDuringDialogs(true);
     timer_ChartRun.setRunsDuringDialogs(true);
@@ -70,81 +75,6 @@ std::string ServiceCore::programFolder() const {
         return ".";
     }
     return slash == 0 ? std::string("/") : programPath.substr(0, slash);
-}
-
-void ServiceCore::DebugMsg(std::string_view text) {
-    if (!fields.get(ids.debugOutputEnabled).checked) {
-        return;
-    }
-    std::string line(text);
-    line += "\r\n";
-    fields.appendText(ids.debugText, line);
-}
-
-bool ServiceCore::switchOn(link::LinkSwitch which) const {
-    switch (which) {
-    case link::LinkSwitch::ServiceComDisabled:
-        return fields.get(ids.serviceComDisabled).checked;
-    case link::LinkSwitch::AddressSettingEnabled:
-        return fields.get(ids.addressSettingEnabled).checked;
-    }
-    return false;
-}
-
-std::string ServiceCore::entryText(link::LinkEntry which) const {
-    switch (which) {
-    case link::LinkEntry::EthernetAddress:
-        return fields.get(ids.ethernetAddressInUse).text;
-    case link::LinkEntry::InitialSpeed:
-        return fields.get(ids.initialSpeed).text;
-    case link::LinkEntry::HighSpeed:
-        return fields.get(ids.highSpeed).text;
-    }
-    return {};
-}
-
-void ServiceCore::showFirmwareVersion(std::string_view version, std::string_view build) {
-    fields.setText(ids.firmwareVersion, version);
-    fields.setTag(ids.firmwareVersion, version);
-    fields.setText(ids.firmwareBuild, build);
-    fields.setTag(ids.firmwareBuild, build);
-}
-
-void ServiceCore::internalError(std::string_view text) {
-    operatorUi.messageBox("QCX Service Software", text, model::MessageIcon::Error);
-}
-
-void ServiceCore::CommError() {
-    if (!conn.FTDI_Connected) {
-        return; // already reported in this cycle
-    }
-    conn.gbServiceComOK = false;
-    conn.gbWrongVersionConnected = false;
-    conn.gbBootloaderComOK = false;
-    conn.FTDI_Connected = false;
-    if (conn.SeSoTCP_ResetIsPending) {
-        return; // the device is restarting; the link managers resume the connection
-    }
-    showStatus("Communication error with Device");
-    showLamp(model::colors::Red);
-    if (conn.ConETH) {
-        eth.ETH_CommError();
-    } else {
-        usb.FTDI_CommError();
-    }
-    timer_com.setInterval(static_cast<uint32_t>(usb.FTDI_GetTimeToWaitForUSB()));
-    timer_com.start();
-}
-
-void ServiceCore::initialise_service() {
-    showLamp(model::colors::Lime);
-    showStatus("Connected");
-    binding.PAR_Config(params::PassMode::ReadLimits);
-    binding.PAR_Config(params::PassMode::ReadAll);
-    commands.UpdateUniqueId();
-    fields.setEnabled(ids.exportConfig, true);
-    fields.setEnabled(ids.createDump, true);
-    conn.SeSoTCP_ResetIsPending = false;
 }
 
 } // namespace qcx::app

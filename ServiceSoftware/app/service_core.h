@@ -1,11 +1,13 @@
 #pragma once
 
 #include "app/configuration_backup.h"
+#include "app/connection_supervisor.h"
 #include "app/core_fields.h"
 #include "app/event_loop.h"
 #include "app/login.h"
 #include "app/operator_actions.h"
 #include "app/operator_settings.h"
+#include "app/service_cycle.h"
 #include "files/ini_config.h"
 #include "files/monitor_logger.h"
 #include "files/settings_dump.h"
@@ -42,10 +44,9 @@
 namespace qcx::app {
 
 // The application object: owns the window-field model, the process-wide state and every part
-// of the program, wires each part to the narrow context it uses, and runs them on the core's
-// event loop thread. It is the links' host: the connection display, the switches, the cycle
-// timer and the steps that follow a connection or its loss.
-class ServiceCore final : public link::LinkHost {
+// of the program, and wires each part to the narrow context it uses; every connection between
+// two parts is made here, in the constructor. The parts run on the core's event loop thread.
+class ServiceCore final {
 public:
     // Resolves every field name the parts use; an unknown name throws std::out_of_range naming
     // it, so that a misspelt name stops the start-up. `nameLookup` finds the addresses of the
@@ -62,34 +63,11 @@ public:
     void Form1_Load(const std::vector<std::string>& args);
     void Form1_FormClosing();
 
-    // One service cycle; runs on every tick of timer_com.
-    void CommunicationManagement();
-    void ServiceEvents();
-    void ServiceSpecialFunctions();
-    void GetFlashStatus();
-
-    // Connection settings.
-    void ChangeServiceCommunication();
-    void ChangeSoftwareTitle();
-
     // Operator actions of the frame's buttons.
     void button_ReadConfig_Click() { requests.gbButton_ReadConfig_Clicked = true; }
     void button_WriteConfig_Click() { requests.gbButton_WriteConfig_Clicked = true; }
     void button_Reset_Click() { requests.gbButton_Reset = true; }
-    void button_SetDeviceAddressForServiceCom_Click() { ChangeServiceCommunication(); }
-
-    // LinkHost
-    void DebugMsg(std::string_view text) override;
-    void CommError() override;
-    void showStatus(std::string_view text) override { fields.setText(ids.status, text); }
-    void showLamp(model::Color color) override { fields.setBackColor(ids.lamp, color); }
-    bool switchOn(link::LinkSwitch which) const override;
-    std::string entryText(link::LinkEntry which) const override;
-    void showFirmwareVersion(std::string_view version, std::string_view build) override;
-    void setCycleInterval(uint32_t ms) override { timer_com.setInterval(ms); }
-    void initialise_service() override;
-    void SetAddressFeature() override { commands.SetAddressFeature(); }
-    void internalError(std::string_view text) override;
+    void button_SetDeviceAddressForServiceCom_Click() { supervisor.ChangeServiceCommunication(); }
 
     // A control-channel query of the single-setting download: the answer, or nothing when the
     // exchange failed.
@@ -112,26 +90,27 @@ public:
     params::ServiceRequests requests;
     link::LinkOptions linkOptions;
     remote::RemoteServer::Options remoteOptions;
-    std::string ServiceSWName;
     uint32_t gucTimerRes = 7777;
-    bool gbAutoRestartTimer = true;
 
     EventLoop loop;
     CoreTimer timer_com{"timer_com", 100};
     CoreTimer timer_SaveMoniData{"timer_SaveMoniData", 500};
     CoreTimer timer_ChartRun{"timer_ChartRun", 500};
 
-    link::UsbDiagnostics usbDiagnostics{*this};
+    // The links' host; the parts that report to it come after it.
+    ConnectionSupervisor supervisor;
+    link::UsbDiagnostics usbDiagnostics{supervisor};
     link::UsbDriver usbDriver;
     link::EthLink eth;
     link::UsbLink usb;
     link::Transactions tx;
     params::ServiceCommands commands;
     params::LimitStore limitStore;
-    params::BindingPass binding;
-    files::IniConfig iniConfig;
+    // The binding pass puts the dump's and the log's values into these two.
     files::SettingsDump settingsDump;
     files::MonitorLogger monitorLogger;
+    params::BindingPass binding;
+    files::IniConfig iniConfig;
     files::SingleSettingDownload singleSettingDownload;
     ConfigurationBackup backup;
     params::DeviceStatus deviceStatus;
@@ -140,6 +119,7 @@ public:
     firmware::FirmwareFileChoice firmwareFile;
     remote::RemoteContext remoteContext;
     remote::RemoteServer remoteServer;
+    ServiceCycle cycle;
     Login login{fields, std::string(OperatorSettings::kDefaultPassWord)};
     OperatorActions actions{*this};
 };

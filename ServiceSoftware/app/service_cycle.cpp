@@ -1,4 +1,4 @@
-#include "app/service_core.h"
+#include "app/service_cycle.h"
 
 namespace qcx::app {
 
@@ -6,69 +6,73 @@ namespace {
 constexpr uint32_t kFlashStatusParId = 0x010100A6;
 }
 
-void ServiceCore::CommunicationManagement() {
-    timer_com.stop();
+void ServiceCycle::CommunicationManagement() {
+    const link::ConnectionState& conn = c_.conn;
+    c_.timer_com.stop();
     if (conn.ConETH) {
-        eth.ETH_ComManagement();
+        c_.eth.ETH_ComManagement();
     } else {
-        usb.FTDI_ComManagement();
+        c_.usb.FTDI_ComManagement();
     }
-    fields.setEnabled(ids.readConfig, conn.gbServiceComOK);
-    fields.setEnabled(ids.writeConfig, conn.gbServiceComOK);
-    fields.setEnabled(ids.sendDumpLine, conn.gbServiceComOK);
-    binding.PAR_Config(params::PassMode::Validate);
+    c_.fields.setEnabled(c_.ids.readConfig, conn.gbServiceComOK);
+    c_.fields.setEnabled(c_.ids.writeConfig, conn.gbServiceComOK);
+    c_.fields.setEnabled(c_.ids.sendDumpLine, conn.gbServiceComOK);
+    c_.binding.PAR_Config(params::PassMode::Validate);
     if (conn.gbServiceComOK || conn.gbBootloaderComOK) {
-        bootloader.BootloaderRun();
-        if (requests.gbButton_Reset) {
-            requests.gbButton_Reset = false;
-            conn.SeSoTCP_ResetIsPending = true;
-            tx.CommSetTimeout(1);
-            (void)commands.ResetTheDevice();
+        c_.bootloader.BootloaderRun();
+        if (c_.requests.gbButton_Reset) {
+            c_.requests.gbButton_Reset = false;
+            c_.conn.SeSoTCP_ResetIsPending = true;
+            c_.tx.CommSetTimeout(1);
+            (void)c_.commands.ResetTheDevice();
         }
         if (conn.gbServiceComOK) {
-            if (!switchOn(link::LinkSwitch::ServiceComDisabled)) {
-                binding.PAR_Config(params::PassMode::RefreshMonitor);
+            if (!c_.switches.switchOn(link::LinkSwitch::ServiceComDisabled)) {
+                c_.binding.PAR_Config(params::PassMode::RefreshMonitor);
                 ServiceEvents();
                 ServiceSpecialFunctions();
                 GetFlashStatus();
                 ServiceSpecialFunctions();
             }
-            controlTools.ControlEvents();
+            c_.controlTools.ControlEvents();
         }
     }
-    deviceStatus.SetStateInfo();
-    remoteServer.SeSoTCP_Run();
-    fields.settle();
-    timer_com.setRunning(gbAutoRestartTimer);
+    c_.deviceStatus.SetStateInfo();
+    c_.remoteServer.SeSoTCP_Run();
+    c_.fields.settle();
+    c_.timer_com.setRunning(gbAutoRestartTimer);
 }
 
-void ServiceCore::ServiceEvents() {
+void ServiceCycle::ServiceEvents() {
+    params::ServiceRequests& requests = c_.requests;
     if (requests.gbButton_ReadConfig_Clicked) {
         requests.gbButton_ReadConfig_Clicked = false;
-        binding.PAR_Config(params::PassMode::ReadAll);
-        if (!conn.gbServiceComOK) {
-            operatorUi.messageBox("Error", "Read Configuration Error", model::MessageIcon::Error);
+        c_.binding.PAR_Config(params::PassMode::ReadAll);
+        if (!c_.conn.gbServiceComOK) {
+            c_.operatorUi.messageBox("Error", "Read Configuration Error",
+                                     model::MessageIcon::Error);
         }
     }
     if (requests.gbButton_WriteConfig_Clicked) {
         requests.gbButton_WriteConfig_Clicked = false;
-        binding.PAR_Config(params::PassMode::PassFrameOnly);
-        binding.PAR_Config(params::PassMode::WriteEntries);
-        if (!conn.gbServiceComOK) {
-            operatorUi.messageBox("Error", "Write Configuration Error", model::MessageIcon::Error);
+        c_.binding.PAR_Config(params::PassMode::PassFrameOnly);
+        c_.binding.PAR_Config(params::PassMode::WriteEntries);
+        if (!c_.conn.gbServiceComOK) {
+            c_.operatorUi.messageBox("Error", "Write Configuration Error",
+                                     model::MessageIcon::Error);
         }
     }
 }
 
-void ServiceCore::ServiceSpecialFunctions() {
-    fields.setText(ids.barCurrent, fields.get(ids.actualCurrent).text + " A");
-    fields.setText(ids.barVoltage, fields.get(ids.actualVoltage).text + " V");
+void ServiceCycle::ServiceSpecialFunctions() {
+    c_.fields.setText(c_.ids.barCurrent, c_.fields.get(c_.ids.actualCurrent).text + " A");
+    c_.fields.setText(c_.ids.barVoltage, c_.fields.get(c_.ids.actualVoltage).text + " V");
 }
 
-void ServiceCore::GetFlashStatus() {
+void ServiceCycle::GetFlashStatus() {
     int32_t value = 0;
-    if (!commands.PAR_Get(kFlashStatusParId, 1, value)) {
-        fields.setEnabled(ids.resetDevice, value != 1);
+    if (!c_.commands.PAR_Get(kFlashStatusParId, 1, value)) {
+        c_.fields.setEnabled(c_.ids.resetDevice, value != 1);
     }
 }
 

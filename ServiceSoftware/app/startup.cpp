@@ -8,7 +8,7 @@ namespace qcx::app {
 
 void ServiceCore::Form1_Load(const std::vector<std::string>& args) {
     firmwareFile.BootloaderPresetHexFile(programFolder());
-    ServiceSWName = fields.get(ids.window).text;
+    supervisor.ServiceSWName = fields.get(ids.window).text;
     fields.setSelectedIndex(ids.connectionChoice, 0);
 
     const CommandLine cl = parseCommandLine(args);
@@ -32,7 +32,7 @@ void ServiceCore::Form1_Load(const std::vector<std::string>& args) {
         remoteOptions.SeSoTCP_Port = cl.remotePort;
     }
 
-    ChangeServiceCommunication();
+    supervisor.ChangeServiceCommunication();
 
     gucTimerRes = 7777;
     platform::TimerCaps caps;

@@ -61,7 +61,6 @@ private:
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
 
-    void packRow();
     uint8_t* reserveRowBytes(size_t bytes);
 
     std::vector<std::string> columns_;

@@ -27,7 +27,8 @@ BindingPass::BindingPass(const BindingContext& context)
           [&reporter = context.reporter] { reporter.CommError(); }),
       gpio_(context.fields), status_(context.fields.id("label_status")),
       errorNumber_(context.fields.id("label_CurrentErrorNumber")),
-      errorDescription_(context.fields.id("label_ErrorDescription")) {
+      errorDescription_(context.fields.id("label_ErrorDescription")), log_(context.monitorLog),
+      dump_(context.settingsDump) {
     const model::FieldModel& fields = context.fields;
     for (const BindingRow& row : bindingTable()) {
         ResolvedRow r{&row, fields.id(row.display), std::nullopt};
@@ -123,7 +124,6 @@ bool BindingPass::PAR_TextB(PassMode iMode, uint32_t Inst, uint32_t ParID,
                             model::FieldId labelValue, std::optional<model::FieldId> textBoxVal,
                             double Factor, int32_t NbDeci) {
     model::FieldModel& fields = c_.fields;
-    const platform::NumberFormat& nf = c_.numberFormat;
     const sParLimits limits =
         c_.limitStore.PAR_LimitStoreGetLimit(ParID, static_cast<uint8_t>(Inst));
     switch (iMode) {
@@ -135,48 +135,14 @@ bool BindingPass::PAR_TextB(PassMode iMode, uint32_t Inst, uint32_t ParID,
             bulk_.queueNumber(labelValue, Inst, ParID, Factor, NbDeci);
         }
         return false;
-    case PassMode::WriteEntries: {
-        if (!textBoxVal) {
-            return false;
-        }
-        const EntryResult entry = entryToDevice(fields.get(*textBoxVal).text, Factor, limits, nf);
-        if (entry.error == EntryError::TypeError) {
-            fields.setText(*textBoxVal, "Typ Err");
-            return false;
-        }
-        if (!entry.value) {
-            return false;
-        }
-        if (c_.conn.gbServiceComOK &&
-            c_.commands.PAR_Set(ParID, Inst, static_cast<int32_t>(entry.value->bits))) {
-            return true;
-        }
-        if (limits.type == kLimitTypeInteger) {
-            fields.setText(labelValue, valueText(entry.value->shown, NbDeci, nf));
-            fields.setTag(labelValue, nf.formatGeneral(entry.value->shown));
-        } else {
-            fields.setText(labelValue, valueText(entry.value->shownFloat, NbDeci, nf));
-            fields.setTag(labelValue, nf.formatGeneral(entry.value->shownFloat));
-        }
-        fields.setText(*textBoxVal, "");
-        return false;
-    }
-    case PassMode::Validate: {
-        if (!textBoxVal) {
-            return false;
-        }
-        const std::string& text = fields.get(*textBoxVal).text;
-        if (text.empty()) {
-            fields.setBackColor(*textBoxVal, model::colors::Window);
-            return false;
-        }
-        const Validity v = validateEntry(text, Factor, limits, nf);
-        if (v != Validity::Unknown) {
-            fields.setBackColor(*textBoxVal, v == Validity::Valid ? model::colors::Window
-                                                                  : model::colors::Invalid);
+    case PassMode::WriteEntries:
+        return textBoxVal &&
+               writeNumberEntry(Inst, ParID, labelValue, *textBoxVal, Factor, NbDeci, limits);
+    case PassMode::Validate:
+        if (textBoxVal) {
+            validateNumberEntry(*textBoxVal, Factor, limits);
         }
         return false;
-    }
     case PassMode::ReadLimits:
         c_.limitStore.PAR_ReadLimitAndStore(c_.commands, ParID, static_cast<int32_t>(Inst));
         return !c_.conn.gbServiceComOK;
@@ -193,28 +159,84 @@ bool BindingPass::PAR_TextB(PassMode iMode, uint32_t Inst, uint32_t ParID,
         }
         return false;
     case PassMode::LogMonitor:
-        if (!textBoxVal && log_ != nullptr) {
-            const model::Field& label = fields.get(labelValue);
-            const std::string_view accessible = accessibleName(label.name);
-            const std::string column =
-                accessible.empty() ? "_" + label.name : std::string(accessible);
-            log_->CSV_SaveMonitorValueToMonitorTable(column, label.tag);
+        if (!textBoxVal) {
+            logMonitorValue(labelValue);
         }
         return false;
-    case PassMode::SettingsDump: {
-        if (!textBoxVal || dump_ == nullptr) {
-            return false;
-        }
-        const EntryResult entry = entryToDevice(fields.get(*textBoxVal).text, Factor, limits, nf);
-        if (entry.error == EntryError::TypeError) {
-            fields.setText(*textBoxVal, "Typ Err");
-        } else if (entry.value) {
-            dump_->CreateFile_zrpar_AddPar(ParID, static_cast<uint8_t>(Inst), entry.value->bits);
+    case PassMode::SettingsDump:
+        if (textBoxVal) {
+            dumpNumberEntry(Inst, ParID, *textBoxVal, Factor, limits);
         }
         return false;
-    }
     default:
         return false;
+    }
+}
+
+bool BindingPass::writeNumberEntry(uint32_t Inst, uint32_t ParID, model::FieldId labelValue,
+                                   model::FieldId textBoxVal, double Factor, int32_t NbDeci,
+                                   const sParLimits& limits) {
+    model::FieldModel& fields = c_.fields;
+    const platform::NumberFormat& nf = c_.numberFormat;
+    const EntryResult entry = entryToDevice(fields.get(textBoxVal).text, Factor, limits, nf);
+    if (entry.error == EntryError::TypeError) {
+        fields.setText(textBoxVal, "Typ Err");
+        return false;
+    }
+    if (!entry.value) {
+        return false;
+    }
+    if (c_.conn.gbServiceComOK &&
+        c_.commands.PAR_Set(ParID, Inst, static_cast<int32_t>(entry.value->bits))) {
+        return true;
+    }
+    if (limits.type == kLimitTypeInteger) {
+        fields.setText(labelValue, valueText(entry.value->shown, NbDeci, nf));
+        fields.setTag(labelValue, nf.formatGeneral(entry.value->shown));
+    } else {
+        fields.setText(labelValue, valueText(entry.value->shownFloat, NbDeci, nf));
+        fields.setTag(labelValue, nf.formatGeneral(entry.value->shownFloat));
+    }
+    fields.setText(textBoxVal, "");
+    return false;
+}
+
+void BindingPass::validateNumberEntry(model::FieldId textBoxVal, double Factor,
+                                      const sParLimits& limits) {
+    model::FieldModel& fields = c_.fields;
+    const std::string& text = fields.get(textBoxVal).text;
+    if (text.empty()) {
+        fields.setBackColor(textBoxVal, model::colors::Window);
+        return;
+    }
+    const Validity v = validateEntry(text, Factor, limits, c_.numberFormat);
+    if (v != Validity::Unknown) {
+        fields.setBackColor(textBoxVal,
+                            v == Validity::Valid ? model::colors::Window : model::colors::Invalid);
+    }
+}
+
+void BindingPass::logMonitorValue(model::FieldId labelValue) {
+    if (log_ == nullptr) {
+        return;
+    }
+    const model::Field& label = c_.fields.get(labelValue);
+    const std::string_view accessible = accessibleName(label.name);
+    const std::string column = accessible.empty() ? "_" + label.name : std::string(accessible);
+    log_->CSV_SaveMonitorValueToMonitorTable(column, label.tag);
+}
+
+void BindingPass::dumpNumberEntry(uint32_t Inst, uint32_t ParID, model::FieldId textBoxVal,
+                                  double Factor, const sParLimits& limits) {
+    if (dump_ == nullptr) {
+        return;
+    }
+    const EntryResult entry =
+        entryToDevice(c_.fields.get(textBoxVal).text, Factor, limits, c_.numberFormat);
+    if (entry.error == EntryError::TypeError) {
+        c_.fields.setText(textBoxVal, "Typ Err");
+    } else if (entry.value) {
+        dump_->CreateFile_zrpar_AddPar(ParID, static_cast<uint8_t>(Inst), entry.value->bits);
     }
 }
 

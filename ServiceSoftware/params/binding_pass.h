@@ -30,6 +30,9 @@ struct BindingContext {
     link::CommReporter& reporter;
     const link::ConnectionState& conn;
     const platform::NumberFormat& numberFormat;
+    // Where the log and dump passes put their values; a pass without one does nothing.
+    MonitorLogSink* monitorLog = nullptr;
+    SettingsDumpSink* settingsDump = nullptr;
 };
 
 // The pass over the binding table, one job per mode (see PassMode).
@@ -50,12 +53,22 @@ public:
 
     // Receivers of the file modes; a mode whose receiver is not set does no row work.
     void setIniRowHandler(IniRowHandler* handler) { ini_ = handler; }
+    // A test's own sinks in place of those of the context.
     void setMonitorLogSink(MonitorLogSink* sink) { log_ = sink; }
     void setSettingsDumpSink(SettingsDumpSink* sink) { dump_ = sink; }
 
     BulkRead& bulk() { return bulk_; }
 
 private:
+    // The steps of PAR_TextB that take more than a line.
+    bool writeNumberEntry(uint32_t Inst, uint32_t ParID, model::FieldId labelValue,
+                          model::FieldId textBoxVal, double Factor, int32_t NbDeci,
+                          const sParLimits& limits);
+    void validateNumberEntry(model::FieldId textBoxVal, double Factor, const sParLimits& limits);
+    void logMonitorValue(model::FieldId labelValue);
+    void dumpNumberEntry(uint32_t Inst, uint32_t ParID, model::FieldId textBoxVal, double Factor,
+                         const sParLimits& limits);
+
     struct ResolvedRow {
         const BindingRow* row;
         model::FieldId display;

@@ -14,9 +14,11 @@ namespace qcx::tools {
 
 ControlTools::ControlTools(link::Transactions& tx, const link::ReceiveState& rx,
                            link::CommReporter& reporter, model::FieldModel& fields,
-                           const platform::NumberFormat& numberFormat)
-    : tx_(tx), rx_(rx), reporter_(reporter), fields_(fields), numberFormat_(numberFormat),
-      parameterId_(fields.id("textBox_PramID")), parameterInstance_(fields.id("textBox_ParInst")),
+                           const platform::NumberFormat& numberFormat,
+                           std::function<void()> sendDumpLine)
+    : Send_zrpar_FileString(std::move(sendDumpLine)), tx_(tx), rx_(rx), reporter_(reporter),
+      fields_(fields), numberFormat_(numberFormat), parameterId_(fields.id("textBox_PramID")),
+      parameterInstance_(fields.id("textBox_ParInst")),
       parameterValue_(fields.id("textBox_ParValue")),
       resultList_(fields.id("listBox_QueryResult")) {}
 

@@ -16,8 +16,11 @@ namespace qcx::tools {
 // raise request flags; ControlEvents carries them out inside the service cycle.
 class ControlTools {
 public:
+    // `sendDumpLine` is the single-setting download that ControlEvents serves last; its result
+    // is not looked at. Without one, its request stays pending.
     ControlTools(link::Transactions& tx, const link::ReceiveState& rx, link::CommReporter& reporter,
-                 model::FieldModel& fields, const platform::NumberFormat& numberFormat);
+                 model::FieldModel& fields, const platform::NumberFormat& numberFormat,
+                 std::function<void()> sendDumpLine = {});
 
     void button_ParRead_Click();
     void button_SetAsFloat32Param_Click();
@@ -42,10 +45,6 @@ public:
     bool Control_ReadMetaData(uint32_t ParamId, uint32_t ParamInst, char* answer,
                               uint32_t maxLength);
 
-    // The single-setting download that ControlEvents serves last; its result is not looked at.
-    // While none is set, its request stays pending.
-    std::function<void()> Send_zrpar_FileString;
-
     // The requests of the Control page's buttons, served by ControlEvents.
     bool gbButton_ReadParameter = false;
     bool gbButton_SetAsFloatParameter = false;
@@ -55,6 +54,7 @@ public:
     bool bgButton_zrpar_File_String = false;
 
 private:
+    std::function<void()> Send_zrpar_FileString;
     struct Target {
         uint32_t id = 0;
         uint32_t instance = 0;

@@ -123,7 +123,7 @@ TEST_F(WindowDeviceTest, ClosingWhileTheCoreWaitsOnAMessageBoxEndsCleanly) {
 TEST_F(WindowDeviceTest, DebugTextReceivesLinesWhileSwitchedOn) {
     logIn(); // the switch is on the Debug page
     onCore([](app::ServiceCore& c) {
-        c.DebugMsg("first line");
+        c.supervisor.DebugMsg("first line");
         return 0;
     });
     ASSERT_TRUE(processEventsUntil([&] { return text("textBox_debug").endsWith("first line\n"); }));
@@ -135,12 +135,12 @@ TEST_F(WindowDeviceTest, DebugTextReceivesLinesWhileSwitchedOn) {
     }));
     const QString before = text("textBox_debug");
     onCore([](app::ServiceCore& c) {
-        c.DebugMsg("not shown");
+        c.supervisor.DebugMsg("not shown");
         return 0;
     });
     onCore([](app::ServiceCore& c) {
         c.fields.setChecked("checkBox_EnableDebugOutput", true);
-        c.DebugMsg("shown line");
+        c.supervisor.DebugMsg("shown line");
         return 0;
     });
     ASSERT_TRUE(processEventsUntil([&] { return text("textBox_debug").endsWith("shown line\n"); }));

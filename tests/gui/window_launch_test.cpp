@@ -6,6 +6,8 @@
 #include "support/wait_until.h"
 #include "window_fixture.h"
 
+#include <fstream>
+#include <sstream>
 #include <sys/wait.h>
 
 namespace qcx::test {
@@ -51,6 +53,39 @@ TEST(WindowProgramProcess, StopSignalEndsTheProgramInOrder) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
         << (WIFSIGNALED(status) ? "ended by signal " + std::to_string(WTERMSIG(status))
                                 : "exit status " + std::to_string(WEXITSTATUS(status)));
+}
+
+// The files a running process has mapped.
+std::string mappedFiles(pid_t pid) {
+    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+    std::ostringstream text;
+    text << maps.rdbuf();
+    return text.str();
+}
+
+// The window toolkit is loaded with the window module, and only for a window: the same program
+// run headless, with a display at hand, maps neither.
+TEST(WindowProgramProcess, OnlyAWindowedRunLoadsTheWindowToolkit) {
+    for (const bool headless : {false, true}) {
+        SCOPED_TRACE(headless ? "headless" : "with a window");
+        LoopbackPort remotePort(LoopbackPort::Mode::Listening);
+        ASSERT_NE(remotePort.port(), 0);
+        remotePort.stopListening();
+        std::vector<std::string> args = {QCX_SERVICE_BINARY, "--simulate", "/NoUSBDelay",
+                                         "/SeSoTCP_Interface", std::to_string(remotePort.port())};
+        if (headless) {
+            args.emplace_back("--headless");
+        }
+        ChildProgram service(args, {"QT_QPA_PLATFORM=offscreen"});
+        ASSERT_TRUE(service.started());
+        ASSERT_TRUE(waitUntil([&] { return accepting(remotePort.port()); })) << service.errors;
+        const std::string maps = mappedFiles(service.pid());
+        EXPECT_EQ(maps.find("/qcx-window.so") == std::string::npos, headless);
+        EXPECT_EQ(maps.find("libQt6Widgets") == std::string::npos, headless);
+        EXPECT_EQ(maps.find("libQt6Core") == std::string::npos, headless);
+        const int status = service.stop();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
 }
 
 } // namespace

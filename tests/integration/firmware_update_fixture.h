@@ -57,7 +57,7 @@ protected:
 
     // Runs service cycles until `done` holds; false when it did not within the wait.
     bool cycleUntil(const std::function<bool()>& done) {
-        return stepUntil(done, [this] { core.CommunicationManagement(); });
+        return stepUntil(done, [this] { core.cycle.CommunicationManagement(); });
     }
 
     void startFromWindow() {

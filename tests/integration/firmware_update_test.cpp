@@ -256,7 +256,7 @@ TEST_F(FirmwareUpdate, RequestWaitsForTheDeviceAndRunsOnceItAnswers) {
     ASSERT_TRUE(cycleUntil([&] { return !core.conn.gbServiceComOK; }));
     startFromWindow();
     for (int i = 0; i < 20; ++i) {
-        core.CommunicationManagement();
+        core.cycle.CommunicationManagement();
     }
     EXPECT_TRUE(core.bootloader.gbButton_Bootloader);
     EXPECT_EQ(core.bootloader.BootloaderSeSoTcpStatus, BootloaderSeSoTcpStatuses::Idle);

@@ -33,7 +33,7 @@ protected:
     void TearDown() override { sim.stop(); }
 
     bool cycleUntil(const std::function<bool()>& done) {
-        return test::stepUntil(done, [this] { core.CommunicationManagement(); });
+        return test::stepUntil(done, [this] { core.cycle.CommunicationManagement(); });
     }
     void type(std::string_view field, std::string_view text) {
         ASSERT_EQ(core.actions.type(core.fields.id(field), text),
@@ -121,7 +121,7 @@ TEST_F(SettingsDumpRoundTrip, CreateFileStaysEnabledAfterTheDeviceIsGone) {
 
     sim.stop();
     ASSERT_TRUE(cycleUntil([this] { return !core.conn.gbServiceComOK; }));
-    core.CommunicationManagement(); // the cycle that follows applies the enable rules
+    core.cycle.CommunicationManagement(); // the cycle that follows applies the enable rules
     EXPECT_FALSE(core.fields.enabled("button_Send_zrpar_String"));
     // A dump needs only the firmware the last device reported, so it can still be made.
     EXPECT_TRUE(core.fields.enabled("button_create_zrparFile"));

@@ -65,6 +65,7 @@ public:
     ChildProgram& operator=(const ChildProgram&) = delete;
 
     bool started() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
 
     // Collects output until `done` holds for (standard output, standard error); false when the
     // program ends or the deadline passes first.

@@ -3,17 +3,17 @@
 namespace qcx::ui::qt {
 
 void ActionInput::pressButton(model::FieldId button) {
-    application_.post([button](app::ServiceCore& core) {
-        (void)core.actions.press(button); // a refused press changes nothing
-        core.fields.settle();
+    port_.post([this, button] {
+        (void)port_.actions().press(button); // a refused press changes nothing
+        port_.fields().settle();
     });
 }
 
 void ActionInput::edit(model::FieldId id, std::function<void(app::OperatorActions&)> action) {
-    application_.post([this, id, action = std::move(action)](app::ServiceCore& core) {
-        action(core.actions);
+    port_.post([this, id, action = std::move(action)] {
+        action(port_.actions());
         mirror_.inputApplied(id);
-        core.fields.settle();
+        port_.fields().settle();
     });
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/application.h"
+#include "app/front_end_port.h"
 #include "ui/qt/field_mirror.h"
 #include "ui/qt/operator_input.h"
 
@@ -10,8 +10,7 @@ namespace qcx::ui::qt {
 // mirror when an edit has been applied, so that the window shows the core's state again.
 class ActionInput final : public OperatorInput {
 public:
-    ActionInput(app::Application& application, FieldMirror& mirror)
-        : application_(application), mirror_(mirror) {}
+    ActionInput(app::FrontEndPort& port, FieldMirror& mirror) : port_(port), mirror_(mirror) {}
 
     void pressButton(model::FieldId button) override;
     void typeText(model::FieldId entry, std::string text) override;
@@ -24,7 +23,7 @@ private:
     // been dealt with.
     void edit(model::FieldId id, std::function<void(app::OperatorActions&)> action);
 
-    app::Application& application_;
+    app::FrontEndPort& port_;
     FieldMirror& mirror_;
 };
 

@@ -1,7 +1,5 @@
 #include "ui/qt/window_program.h"
 
-#include "app/operator_settings.h"
-#include "ui/launch/simulated_device.h"
 #include "ui/qt/app_icon.h"
 #include "ui/qt/trend_chart.h"
 
@@ -15,37 +13,17 @@
 
 namespace qcx::ui::qt {
 
-namespace {
-
-app::ProgramOptions&& withSimulator(app::ProgramOptions&& options,
-                                    std::unique_ptr<sim::SimulatorServer>& simulator,
-                                    bool& failed) {
-    SimulatedDevice started = startSimulatedDevice(options);
-    if (!started.error.empty()) {
-        std::fprintf(stderr, "qcx-service: cannot start the simulated device: %s\n",
-                     started.error.c_str());
-        failed = true;
-    }
-    simulator = std::move(started.server);
-    return std::move(options);
-}
-
-} // namespace
-
 WindowProgram::WindowProgram(platform::Clock& clock, std::string programPath,
                              app::ProgramOptions options)
-    : application_(clock, std::move(programPath),
-                   withSimulator(std::move(options), simulator_, simulatorFailed_), dialogs_),
-      chartFeed_(
-          application_.core().fields, application_.core().numberFormat, clock,
-          [&core = application_.core()] { return core.conn.gbServiceComOK; }, *this) {
-    app::ServiceCore& core = application_.core();
-    dialogs_.waitOn(core.loop);
-    core.login.setPassWord(app::loadOperatorSettings().loginPassWord);
-    core.timer_ChartRun.setHandler([this] { chartFeed_.timer_ChartRun_Tick(); });
+    : launched_(launchProgram(clock, std::move(programPath), std::move(options), dialogs_, this)) {
+    if (!launched_.application) {
+        return; // no window for a program that cannot start
+    }
+    app::FrontEndPort& port = launched_.port();
+    dialogs_.waitOn(port.loop());
     // The core thread does not run yet: the model can be read and observed from here.
-    const std::vector<model::Field> fields = mirror_.attach(core.fields);
-    input_ = std::make_unique<ActionInput>(application_, mirror_);
+    const std::vector<model::Field> fields = mirror_.attach(port.fields());
+    input_ = std::make_unique<ActionInput>(port, mirror_);
     window_ = std::make_unique<MainWindow>(fields, mirror_, *input_, dialogs_);
 }
 
@@ -54,18 +32,20 @@ WindowProgram::~WindowProgram() {
 }
 
 bool WindowProgram::start() {
-    if (simulatorFailed_) {
+    if (!launched_.application) {
         return false;
     }
-    application_.start();
+    launched_.port().start();
     return true;
 }
 
 void WindowProgram::stop() {
     dialogs_.shutDown(); // a core waiting on a dialog must be able to stop
-    application_.stop();
-    if (simulator_) {
-        simulator_->stop();
+    if (launched_.application) {
+        launched_.port().stop();
+    }
+    if (launched_.simulator) {
+        launched_.simulator->stop();
     }
 }
 
@@ -73,16 +53,6 @@ void WindowProgram::addTrendSample(const app::TrendSample& sample) {
     TrendChart* chart = window_->trendChart();
     QMetaObject::invokeMethod(
         chart, [chart, sample] { chart->addSample(sample); }, Qt::QueuedConnection);
-}
-
-bool windowAvailable() {
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
-        const char* value = std::getenv(name);
-        if (value != nullptr && value[0] != '\0') {
-            return true;
-        }
-    }
-    return false;
 }
 
 int runWindowProgram(int argc, char** argv, platform::Clock& clock, std::string programPath,
@@ -95,6 +65,7 @@ int runWindowProgram(int argc, char** argv, platform::Clock& clock, std::string 
     QApplication::setWindowIcon(appIcon());
     WindowProgram program(clock, std::move(programPath), std::move(options));
     if (!program.start()) {
+        std::fprintf(stderr, "qcx-service: %s\n", program.startError().c_str());
         return 1;
     }
     // A stop signal closes the program as closing its window does: the core stops in order.

@@ -78,7 +78,7 @@ TEST_F(ConnectionSettings, ApplyingSettingsTakesTheConnectionDown) {
     core.conn.gbWrongVersionConnected = true;
     core.conn.SeSoTCP_ResetIsPending = true;
     core.fields.setBackColor("panel_connect", model::colors::Lime);
-    core.ChangeServiceCommunication();
+    core.supervisor.ChangeServiceCommunication();
     EXPECT_FALSE(core.conn.FTDI_Connected);
     EXPECT_FALSE(core.conn.gbServiceComOK);
     EXPECT_FALSE(core.conn.gbBootloaderComOK);
@@ -91,7 +91,7 @@ TEST_F(ConnectionSettings, CommErrorReportsOncePerLoss) {
     load({"/IP", "127.0.0.1"});
     core.conn.FTDI_Connected = core.conn.gbServiceComOK = core.conn.gbBootloaderComOK = true;
     core.fields.setText("label_status", "Connected");
-    core.CommError();
+    core.supervisor.CommError();
     EXPECT_EQ(text("label_status"), "Communication error with Device");
     EXPECT_EQ(core.fields.get("panel_connect").backColor, model::colors::Red);
     EXPECT_FALSE(core.conn.FTDI_Connected || core.conn.gbServiceComOK ||
@@ -102,7 +102,7 @@ TEST_F(ConnectionSettings, CommErrorReportsOncePerLoss) {
     // A second failure in the same cycle adds nothing.
     core.fields.setText("label_status", "something else");
     core.timer_com.setInterval(123);
-    core.CommError();
+    core.supervisor.CommError();
     EXPECT_EQ(text("label_status"), "something else");
     EXPECT_EQ(core.timer_com.interval(), 123u);
 }
@@ -110,7 +110,7 @@ TEST_F(ConnectionSettings, CommErrorReportsOncePerLoss) {
 TEST_F(ConnectionSettings, CommErrorWaitIsShortWithNoUsbDelay) {
     load({"/NoUSBDelay"});
     core.conn.FTDI_Connected = true;
-    core.CommError();
+    core.supervisor.CommError();
     EXPECT_EQ(core.timer_com.interval(), 1u);
 }
 
@@ -122,7 +122,7 @@ TEST_F(ConnectionSettings, CommErrorWithPendingResetOnlyClearsFlags) {
     core.fields.setText("label_status", "Connected");
     core.fields.setBackColor("panel_connect", model::colors::Lime);
     core.timer_com.setInterval(100);
-    core.CommError();
+    core.supervisor.CommError();
     EXPECT_FALSE(core.conn.FTDI_Connected || core.conn.gbServiceComOK ||
                  core.conn.gbBootloaderComOK || core.conn.gbWrongVersionConnected);
     EXPECT_EQ(text("label_status"), "Connected");
@@ -144,9 +144,9 @@ TEST_F(ConnectionSettings, StartUpHidesServiceTabsAndSelectsEthernetForIp) {
 
 TEST_F(ConnectionSettings, DebugOutputFollowsItsSwitch) {
     load({});
-    core.DebugMsg("first");
+    core.supervisor.DebugMsg("first");
     core.fields.setChecked("checkBox_EnableDebugOutput", false);
-    core.DebugMsg("second");
+    core.supervisor.DebugMsg("second");
     EXPECT_EQ(text("textBox_debug"), "first\r\n");
 }
 

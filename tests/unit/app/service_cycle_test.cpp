@@ -27,7 +27,7 @@ protected:
     // Runs service cycles until the device is connected for service.
     bool cycleUntilConnected() {
         return test::stepUntil([this] { return core.conn.gbServiceComOK; },
-                               [this] { core.CommunicationManagement(); });
+                               [this] { core.cycle.CommunicationManagement(); });
     }
     void failEveryRequest() {
         auto faults = sim.device().faults();
@@ -45,17 +45,17 @@ TEST_F(ServiceCycle, FlashStatusDecidesWhetherTheResetButtonIsEnabled) {
     load();
     ASSERT_TRUE(cycleUntilConnected());
     sim.device().setFlashStatus(1);
-    core.CommunicationManagement();
+    core.cycle.CommunicationManagement();
     EXPECT_FALSE(core.fields.enabled("button_Reset"));
     sim.device().setFlashStatus(2);
-    core.CommunicationManagement();
+    core.cycle.CommunicationManagement();
     EXPECT_TRUE(core.fields.enabled("button_Reset"));
 
     // A failed read leaves the button as it was.
     sim.device().setFlashStatus(1);
-    core.CommunicationManagement();
+    core.cycle.CommunicationManagement();
     failEveryRequest();
-    core.CommunicationManagement();
+    core.cycle.CommunicationManagement();
     EXPECT_FALSE(core.conn.gbServiceComOK);
     EXPECT_FALSE(core.fields.enabled("button_Reset"));
 }
@@ -64,7 +64,7 @@ TEST_F(ServiceCycle, ConfigurationRequestWaitsForAConnectionAndRunsOnce) {
     load();
     core.button_ReadConfig_Click();
     core.button_ReadConfig_Click();
-    core.CommunicationManagement(); // starts connecting; no service yet
+    core.cycle.CommunicationManagement(); // starts connecting; no service yet
     ASSERT_FALSE(core.conn.gbServiceComOK);
     EXPECT_TRUE(core.requests.gbButton_ReadConfig_Clicked);
 
@@ -85,7 +85,7 @@ TEST_F(ServiceCycle, FailedConfigurationRequestsAreReported) {
         op.boxes.clear();
         failEveryRequest();
         (core.*press)();
-        core.CommunicationManagement();
+        core.cycle.CommunicationManagement();
         ASSERT_EQ(op.boxes.size(), 1u) << text;
         EXPECT_EQ(op.boxes[0].first, "Error");
         EXPECT_EQ(op.boxes[0].second, text);
@@ -108,14 +108,14 @@ TEST_F(ServiceCycle, ConfigurationButtonsFollowTheConnection) {
     };
     load();
     ASSERT_TRUE(cycleUntilConnected());
-    core.CommunicationManagement();
+    core.cycle.CommunicationManagement();
     for (const Rule& r : rules) {
         EXPECT_EQ(core.fields.enabled(r.button), r.whileConnected) << r.button;
     }
     failEveryRequest();
-    core.CommunicationManagement();
+    core.cycle.CommunicationManagement();
     ASSERT_FALSE(core.conn.gbServiceComOK);
-    core.CommunicationManagement(); // the next cycle sees the lost connection
+    core.cycle.CommunicationManagement(); // the next cycle sees the lost connection
     for (const Rule& r : rules) {
         EXPECT_EQ(core.fields.enabled(r.button), r.afterTheConnectionIsLost) << r.button;
     }

@@ -2,7 +2,6 @@
 
 #include "model/field_layout.h"
 #include "model/field_model.h"
-#include "params/binding_table.h"
 
 #include <gtest/gtest.h>
 
@@ -412,24 +411,6 @@ TEST(FieldLayout, PagesWithResetSettingsCarryTheNote) {
         EXPECT_TRUE(pagesWithNote.count(page)) << page;
     }
     EXPECT_TRUE(pagesWithNote.count("tabPage_Misc"));
-}
-
-// Each row of the binding table resolves to a display label and an entry or choice field.
-TEST(FieldLayout, EveryBindingRowResolves) {
-    const FieldModel m;
-    for (const params::BindingRow& row : params::bindingTable()) {
-        SCOPED_TRACE(std::string(row.display));
-        ASSERT_TRUE(m.contains(row.display));
-        EXPECT_EQ(m.get(row.display).kind, K::Label);
-        if (row.entry.empty()) {
-            continue;
-        }
-        ASSERT_TRUE(m.contains(row.entry)) << row.entry;
-        const Field& entry = m.get(row.entry);
-        EXPECT_EQ(entry.kind, row.kind == params::RowKind::Choice ? K::ComboBox : K::TextBox);
-        // Display and new value sit side by side in one row of one group.
-        EXPECT_EQ(entry.parent, m.get(row.display).parent);
-    }
 }
 
 } // namespace

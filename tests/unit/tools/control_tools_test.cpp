@@ -140,7 +140,7 @@ TEST_F(ControlToolsTest, AFailedReadEndsTheStepAndTheRestFollowsAfterReconnectin
     enter(std::to_string(kKp & 0xFFFF), "1", "0");
     ASSERT_TRUE(s.waitConnected());
     test::stepUntil([this] { return !s.core.controlTools.gbButton_ReadLimit; },
-                    [this] { s.core.CommunicationManagement(); });
+                    [this] { s.core.cycle.CommunicationManagement(); });
     EXPECT_EQ(lines(), (std::vector<std::string>{"Float: 0.000000E+00, 1.000000E+01"}));
 }
 

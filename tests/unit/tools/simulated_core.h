@@ -40,7 +40,7 @@ public:
 
     bool waitConnected() {
         return stepUntil([this] { return core.conn.gbServiceComOK; },
-                         [this] { core.CommunicationManagement(); });
+                         [this] { core.cycle.CommunicationManagement(); });
     }
 
     platform::SystemClock clock;

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "app/event_loop.h"
+#include "app/operator_actions.h"
+#include "model/field_model.h"
+
+#include <functional>
+
+namespace qcx::app {
+
+// All that a front end may touch of the program: the window-field model it mirrors, the
+// operator actions it hands input to, the core's event loop (which a dialog that holds the
+// core thread keeps running), and the core thread's start, stop and tasks. The login is an
+// operator action on its fields; the trend chart's samples reach the sink the front end gave
+// at start-up.
+class FrontEndPort {
+public:
+    virtual ~FrontEndPort() = default;
+
+    // The field model. Before start() it may be read and observed from the thread that
+    // starts the program; after, only on the core thread.
+    virtual model::FieldModel& fields() = 0;
+    // The operator actions; core thread only.
+    virtual OperatorActions& actions() = 0;
+    virtual EventLoop& loop() = 0;
+
+    // Starts the core thread and loads the program on it.
+    virtual void start() = 0;
+    // Closes the program on the core thread and joins it.
+    virtual void stop() = 0;
+    // Queues `task` for the core thread and returns at once: how a front end hands over
+    // operator actions without ever waiting on the core.
+    virtual void post(std::function<void()> task) = 0;
+    // Runs `task` on the core thread and waits for it.
+    virtual void runOnCore(const std::function<void()>& task) = 0;
+};
+
+} // namespace qcx::app

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "app/core_fields.h"
+#include "app/event_loop.h"
+#include "firmware/bootloader.h"
+#include "link/connection_state.h"
+#include "link/eth/eth_link.h"
+#include "link/link_host.h"
+#include "link/transactions.h"
+#include "link/usb/usb_link.h"
+#include "model/field_model.h"
+#include "model/operator_interface.h"
+#include "params/binding_pass.h"
+#include "params/device_status.h"
+#include "params/service_commands.h"
+#include "params/service_requests.h"
+#include "remote/remote_server.h"
+#include "tools/control_tools.h"
+
+namespace qcx::app {
+
+// What one service cycle works with: every part it steps, in the order the cycle steps them.
+struct CycleContext {
+    model::FieldModel& fields;
+    const CoreFields& ids;
+    link::ConnectionState& conn;
+    params::ServiceRequests& requests;
+    model::OperatorInterface& operatorUi;
+    const link::LinkHost& switches;
+    CoreTimer& timer_com;
+    link::EthLink& eth;
+    link::UsbLink& usb;
+    link::Transactions& tx;
+    params::BindingPass& binding;
+    params::ServiceCommands& commands;
+    firmware::Bootloader& bootloader;
+    tools::ControlTools& controlTools;
+    params::DeviceStatus& deviceStatus;
+    remote::RemoteServer& remoteServer;
+};
+
+// The service cycle that runs on every tick of timer_com: the link's step, the operator's and
+// the remote interface's requests, the monitor values, the bootloader and the device status.
+class ServiceCycle {
+public:
+    explicit ServiceCycle(CycleContext context) : c_(context) {}
+
+    void CommunicationManagement();
+    void ServiceEvents();
+    void ServiceSpecialFunctions();
+    void GetFlashStatus();
+
+    // Whether the cycle timer starts again after a cycle; tests that step the cycle themselves
+    // switch it off.
+    bool gbAutoRestartTimer = true;
+
+private:
+    CycleContext c_;
+};
+
+} // namespace qcx::app

@@ -1,0 +1,40 @@
+#include "ui/launch/program_launch.h"
+
+#include "app/operator_settings.h"
+#include "ui/launch/simulated_device.h"
+
+#include <exception>
+
+namespace qcx::ui {
+
+LaunchedProgram::~LaunchedProgram() {
+    application.reset();
+    if (simulator) {
+        simulator->stop();
+    }
+}
+
+LaunchedProgram launchProgram(platform::Clock& clock, std::string programPath,
+                              app::ProgramOptions options, model::OperatorInterface& operatorUi,
+                              app::TrendSink* chart) {
+    LaunchedProgram launched;
+    SimulatedDevice simulated = startSimulatedDevice(options);
+    if (!simulated.error.empty()) {
+        launched.error = "cannot start the simulated device: " + simulated.error;
+        return launched;
+    }
+    launched.simulator = std::move(simulated.server);
+    try {
+        launched.application =
+            std::make_unique<app::Application>(clock, std::move(programPath), std::move(options),
+                                               operatorUi, platform::systemNameLookup(), chart);
+    } catch (const std::exception& e) {
+        // A window field that the program names but the layout lacks.
+        launched.error = std::string("cannot start: ") + e.what();
+        return launched;
+    }
+    launched.application->core().login.setPassWord(app::loadOperatorSettings().loginPassWord);
+    return launched;
+}
+
+} // namespace qcx::ui
