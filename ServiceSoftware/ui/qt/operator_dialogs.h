@@ -28,6 +28,8 @@ public:
     // Before the core starts: the core's loop, whose dialog timers go on firing while the core
     // waits for an answer. Without it the core thread simply blocks.
     void waitOn(app::EventLoop& loop) { loop_ = &loop; }
+    // The core's loop is gone: nothing is left to wake.
+    void forgetLoop() { loop_ = nullptr; }
 
     // Core thread.
     void messageBox(std::string_view caption, std::string_view text,

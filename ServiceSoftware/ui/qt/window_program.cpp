@@ -44,6 +44,7 @@ void WindowProgram::stop() {
     if (launched_.application) {
         launched_.port().stop();
     }
+    dialogs_.forgetLoop(); // the core's loop goes with the program
     if (launched_.simulator) {
         launched_.simulator->stop();
     }
