@@ -40,16 +40,22 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=
     -DQCX_SANITIZE=ON -DQCX_BUILD_FUZZ=ON -DQCX_BUILD_BENCH=OFF -DQCX_BUILD_WINDOW=OFF >/dev/null
 cmake --build build-asan -j"$jobs" --target all fuzz_all
 
-stage "Fuzz targets, $fuzz_runs runs each"
-for target in build-asan/bin/fuzz_*; do
-    [[ -x $target ]] || continue
-    echo "-- $(basename "$target")"
-    if ! "$target" -runs="$fuzz_runs" -seed=1 >"$target.log" 2>&1; then
-        tail -n 40 "$target.log"
-        failed+=("$(basename "$target")")
+stage "Fuzz targets, $fuzz_runs runs each, $jobs at a time"
+# One target: its last line on success, its log's end on failure.
+fuzz_target() {
+    local log=$1.log
+    if "$1" -runs="$2" -seed=1 >"$log" 2>&1; then
+        echo "-- $(basename "$1"): $(tail -n 1 "$log")"
+    else
+        echo "-- $(basename "$1") FAILED:"
+        tail -n 40 "$log"
+        return 1
     fi
-    tail -n 1 "$target.log"
-done
+}
+export -f fuzz_target
+find build-asan/bin -maxdepth 1 -name 'fuzz_*' -type f -executable -print0 | sort -z |
+    xargs -0 -P "$jobs" -I{} bash -c 'fuzz_target "$1" "$2"' _ {} "$fuzz_runs" ||
+    failed+=("fuzz targets")
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

@@ -25,6 +25,9 @@ constexpr uint32_t kBlocksPerTest = 41;
 
 const std::string kCutText = "Firmware Update Error. Communication Timeout during downloading "
                              "the hex file.";
+// The error box puts the heading on a line of its own.
+const std::string kCutBox = "Firmware Update Error\nCommunication Timeout during downloading "
+                            "the hex file.";
 
 class FaultSweep : public test::FirmwareUpdate, public ::testing::WithParamInterface<uint32_t> {
 protected:
@@ -49,7 +52,7 @@ protected:
         EXPECT_EQ(after.firmwareBlocks - before.firmwareBlocks, block - 1)
             << "blocks the device took in before the cut";
         EXPECT_EQ(after.firmwareBoots, before.firmwareBoots) << "no boot after a cut download";
-        EXPECT_EQ(errorBoxes(), std::vector<std::string>{kCutText});
+        EXPECT_EQ(errorBoxes(), std::vector<std::string>{kCutBox});
         EXPECT_EQ(ui.boxes.size(), 1u) << "only the error box";
         ui.boxes.clear();
         ASSERT_TRUE(cycleUntil([&] { return core.conn.gbServiceComOK; })) << "the link is back";
