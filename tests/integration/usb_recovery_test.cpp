@@ -75,9 +75,9 @@ TEST_P(UsbRecovery, ReadParameterRefusedByTheDeviceIsFollowedByAReconnection) {
 INSTANTIATE_TEST_SUITE_P(DeviceModels, UsbRecovery, ::testing::ValuesIn(kModels), modelName);
 
 // qcx-sim on a free port with the device model given; its pseudo-terminal's path.
-class SimulatorProgram {
+class SimulatorChild {
 public:
-    explicit SimulatorProgram(uint32_t lineIdleResetMs)
+    explicit SimulatorChild(uint32_t lineIdleResetMs)
         : program_({QCX_SIM_BINARY, "--listen", "127.0.0.1:0", "--line-idle-reset",
                     std::to_string(lineIdleResetMs)}) {
         const std::string marker = "pseudo-terminal ";
@@ -100,7 +100,7 @@ class UsbSecondRun : public ::testing::TestWithParam<DeviceModel> {};
 
 // The first run leaves the device at the high speed; the second one takes it up all the same.
 TEST_P(UsbSecondRun, FindsTheDeviceTheFirstRunSwitched) {
-    SimulatorProgram simulator(GetParam().lineIdleResetMs);
+    SimulatorChild simulator(GetParam().lineIdleResetMs);
     ASSERT_FALSE(simulator.ptyPath().empty());
     const std::vector<std::string> command = {QCX_SERVICE_BINARY, "--headless", "--serial-port",
                                               simulator.ptyPath(), "/NoUSBDelay"};

@@ -162,9 +162,8 @@ TEST(Layering, CheckFindsEveryFormOfAnUpwardInclude) {
         "sim_device.cpp:4: #include \"link/crc.h\" reaches link from simulator",
     };
     for (const std::string& e : expected) {
-        const bool named = std::any_of(wrong.begin(), wrong.end(), [&](const std::string& w) {
-            return w.ends_with(e);
-        });
+        const bool named = std::any_of(wrong.begin(), wrong.end(),
+                                       [&](const std::string& w) { return w.ends_with(e); });
         EXPECT_TRUE(named) << "not found: " << e;
     }
     EXPECT_EQ(wrong.size(), expected.size()) << ::testing::PrintToString(wrong);

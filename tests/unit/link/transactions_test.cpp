@@ -20,7 +20,7 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using Answers = std::vector<ScriptedChannel::Answer>;
 
-const uint8_t* bytes(const char* s) {
+const uint8_t* asBytes(const char* s) {
     return reinterpret_cast<const uint8_t*>(s);
 }
 
@@ -56,7 +56,7 @@ protected:
 
 TEST_F(TransactionsTest, EveryEntryPointIsGatedByTheOpenLink) {
     state.FTDI_Connected = false;
-    const uint8_t* p = bytes("?DS");
+    const uint8_t* p = asBytes("?DS");
     EXPECT_TRUE(tx.BL_Query(0, 3, p));
     EXPECT_TRUE(tx.ZR_Query(0, 3, p));
     EXPECT_EQ(tx.ZR_Set(0, 3, p), 1);
@@ -76,7 +76,7 @@ TEST_F(TransactionsTest, EveryEntryPointIsGatedByTheOpenLink) {
 
 TEST_F(TransactionsTest, QueryGoesToTheConfiguredAddressAndLeavesTheAnswerInTheReceiveState) {
     answerWith(usb, "0000002A");
-    EXPECT_FALSE(tx.Service_Query(7, 3, bytes("?PR")));
+    EXPECT_FALSE(tx.Service_Query(7, 3, asBytes("?PR")));
     ASSERT_EQ(usb.sent.size(), 1u);
     EXPECT_EQ(usb.sent[0].frame.substr(0, 7), "%030065");
     EXPECT_EQ(usb.sent[0].payload, "?PR");
@@ -87,8 +87,8 @@ TEST_F(TransactionsTest, QueryGoesToTheConfiguredAddressAndLeavesTheAnswerInTheR
 
 TEST_F(TransactionsTest, SetAddressRulesOnlyBroadcastPassesThrough) {
     acknowledge(usb);
-    EXPECT_EQ(tx.Service_Set(7, 2, bytes("RS")), 0);
-    EXPECT_EQ(tx.Service_Set(255, 2, bytes("RS")), 0);
+    EXPECT_EQ(tx.Service_Set(7, 2, asBytes("RS")), 0);
+    EXPECT_EQ(tx.Service_Set(255, 2, asBytes("RS")), 0);
     ASSERT_EQ(usb.sent.size(), 2u);
     EXPECT_EQ(usb.sent[0].adress, 3);
     EXPECT_EQ(usb.sent[1].adress, 255);
@@ -100,7 +100,7 @@ TEST_F(TransactionsTest, UsbAnswerInTheSecondAttemptIsAcceptedUnderTheSameSequen
         // The device answers the first request too late, within the second attempt.
         return ++requests == 1 ? Answers{{dataAnswer(s.adress, s.sequence, "42"), 350}} : Answers{};
     };
-    EXPECT_FALSE(tx.Service_Query(0, 3, bytes("?DS")));
+    EXPECT_FALSE(tx.Service_Query(0, 3, asBytes("?DS")));
     ASSERT_EQ(usb.sent.size(), 2u);
     EXPECT_EQ(usb.sent[0].sequence, 101);
     EXPECT_EQ(usb.sent[1].sequence, 101);
@@ -111,14 +111,14 @@ TEST_F(TransactionsTest, UsbAnswerInTheSecondAttemptIsAcceptedUnderTheSameSequen
 }
 
 TEST_F(TransactionsTest, UsbSilentDeviceUsesEveryAttempt) {
-    EXPECT_TRUE(tx.Service_Query(0, 3, bytes("?DS")));
+    EXPECT_TRUE(tx.Service_Query(0, 3, asBytes("?DS")));
     EXPECT_EQ(usb.sent.size(), 3u);
     EXPECT_EQ(clock.steadyMs(), 900);
     EXPECT_EQ(usb.receiveCalls, 900);
     EXPECT_THAT(host.debug, ElementsAre("Query Timeout!", "Query Timeout!", "Query Timeout!"));
 
     host.debug.clear();
-    EXPECT_EQ(tx.Service_Set(0, 2, bytes("RS")), 1);
+    EXPECT_EQ(tx.Service_Set(0, 2, asBytes("RS")), 1);
     EXPECT_EQ(usb.sent.size(), 6u);
     EXPECT_EQ(usb.sent[3].sequence, 102);
     EXPECT_EQ(usb.sent[5].sequence, 102);
@@ -127,8 +127,8 @@ TEST_F(TransactionsTest, UsbSilentDeviceUsesEveryAttempt) {
 
 TEST_F(TransactionsTest, UsbResetPendingEndsAfterTheFirstTimedOutAttempt) {
     state.SeSoTCP_ResetIsPending = true;
-    EXPECT_TRUE(tx.Service_Query(0, 3, bytes("?IF")));
-    EXPECT_EQ(tx.Service_Set(0, 2, bytes("RS")), 1);
+    EXPECT_TRUE(tx.Service_Query(0, 3, asBytes("?IF")));
+    EXPECT_EQ(tx.Service_Set(0, 2, asBytes("RS")), 1);
     EXPECT_EQ(usb.sent.size(), 2u);
     EXPECT_THAT(host.debug, ElementsAre("Query Timeout!", "Reset Requested exit!", "Set Timeout!",
                                         "Reset Requested exit!"));
@@ -141,7 +141,7 @@ TEST_F(TransactionsTest, UsbQueryIgnoresForeignAnswersAndTakesTheMatchingOne) {
                        {ackAnswer(s.adress, s.sequence, s.crc)},
                        {dataAnswer(s.adress, s.sequence, "MINE")}};
     };
-    EXPECT_FALSE(tx.Service_Query(0, 3, bytes("?DS")));
+    EXPECT_FALSE(tx.Service_Query(0, 3, asBytes("?DS")));
     EXPECT_STREQ(rx.USB_FrameData, "MINE");
     EXPECT_THAT(host.debug, ElementsAre("Wrong Sequence Nr", "Wrong Address Nr"));
     EXPECT_TRUE(rx.USB_AckReceived) << "a query leaves acknowledges alone";
@@ -155,7 +155,7 @@ TEST_F(TransactionsTest, UsbSetChecksAcknowledgesAgainstTheRequest) {
                        {dataAnswer(s.adress, s.sequence, "00")}, // not an error: ignored
                        {ackAnswer(s.adress, s.sequence, s.crc)}};
     };
-    EXPECT_EQ(tx.Service_Set(0, 2, bytes("RS")), 0);
+    EXPECT_EQ(tx.Service_Set(0, 2, asBytes("RS")), 0);
     EXPECT_EQ(usb.sent.size(), 1u);
     EXPECT_THAT(host.debug, ElementsAre("Wrong Address", "Wrong Sequence Nr", "Wrong CRC"));
 }
@@ -166,8 +166,8 @@ TEST_F(TransactionsTest, ErrorAnswerFailsQueryAndSetOnBothLinks) {
         ScriptedChannel& channel = ethernet ? eth : usb;
         answerWith(channel, "+05 trailing text");
         host.debug.clear();
-        EXPECT_TRUE(tx.Service_Query(0, 3, bytes("?DS"))) << ethernet;
-        EXPECT_EQ(tx.Service_Set(0, 2, bytes("RS")), 2) << ethernet;
+        EXPECT_TRUE(tx.Service_Query(0, 3, asBytes("?DS"))) << ethernet;
+        EXPECT_EQ(tx.Service_Set(0, 2, asBytes("RS")), 2) << ethernet;
         EXPECT_THAT(host.debug, ElementsAre("Error Code: 5", "Error Code: 5")) << ethernet;
         EXPECT_EQ(channel.sent.size(), 2u) << "an error answer is not retried";
     }
@@ -175,15 +175,15 @@ TEST_F(TransactionsTest, ErrorAnswerFailsQueryAndSetOnBothLinks) {
 
 TEST_F(TransactionsTest, ErrorAnswerWithoutItsDigitsReadsOnlyWhatArrived) {
     answerWith(usb, "+5E"); // fills the stale bytes after a shorter answer
-    tx.Service_Query(0, 3, bytes("?DS"));
+    tx.Service_Query(0, 3, asBytes("?DS"));
     answerWith(usb, "+");
-    EXPECT_TRUE(tx.Service_Query(0, 3, bytes("?DS")));
+    EXPECT_TRUE(tx.Service_Query(0, 3, asBytes("?DS")));
     EXPECT_EQ(host.debug.back(), "Error Code: 0");
 }
 
 TEST_F(TransactionsTest, UsbBroadcastSetWaitsForTheBusAndReadsNothing) {
     acknowledge(usb);
-    EXPECT_EQ(tx.Service_Set(255, 10, bytes("CS000F4240")), 0);
+    EXPECT_EQ(tx.Service_Set(255, 10, asBytes("CS000F4240")), 0);
     EXPECT_EQ(clock.steadyMs(), 60);
     EXPECT_EQ(usb.receiveCalls, 0);
     EXPECT_EQ(usb.sent.size(), 1u);
@@ -193,7 +193,7 @@ TEST_F(TransactionsTest, UsbBroadcastSetWaitsForTheBusAndReadsNothing) {
 TEST_F(TransactionsTest, EthernetMakesOneAttemptWithTheReceiveTimeoutSetFirst) {
     state.ConETH = true;
     tx.CommSetTimeout(2);
-    EXPECT_EQ(tx.Service_Set(255, 10, bytes("CS000F4240")), 1);
+    EXPECT_EQ(tx.Service_Set(255, 10, asBytes("CS000F4240")), 1);
     EXPECT_EQ(clock.steadyMs(), 32000);
     EXPECT_THAT(eth.calls, ElementsAre("timeout 32000", "send"));
     ASSERT_EQ(eth.sent.size(), 1u);
@@ -202,7 +202,7 @@ TEST_F(TransactionsTest, EthernetMakesOneAttemptWithTheReceiveTimeoutSetFirst) {
 
     host.debug.clear();
     state.SeSoTCP_ResetIsPending = true; // not consulted on Ethernet
-    EXPECT_TRUE(tx.Service_Query(0, 3, bytes("?DS")));
+    EXPECT_TRUE(tx.Service_Query(0, 3, asBytes("?DS")));
     EXPECT_EQ(eth.sent.size(), 2u);
     EXPECT_THAT(host.debug, ElementsAre("Query Timeout!"));
     EXPECT_THAT(usb.sent, IsEmpty());
@@ -213,28 +213,28 @@ TEST_F(TransactionsTest, EthernetForeignAnswersFailTheOneAttempt) {
     eth.respond = [](const SentFrame& s) {
         return Answers{{dataAnswer(s.adress, static_cast<uint16_t>(s.sequence + 1), "00")}};
     };
-    EXPECT_TRUE(tx.Service_Query(0, 3, bytes("?DS")));
+    EXPECT_TRUE(tx.Service_Query(0, 3, asBytes("?DS")));
     eth.respond = [](const SentFrame& s) { return Answers{{dataAnswer(8, s.sequence, "00")}}; };
-    EXPECT_TRUE(tx.Service_Query(0, 3, bytes("?DS")));
+    EXPECT_TRUE(tx.Service_Query(0, 3, asBytes("?DS")));
     eth.respond = [](const SentFrame& s) {
         return Answers{{ackAnswer(s.adress, s.sequence, static_cast<uint16_t>(s.crc + 1))}};
     };
-    EXPECT_EQ(tx.Service_Set(0, 2, bytes("RS")), 1);
+    EXPECT_EQ(tx.Service_Set(0, 2, asBytes("RS")), 1);
     EXPECT_THAT(host.debug, ElementsAre("Wrong Sequence Nr", "Query Timeout!", "Wrong Address Nr",
                                         "Query Timeout!", "Wrong CRC", "Set Timeout!"));
     acknowledge(eth);
-    EXPECT_EQ(tx.Service_Set(0, 2, bytes("RS")), 0);
+    EXPECT_EQ(tx.Service_Set(0, 2, asBytes("RS")), 0);
     answerWith(eth, "0070");
-    EXPECT_FALSE(tx.Service_Query(0, 3, bytes("?VI")));
+    EXPECT_FALSE(tx.Service_Query(0, 3, asBytes("?VI")));
     EXPECT_STREQ(rx.USB_FrameData, "0070");
 }
 
 TEST_F(TransactionsTest, SequenceNumberAdvancesOncePerTransactionAndWraps) {
     tx.communicationSequenceNumber = 65534;
     answerWith(usb, "00");
-    tx.Service_Query(0, 3, bytes("?DS"));
-    tx.Service_Query(0, 3, bytes("?DS"));
-    tx.SendUsbBroadcast('#', 2, bytes("SA"));
+    tx.Service_Query(0, 3, asBytes("?DS"));
+    tx.Service_Query(0, 3, asBytes("?DS"));
+    tx.SendUsbBroadcast('#', 2, asBytes("SA"));
     ASSERT_EQ(usb.sent.size(), 3u);
     EXPECT_EQ(usb.sent[0].sequence, 65535);
     EXPECT_EQ(usb.sent[1].sequence, 0);
@@ -246,11 +246,11 @@ TEST_F(TransactionsTest, SequenceNumberAdvancesOncePerTransactionAndWraps) {
 TEST_F(TransactionsTest, DisabledServiceCommunicationUsesTheControlChannel) {
     host.serviceComDisabled = true;
     answerWith(usb, "00");
-    EXPECT_FALSE(tx.BL_Query(9, 3, bytes("?BC")));
+    EXPECT_FALSE(tx.BL_Query(9, 3, asBytes("?BC")));
     acknowledge(usb);
-    EXPECT_EQ(tx.ZR_Set(255, 2, bytes("JB")), 0) << "a control set goes to the device, not 255";
+    EXPECT_EQ(tx.ZR_Set(255, 2, asBytes("JB")), 0) << "a control set goes to the device, not 255";
     host.serviceComDisabled = false;
-    EXPECT_EQ(tx.ZR_Set(0, 2, bytes("JB")), 0);
+    EXPECT_EQ(tx.ZR_Set(0, 2, asBytes("JB")), 0);
     ASSERT_EQ(usb.sent.size(), 3u);
     EXPECT_EQ(usb.sent[0].typ, '#');
     EXPECT_EQ(usb.sent[0].adress, 3);
@@ -278,7 +278,7 @@ protected:
             state.ConETH = ethernet;
             const int64_t start = clock.steadyMs();
             const size_t sentBefore = (ethernet ? eth : usb).sent.size();
-            EXPECT_TRUE(tx.Service_Query(0, 3, bytes("?DS")));
+            EXPECT_TRUE(tx.Service_Query(0, 3, asBytes("?DS")));
             const size_t attempts = (ethernet ? eth : usb).sent.size() - sentBefore;
             (ethernet ? waits.ethMs : waits.usbMs) =
                 (clock.steadyMs() - start) / static_cast<int64_t>(attempts);
@@ -321,9 +321,9 @@ TEST_F(TransactionsTest, AnAnswerShorterThanWhatIsReadFailsTheQuery) {
         ScriptedChannel& channel = ethernet ? eth : usb;
         answerWith(channel, "0070");
         host.debug.clear();
-        EXPECT_FALSE(tx.Service_Query(0, 3, bytes("?VI"), 4)) << ethernet;
-        EXPECT_TRUE(tx.Service_Query(0, 3, bytes("?VI"), 8)) << ethernet;
-        EXPECT_TRUE(tx.Control_Query(0, 3, bytes("?VR"), 5)) << ethernet;
+        EXPECT_FALSE(tx.Service_Query(0, 3, asBytes("?VI"), 4)) << ethernet;
+        EXPECT_TRUE(tx.Service_Query(0, 3, asBytes("?VI"), 8)) << ethernet;
+        EXPECT_TRUE(tx.Control_Query(0, 3, asBytes("?VR"), 5)) << ethernet;
         EXPECT_THAT(host.debug, ElementsAre("Answer too short: 4 of 8 characters",
                                             "Answer too short: 4 of 5 characters"))
             << ethernet;
@@ -331,7 +331,7 @@ TEST_F(TransactionsTest, AnAnswerShorterThanWhatIsReadFailsTheQuery) {
     }
     const size_t sent = usb.sent.size();
     state.ConETH = false;
-    EXPECT_TRUE(tx.Service_Query(0, 3, bytes("?VI"), 8));
+    EXPECT_TRUE(tx.Service_Query(0, 3, asBytes("?VI"), 8));
     EXPECT_EQ(usb.sent.size(), sent + 1) << "a short answer is not tried again";
 }
 
@@ -339,7 +339,7 @@ TEST_F(TransactionsTest, UsbPollsWaitForInputBetweenPollsNotBlindly) {
     usb.respond = [](const SentFrame& s) {
         return Answers{{dataAnswer(s.adress, s.sequence, "00"), 5}};
     };
-    EXPECT_FALSE(tx.Service_Query(0, 3, bytes("?DS")));
+    EXPECT_FALSE(tx.Service_Query(0, 3, asBytes("?DS")));
     EXPECT_EQ(usb.waits, 5);
     EXPECT_EQ(usb.receiveCalls, 6);
     EXPECT_EQ(clock.steadyMs(), 5);

@@ -11,8 +11,8 @@
 namespace qcx::platform {
 namespace {
 
-const NumberFormat kPoint('.', ','); // "." decimal separator, "," groups
-const NumberFormat kComma(',', '.'); // "," decimal separator, "." groups
+const NumberFormat kPointFormat('.', ','); // "." decimal separator, "," groups
+const NumberFormat kCommaFormat(',', '.'); // "," decimal separator, "." groups
 
 constexpr auto no = std::nullopt;
 constexpr float kFloatMax = std::numeric_limits<float>::max();
@@ -21,12 +21,12 @@ constexpr float kFloatMax = std::numeric_limits<float>::max();
 struct Case {
     std::string_view text;
     std::optional<int64_t> plain;        // parsePlainInteger
-    std::optional<int64_t> integerPoint; // parseRegionalInteger with kPoint
-    std::optional<int64_t> integerComma; // parseRegionalInteger with kComma
+    std::optional<int64_t> integerPoint; // parseRegionalInteger with kPointFormat
+    std::optional<int64_t> integerComma; // parseRegionalInteger with kCommaFormat
     std::optional<double> plainReal;     // parsePlainDouble
-    std::optional<double> realPoint;     // parseRegionalDouble with kPoint
-    std::optional<double> realComma;     // parseRegionalDouble with kComma
-    std::optional<float> floatPoint;     // parseRegionalFloat with kPoint
+    std::optional<double> realPoint;     // parseRegionalDouble with kPointFormat
+    std::optional<double> realComma;     // parseRegionalDouble with kCommaFormat
+    std::optional<float> floatPoint;     // parseRegionalFloat with kPointFormat
 };
 
 // clang-format off
@@ -131,18 +131,18 @@ TEST(NumberReaders, EachReaderFollowsItsRule) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(testing::Message() << "'" << c.text << "'");
         EXPECT_EQ(parsePlainInteger(c.text), c.plain);
-        EXPECT_EQ(parseRegionalInteger(c.text, kPoint), c.integerPoint);
-        EXPECT_EQ(parseRegionalInteger(c.text, kComma), c.integerComma);
+        EXPECT_EQ(parseRegionalInteger(c.text, kPointFormat), c.integerPoint);
+        EXPECT_EQ(parseRegionalInteger(c.text, kCommaFormat), c.integerComma);
         EXPECT_EQ(parsePlainDouble(c.text), c.plainReal);
-        EXPECT_EQ(parseRegionalDouble(c.text, kPoint), c.realPoint);
-        EXPECT_EQ(parseRegionalDouble(c.text, kComma), c.realComma);
-        EXPECT_EQ(parseRegionalFloat(c.text, kPoint), c.floatPoint);
+        EXPECT_EQ(parseRegionalDouble(c.text, kPointFormat), c.realPoint);
+        EXPECT_EQ(parseRegionalDouble(c.text, kCommaFormat), c.realComma);
+        EXPECT_EQ(parseRegionalFloat(c.text, kPointFormat), c.floatPoint);
 
         EXPECT_EQ(parsePlainInteger<int32_t>(c.text), within<int32_t>(c.plain));
         EXPECT_EQ(parsePlainInteger<uint32_t>(c.text), within<uint32_t>(c.plain));
         EXPECT_EQ(parsePlainInteger<uint16_t>(c.text), within<uint16_t>(c.plain));
-        EXPECT_EQ(parseRegionalInteger<int32_t>(c.text, kPoint), within<int32_t>(c.integerPoint));
-        EXPECT_EQ(parseRegionalInteger<uint32_t>(c.text, kComma), within<uint32_t>(c.integerComma));
+        EXPECT_EQ(parseRegionalInteger<int32_t>(c.text, kPointFormat), within<int32_t>(c.integerPoint));
+        EXPECT_EQ(parseRegionalInteger<uint32_t>(c.text, kCommaFormat), within<uint32_t>(c.integerComma));
     }
 }
 
