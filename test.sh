@@ -11,6 +11,9 @@ cd "$(dirname "$0")"
 source scripts/build-env.sh
 
 jobs=$(nproc)
+# The tests spend most of their time waiting for the simulated device, so twice as many run
+# side by side as there are processors.
+test_jobs=$((jobs * 2))
 fuzz_runs=${QCX_FUZZ_RUNS:-200000}
 failed=()
 started=$SECONDS
@@ -61,11 +64,11 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 stage "Tests under the sanitizers"
-ctest --test-dir build-asan --output-on-failure -j"$jobs" --timeout 300 ||
+ctest --test-dir build-asan --output-on-failure -j"$test_jobs" --timeout 300 ||
     failed+=("tests under the sanitizers")
 
 stage "Tests"
-ctest --test-dir build --output-on-failure -j"$jobs" --timeout 300 || failed+=("tests")
+ctest --test-dir build --output-on-failure -j"$test_jobs" --timeout 300 || failed+=("tests")
 
 stage "Done"
 if ((${#failed[@]} > 0)); then

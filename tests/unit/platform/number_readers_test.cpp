@@ -141,8 +141,10 @@ TEST(NumberReaders, EachReaderFollowsItsRule) {
         EXPECT_EQ(parsePlainInteger<int32_t>(c.text), within<int32_t>(c.plain));
         EXPECT_EQ(parsePlainInteger<uint32_t>(c.text), within<uint32_t>(c.plain));
         EXPECT_EQ(parsePlainInteger<uint16_t>(c.text), within<uint16_t>(c.plain));
-        EXPECT_EQ(parseRegionalInteger<int32_t>(c.text, kPointFormat), within<int32_t>(c.integerPoint));
-        EXPECT_EQ(parseRegionalInteger<uint32_t>(c.text, kCommaFormat), within<uint32_t>(c.integerComma));
+        EXPECT_EQ(parseRegionalInteger<int32_t>(c.text, kPointFormat),
+                  within<int32_t>(c.integerPoint));
+        EXPECT_EQ(parseRegionalInteger<uint32_t>(c.text, kCommaFormat),
+                  within<uint32_t>(c.integerComma));
     }
 }
 
