@@ -2,6 +2,7 @@
 // pseudo-terminal or the simulated device it starts itself, through either driver.
 #include "support/child_program.h"
 #include "support/occurrences.h"
+#include "support/simulator_child.h"
 
 #include <gtest/gtest.h>
 
@@ -16,26 +17,6 @@ namespace {
 
 using test::ChildProgram;
 using test::occurrences;
-
-// qcx-sim on a free port; its pseudo-terminal's path.
-class SimulatorProgram {
-public:
-    SimulatorProgram() : program_({QCX_SIM_BINARY, "--listen", "127.0.0.1:0"}) {
-        const std::string marker = "pseudo-terminal ";
-        if (program_.waitFor([&](const std::string& out, const std::string&) {
-                const size_t at = out.find(marker);
-                return at != std::string::npos && out.find('\n', at) != std::string::npos;
-            })) {
-            const size_t at = program_.output.find(marker) + marker.size();
-            path_ = program_.output.substr(at, program_.output.find('\n', at) - at);
-        }
-    }
-    const std::string& ptyPath() const { return path_; }
-
-private:
-    ChildProgram program_;
-    std::string path_;
-};
 
 // Every folder above `path` can be searched, and the file run, by any user.
 bool runnableByEveryone(const std::string& path) {
@@ -53,7 +34,7 @@ bool statusLine(ChildProgram& program, const std::string& text) {
 }
 
 TEST(UsbProgram, ReachesConnectedOnTheSimulatorsPseudoTerminal) {
-    SimulatorProgram simulator;
+    test::SimulatorChild simulator;
     ASSERT_FALSE(simulator.ptyPath().empty());
     ChildProgram service(
         {QCX_SERVICE_BINARY, "--headless", "--serial-port", simulator.ptyPath(), "/NoUSBDelay"});
@@ -70,7 +51,7 @@ TEST(UsbProgram, SimulatedUsbDeviceOfItsOwn) {
 }
 
 TEST(UsbProgram, VendorLibraryThroughTheCommandLine) {
-    SimulatorProgram simulator;
+    test::SimulatorChild simulator;
     ASSERT_FALSE(simulator.ptyPath().empty());
     ChildProgram service({QCX_SERVICE_BINARY, "--headless", "--usb-driver", "d2xx",
                           "--usb-driver-library", QCX_FAKE_D2XX_LIBRARY, "/NoUSBDelay"},
@@ -91,7 +72,7 @@ TEST(UsbProgram, MissingVendorLibraryIsReportedAndTheScanRepeats) {
 // A port the user may not open: the status text stays as it is, and one line on standard
 // error says what to do, however often the scan repeats.
 TEST(UsbProgram, PortWithoutPermissionIsExplainedOnce) {
-    SimulatorProgram simulator;
+    test::SimulatorChild simulator;
     ASSERT_FALSE(simulator.ptyPath().empty());
     std::vector<std::string> command = {QCX_SERVICE_BINARY, "--headless", "--serial-port",
                                         simulator.ptyPath(), "/NoUSBDelay"};

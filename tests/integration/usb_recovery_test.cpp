@@ -4,6 +4,7 @@
 #include "support/fake_sysfs.h"
 #include "support/occurrences.h"
 #include "support/simulated_program.h"
+#include "support/simulator_child.h"
 #include "unit/files/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -74,33 +75,12 @@ TEST_P(UsbRecovery, ReadParameterRefusedByTheDeviceIsFollowedByAReconnection) {
 
 INSTANTIATE_TEST_SUITE_P(DeviceModels, UsbRecovery, ::testing::ValuesIn(kModels), modelName);
 
-// qcx-sim on a free port with the device model given; its pseudo-terminal's path.
-class SimulatorChild {
-public:
-    explicit SimulatorChild(uint32_t lineIdleResetMs)
-        : program_({QCX_SIM_BINARY, "--listen", "127.0.0.1:0", "--line-idle-reset",
-                    std::to_string(lineIdleResetMs)}) {
-        const std::string marker = "pseudo-terminal ";
-        if (program_.waitFor([&](const std::string& out, const std::string&) {
-                const size_t at = out.find(marker);
-                return at != std::string::npos && out.find('\n', at) != std::string::npos;
-            })) {
-            const size_t at = program_.output.find(marker) + marker.size();
-            path_ = program_.output.substr(at, program_.output.find('\n', at) - at);
-        }
-    }
-    const std::string& ptyPath() const { return path_; }
-
-private:
-    ChildProgram program_;
-    std::string path_;
-};
-
 class UsbSecondRun : public ::testing::TestWithParam<DeviceModel> {};
 
 // The first run leaves the device at the high speed; the second one takes it up all the same.
 TEST_P(UsbSecondRun, FindsTheDeviceTheFirstRunSwitched) {
-    SimulatorChild simulator(GetParam().lineIdleResetMs);
+    test::SimulatorChild simulator(
+        {"--line-idle-reset", std::to_string(GetParam().lineIdleResetMs)});
     ASSERT_FALSE(simulator.ptyPath().empty());
     const std::vector<std::string> command = {QCX_SERVICE_BINARY, "--headless", "--serial-port",
                                               simulator.ptyPath(), "/NoUSBDelay"};
