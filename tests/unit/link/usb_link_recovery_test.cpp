@@ -15,6 +15,7 @@
 #include "support/wait_until.h"
 #include "unit/files/temp_folder.h"
 #include "unit/link/scripted_channel.h"
+#include "unit/link/usb_link_stack.h"
 #include "unit/simulator/sim_test_client.h"
 
 #include <gtest/gtest.h>
@@ -28,17 +29,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class IgnoredDiagnostics final : public FtDiagnostics {
-public:
-    void debug(const std::string&) override {}
-    void advise(const std::string&) override {}
-};
-
 // One run of the program, as far as its USB link goes.
 struct ProgramRun {
     explicit ProgramRun(const platform::UsbSerialScanRoots& roots)
-        : serial(SerialDriverConfig{roots, {}}, diagnostics),
-          usb(conn, rx, tx, clock, random, numberFormat, options, host, serial, &serial) {}
+        : serial(SerialDriverConfig{roots, {}}, diagnostics) {}
 
     // Runs service cycles until the device has been connected `times` times in all.
     bool connected(int times) {
@@ -63,16 +57,11 @@ struct ProgramRun {
 
     IgnoredDiagnostics diagnostics;
     SerialFtDriver serial;
-    ConnectionState conn;
-    ReceiveState rx;
-    test::RecordingLinkHost host;
-    platform::SystemClock clock;
-    platform::PseudoRandom random;
-    platform::NumberFormat numberFormat = platform::NumberFormat::invariant();
-    LinkOptions options{.SeSoTCP_NoUSBDelay = true, .QueryDummyBranchId = false};
-    testing::SilentChannel eth;
-    Transactions tx{conn, rx, usb, eth, host, [this](int64_t ms) { clock.sleepMs(ms); }};
-    UsbLink usb;
+    UsbLinkStack stack{serial, &serial};
+    ConnectionState& conn = stack.conn;
+    test::RecordingLinkHost& host = stack.host;
+    Transactions& tx = stack.tx;
+    UsbLink& usb = stack.usb;
 };
 
 struct DeviceModel {

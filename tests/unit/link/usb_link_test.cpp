@@ -15,6 +15,7 @@
 #include "support/wait_until.h"
 #include "unit/files/temp_folder.h"
 #include "unit/link/scripted_channel.h"
+#include "unit/link/usb_link_stack.h"
 
 #include <gtest/gtest.h>
 
@@ -25,12 +26,6 @@
 
 namespace qcx::link {
 namespace {
-
-class IgnoredDiagnostics final : public FtDiagnostics {
-public:
-    void debug(const std::string&) override {}
-    void advise(const std::string&) override {}
-};
 
 // The driver calls go to the serial backend; the test sees how much each read asked for and
 // how many records each list fetch had room for.
@@ -96,23 +91,6 @@ private:
     SerialFtDriver& inner_;
 };
 
-// The parts of the program a USB link works with, around one driver.
-struct LinkStack {
-    LinkStack(FtDriver& driver, FtInputWaiter* waiter)
-        : usb(conn, rx, tx, clock, random, numberFormat, options, host, driver, waiter) {}
-
-    ConnectionState conn;
-    ReceiveState rx;
-    test::RecordingLinkHost host;
-    platform::SystemClock clock;
-    platform::PseudoRandom random;
-    platform::NumberFormat numberFormat = platform::NumberFormat::invariant();
-    LinkOptions options{.SeSoTCP_NoUSBDelay = true, .QueryDummyBranchId = false};
-    testing::SilentChannel eth;
-    Transactions tx{conn, rx, usb, eth, host, [this](int64_t ms) { clock.sleepMs(ms); }};
-    UsbLink usb;
-};
-
 class UsbLinkTest : public ::testing::Test {
 protected:
     // A simulated device on a pseudo-terminal, listed as the next bridge port.
@@ -158,7 +136,7 @@ protected:
     IgnoredDiagnostics diagnostics_;
     SerialFtDriver serial_{SerialDriverConfig{sysfs_.roots(), {}}, diagnostics_};
     ObservedDriver driver_{serial_};
-    LinkStack stack_{driver_, &driver_};
+    UsbLinkStack stack_{driver_, &driver_};
     ConnectionState& conn_ = stack_.conn;
     test::RecordingLinkHost& host_ = stack_.host;
     LinkOptions& options_ = stack_.options;
@@ -391,7 +369,7 @@ TEST_F(UsbLinkTest, BranchIdQueryGoesFirst) {
 
 TEST_F(UsbLinkTest, MissingDriverLibraryIsReportedOnEveryScan) {
     D2xxFtDriver missing("/nonexistent/libftd2xx.so");
-    LinkStack stack(missing, nullptr);
+    UsbLinkStack stack(missing, nullptr);
     stack.options.SeSoTCP_NoUSBDelay = false;
     UsbLink& link = stack.usb;
     test::RecordingLinkHost& host_ = stack.host;
@@ -486,7 +464,7 @@ public:
 
 TEST(UsbReceiver, CompletesOneFramePerCallAndReadsAtMostOneChunk) {
     QueuedBytesDriver driver;
-    LinkStack stack(driver, nullptr);
+    UsbLinkStack stack(driver, nullptr);
     stack.usb.FTDI_ComManagement(); // scan
     stack.usb.FTDI_ComManagement(); // open
     ASSERT_TRUE(stack.usb.deviceOpen());
