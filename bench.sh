@@ -7,7 +7,7 @@ cd "$(dirname "$0")"
 
 ./scripts/install-deps.sh
 source scripts/build-env.sh
-configure_main_build
+configure_main_build -DQCX_BUILD_BENCH=ON
 cmake --build build -j"$(nproc)"
 
 args=("$@")

@@ -32,7 +32,7 @@ else
 fi
 
 stage "GCC build"
-configure_main_build
+configure_main_build -DQCX_BUILD_BENCH=OFF
 cmake --build build -j"$jobs"
 
 stage "Package"
