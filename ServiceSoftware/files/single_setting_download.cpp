@@ -6,7 +6,7 @@ namespace qcx::files {
 
 namespace {
 
-constexpr std::string_view kCaption = "Send zrpar String";
+constexpr std::string_view kSendLineCaption = "Send zrpar String";
 
 // Length of the UTF-8 sequence that starts with `lead` and its code bits; 0 when `lead` cannot
 // start one.
@@ -70,7 +70,8 @@ SingleSettingDownload::SingleSettingDownload(model::FieldModel& fields,
 bool SingleSettingDownload::Send_zrpar_FileString() {
     const auto payload = singleSettingPayload(fields_.get(line_).text, kMaxLineCharacters);
     if (!payload) {
-        operatorUi_.messageBox(kCaption, "String is too long!", model::MessageIcon::Information);
+        operatorUi_.messageBox(kSendLineCaption, "String is too long!",
+                               model::MessageIcon::Information);
         return false;
     }
     const std::optional<std::string> answer = controlQuery_(*payload);
@@ -82,18 +83,19 @@ bool SingleSettingDownload::Send_zrpar_FileString() {
     const auto digit = static_cast<uint8_t>(answer->front());
     switch (link::HexToDigit(&digit)) {
     case 0:
-        operatorUi_.messageBox(kCaption, "String accepted", model::MessageIcon::Information);
+        operatorUi_.messageBox(kSendLineCaption, "String accepted",
+                               model::MessageIcon::Information);
         break;
     case 1:
         operatorUi_.messageBox(
-            kCaption,
+            kSendLineCaption,
             "CRC wrong: Possible causes:\n- The *.zrpar File has been modified\n- The firmware "
             "version is not exactly the same as it was while the *.zrpar file has been "
             "created\n- The *.zrpar File was created for an other device.",
             model::MessageIcon::Error);
         break;
     default:
-        operatorUi_.messageBox(kCaption, "Unknown feedback from microcontroller",
+        operatorUi_.messageBox(kSendLineCaption, "Unknown feedback from microcontroller",
                                model::MessageIcon::Error);
         break;
     }
