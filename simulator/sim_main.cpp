@@ -1,3 +1,4 @@
+#include "platform/stop_signals.h"
 #include "simulator/sim_device.h"
 #include "simulator/sim_options.h"
 #include "simulator/sim_server.h"
@@ -20,15 +21,8 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    // Block the stop signals before any thread starts, then wait for one of them here. A shell
-    // starts background jobs with SIGINT ignored; an ignored signal never reaches sigwait.
-    std::signal(SIGINT, SIG_DFL);
-    std::signal(SIGTERM, SIG_DFL);
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    // Block the stop signals before any thread starts, then wait for one of them here.
+    const sigset_t stopSignals = qcx::platform::blockStopSignals();
 
     SimulatorServer server;
     server.device().setConfig(options.config);

@@ -1,4 +1,5 @@
 #include "app/program_options.h"
+#include "platform/stop_signals.h"
 #include "ui/headless/headless_program.h"
 #include "ui/launch/window_module.h"
 
@@ -6,7 +7,6 @@
 #include <csignal>
 #include <cstdio>
 #include <optional>
-#include <pthread.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -20,17 +20,6 @@ std::string runningProgramPath(const char* argv0) {
         return std::string(buffer, static_cast<size_t>(n));
     }
     return argv0 != nullptr ? argv0 : "qcx-service";
-}
-
-// The stop signals are blocked before any thread starts, so that every thread inherits the
-// mask and only the front end's own wait takes them.
-sigset_t blockStopSignals() {
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-    return stopSignals;
 }
 
 #ifdef QCX_WINDOW_MODULE_FOLDER
@@ -75,7 +64,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "qcx-service: %s\n", options.error.c_str());
         return 2;
     }
-    const sigset_t stopSignals = blockStopSignals();
+    const sigset_t stopSignals = qcx::platform::blockStopSignals();
     const std::string programPath = runningProgramPath(argv[0]);
 #ifdef QCX_WINDOW_MODULE_FOLDER
     if (!options.headless && qcx::ui::windowAvailable()) {
