@@ -32,6 +32,146 @@ int createTemporary(const std::string& folder, const std::string& base, std::str
     return -1;
 }
 
+// The file a replacement writes: where a symbolic link leads, and what is there already.
+struct ReplaceTarget {
+    std::string path;
+    std::string folder;
+    std::string base;
+    bool exists = false;
+    mode_t mode = 0; // permission bits of the existing file
+};
+
+// Follows a link at `path` and checks that what it names can be replaced; the error when not.
+std::string resolveTarget(const std::string& path, ReplaceTarget& target) {
+    target.path = path;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        char resolved[PATH_MAX];
+        if (::realpath(path.c_str(), resolved) == nullptr) {
+            return systemError("cannot follow the link " + path, errno);
+        }
+        target.path = resolved;
+    }
+    target.exists = ::stat(target.path.c_str(), &st) == 0;
+    if (target.exists) {
+        if (!S_ISREG(st.st_mode)) {
+            return target.path + " is not a regular file";
+        }
+        if (::access(target.path.c_str(), W_OK) != 0) {
+            return systemError(target.path + " is write-protected", errno);
+        }
+        target.mode = st.st_mode & 07777;
+    } else if (errno != ENOENT) {
+        return systemError("cannot examine " + target.path, errno);
+    }
+
+    size_t slash = target.path.find_last_of('/');
+    target.folder = slash == std::string::npos ? "."
+                    : slash == 0               ? "/"
+                                               : target.path.substr(0, slash);
+    target.base = slash == std::string::npos ? target.path : target.path.substr(slash + 1);
+    if (target.base.empty()) {
+        return target.path + " names a folder, not a file";
+    }
+    return {};
+}
+
+// One replacement under way: its temporary file and the steps a test hook may end it at.
+class Replacement {
+public:
+    Replacement(const ReplaceTarget& target, int fd, std::string tmpPath, const ReplaceHook& hook)
+        : target_(target), fd_(fd), tmpPath_(std::move(tmpPath)), hook_(hook) {}
+
+    FileWrite run(std::string_view content) {
+        if (target_.exists && ::fchmod(fd_, target_.mode) != 0) {
+            return fail(systemError("cannot set the permissions of " + tmpPath_, errno));
+        }
+        if (step(ReplaceStep::TemporaryCreated)) {
+            return early_;
+        }
+        size_t half = content.size() / 2;
+        if (!writeAll(fd_, content.substr(0, half))) {
+            return fail(systemError("cannot write " + tmpPath_, errno));
+        }
+        if (step(ReplaceStep::HalfWritten)) {
+            return early_;
+        }
+        if (!writeAll(fd_, content.substr(half))) {
+            return fail(systemError("cannot write " + tmpPath_, errno));
+        }
+        if (step(ReplaceStep::Written)) {
+            return early_;
+        }
+        if (::fsync(fd_) != 0) {
+            return fail(systemError("cannot flush " + tmpPath_, errno));
+        }
+        if (step(ReplaceStep::Flushed)) {
+            return early_;
+        }
+        return closeAndRename();
+    }
+
+private:
+    FileWrite closeAndRename() {
+        int closeResult = ::close(fd_);
+        fd_ = -1;
+        if (closeResult != 0) {
+            return fail(systemError("cannot close " + tmpPath_, errno));
+        }
+        if (step(ReplaceStep::Closed)) {
+            return early_;
+        }
+        if (::rename(tmpPath_.c_str(), target_.path.c_str()) != 0) {
+            return fail(systemError("cannot replace " + target_.path, errno));
+        }
+        renamed_ = true;
+        if (step(ReplaceStep::Renamed)) {
+            return early_;
+        }
+        // Makes the rename itself durable.
+        int dirFd = ::open(target_.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dirFd >= 0) {
+            ::fsync(dirFd);
+            ::close(dirFd);
+        }
+        return {true, {}};
+    }
+
+    FileWrite fail(std::string message) {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+        if (!renamed_) {
+            ::unlink(tmpPath_.c_str());
+        }
+        return FileWrite{false, std::move(message)};
+    }
+
+    // True when the replacement must end at this step; what it returns is then in early_.
+    bool step(ReplaceStep s) {
+        StepOutcome outcome = hook_ ? hook_(s) : StepOutcome::Continue;
+        if (outcome == StepOutcome::Fail) {
+            early_ = fail("failed at a test step");
+            return true;
+        }
+        if (outcome == StepOutcome::Stop) {
+            if (fd_ >= 0) {
+                ::close(fd_); // what the system does for a stopped process; the file stays
+            }
+            early_ = FileWrite{false, "stopped at a test step"};
+            return true;
+        }
+        return false;
+    }
+
+    const ReplaceTarget& target_;
+    int fd_;
+    std::string tmpPath_;
+    const ReplaceHook& hook_;
+    bool renamed_ = false;
+    FileWrite early_;
+};
+
 } // namespace
 
 FileRead readWholeFile(const std::string& path) {
@@ -81,116 +221,16 @@ FileWrite replaceFile(const std::string& path, std::string_view content, const R
     if (path.empty()) {
         return {false, "no file name given"};
     }
-    std::string target = path;
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        char resolved[PATH_MAX];
-        if (::realpath(path.c_str(), resolved) == nullptr) {
-            return {false, systemError("cannot follow the link " + path, errno)};
-        }
-        target = resolved;
+    ReplaceTarget target;
+    if (std::string error = resolveTarget(path, target); !error.empty()) {
+        return {false, std::move(error)};
     }
-    bool exists = ::stat(target.c_str(), &st) == 0;
-    if (exists) {
-        if (!S_ISREG(st.st_mode)) {
-            return {false, target + " is not a regular file"};
-        }
-        if (::access(target.c_str(), W_OK) != 0) {
-            return {false, systemError(target + " is write-protected", errno)};
-        }
-    } else if (errno != ENOENT) {
-        return {false, systemError("cannot examine " + target, errno)};
-    }
-
-    size_t slash = target.find_last_of('/');
-    std::string folder = slash == std::string::npos ? "."
-                         : slash == 0               ? "/"
-                                                    : target.substr(0, slash);
-    std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-    if (base.empty()) {
-        return {false, target + " names a folder, not a file"};
-    }
-
     std::string tmpPath;
-    int fd = createTemporary(folder, base, tmpPath);
+    int fd = createTemporary(target.folder, target.base, tmpPath);
     if (fd < 0) {
-        return {false, systemError("cannot create a file in " + folder, errno)};
+        return {false, systemError("cannot create a file in " + target.folder, errno)};
     }
-    bool renamed = false;
-    auto fail = [&](std::string message) {
-        if (fd >= 0) {
-            ::close(fd);
-        }
-        if (!renamed) {
-            ::unlink(tmpPath.c_str());
-        }
-        return FileWrite{false, std::move(message)};
-    };
-    FileWrite early;
-    // Returns true when the replacement must end at this step.
-    auto step = [&](ReplaceStep s) {
-        StepOutcome outcome = hook ? hook(s) : StepOutcome::Continue;
-        if (outcome == StepOutcome::Fail) {
-            early = fail("failed at a test step");
-            return true;
-        }
-        if (outcome == StepOutcome::Stop) {
-            if (fd >= 0) {
-                ::close(fd); // what the system does for a stopped process; the file stays
-            }
-            early = FileWrite{false, "stopped at a test step"};
-            return true;
-        }
-        return false;
-    };
-
-    if (exists && ::fchmod(fd, st.st_mode & 07777) != 0) {
-        return fail(systemError("cannot set the permissions of " + tmpPath, errno));
-    }
-    if (step(ReplaceStep::TemporaryCreated)) {
-        return early;
-    }
-    size_t half = content.size() / 2;
-    if (!writeAll(fd, content.substr(0, half))) {
-        return fail(systemError("cannot write " + tmpPath, errno));
-    }
-    if (step(ReplaceStep::HalfWritten)) {
-        return early;
-    }
-    if (!writeAll(fd, content.substr(half))) {
-        return fail(systemError("cannot write " + tmpPath, errno));
-    }
-    if (step(ReplaceStep::Written)) {
-        return early;
-    }
-    if (::fsync(fd) != 0) {
-        return fail(systemError("cannot flush " + tmpPath, errno));
-    }
-    if (step(ReplaceStep::Flushed)) {
-        return early;
-    }
-    int closeResult = ::close(fd);
-    fd = -1;
-    if (closeResult != 0) {
-        return fail(systemError("cannot close " + tmpPath, errno));
-    }
-    if (step(ReplaceStep::Closed)) {
-        return early;
-    }
-    if (::rename(tmpPath.c_str(), target.c_str()) != 0) {
-        return fail(systemError("cannot replace " + target, errno));
-    }
-    renamed = true;
-    if (step(ReplaceStep::Renamed)) {
-        return early;
-    }
-    // Makes the rename itself durable.
-    int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
-    return {true, {}};
+    return Replacement(target, fd, std::move(tmpPath), hook).run(content);
 }
 
 } // namespace qcx::files
