@@ -16,6 +16,7 @@
 #include "firmware/firmware_file_choice.h"
 #include "link/connection_state.h"
 #include "link/eth/eth_link.h"
+#include "link/link_context.h"
 #include "link/link_host.h"
 #include "link/link_options.h"
 #include "link/receive_state.h"
@@ -101,6 +102,8 @@ public:
     ConnectionSupervisor supervisor;
     link::UsbDiagnostics usbDiagnostics{supervisor};
     link::UsbDriver usbDriver;
+    // What both links work with.
+    link::LinkContext linkContext;
     link::EthLink eth;
     link::UsbLink usb;
     link::Transactions tx;

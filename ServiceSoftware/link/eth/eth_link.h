@@ -2,6 +2,7 @@
 
 #include "link/connection_state.h"
 #include "link/link_channel.h"
+#include "link/link_context.h"
 #include "link/link_host.h"
 #include "link/receive_state.h"
 #include "platform/clock.h"
@@ -29,9 +30,10 @@ enum class EthState : uint32_t {
 class EthLink final : public LinkChannel {
 public:
     // `lookup` finds the addresses of a host name; it runs on a helper thread.
-    EthLink(ConnectionState& conn, ReceiveState& rx, Transactions& tx, platform::Clock& clock,
-            LinkHost& host, platform::NameLookup lookup = platform::systemNameLookup())
-        : conn_(conn), rx_(rx), tx_(tx), clock_(clock), host_(host), ETHCom(std::move(lookup)) {}
+    explicit EthLink(const LinkContext& context,
+                     platform::NameLookup lookup = platform::systemNameLookup())
+        : conn_(context.conn), rx_(context.rx), tx_(context.tx), clock_(context.clock),
+          host_(context.host), ETHCom(std::move(lookup)) {}
 
     // Advances the connection state machine by one step; called once per service cycle.
     void ETH_ComManagement();

@@ -31,12 +31,10 @@ constexpr uint8_t kLatencyTimerMs = 1;
 
 } // namespace
 
-UsbLink::UsbLink(ConnectionState& conn, ReceiveState& rx, Transactions& tx, platform::Clock& clock,
-                 platform::PseudoRandom& random, const platform::NumberFormat& numberFormat,
-                 const LinkOptions& options, LinkHost& host, FtDriver& driver,
-                 FtInputWaiter* waiter)
-    : conn_(conn), rx_(rx), tx_(tx), clock_(clock), random_(random), numberFormat_(numberFormat),
-      options_(options), host_(host), driver_(driver), waiter_(waiter) {}
+UsbLink::UsbLink(const LinkContext& context, FtDriver& driver, FtInputWaiter* waiter)
+    : conn_(context.conn), rx_(context.rx), tx_(context.tx), clock_(context.clock),
+      random_(context.random), numberFormat_(context.numberFormat), options_(context.options),
+      host_(context.host), driver_(driver), waiter_(waiter) {}
 
 void UsbLink::FTDI_ComManagement() {
     readSpeeds();

@@ -2,6 +2,7 @@
 
 #include "link/connection_state.h"
 #include "link/link_channel.h"
+#include "link/link_context.h"
 #include "link/link_host.h"
 #include "link/link_options.h"
 #include "link/receive_state.h"
@@ -39,9 +40,7 @@ inline constexpr uint32_t kDefaultHighSpeed = 1000000;
 class UsbLink final : public LinkChannel {
 public:
     // `waiter`: lets a transaction wait on the port instead of sleeping; may be null.
-    UsbLink(ConnectionState& conn, ReceiveState& rx, Transactions& tx, platform::Clock& clock,
-            platform::PseudoRandom& random, const platform::NumberFormat& numberFormat,
-            const LinkOptions& options, LinkHost& host, FtDriver& driver, FtInputWaiter* waiter);
+    UsbLink(const LinkContext& context, FtDriver& driver, FtInputWaiter* waiter);
 
     // Advances the state machine by one step; called once per service cycle.
     void FTDI_ComManagement();

@@ -160,7 +160,7 @@ protected:
     LinkOptions options;
     testing::SilentChannel eth;
     Transactions tx{conn, rx, usb, eth, host, [this](int64_t ms) { clock.sleepMs(ms); }};
-    UsbLink usb{conn, rx, tx, clock, random, numberFormat, options, host, bridge, nullptr};
+    UsbLink usb{{conn, rx, tx, clock, host, random, numberFormat, options}, bridge, nullptr};
 };
 
 TEST_F(UsbLinkScriptTest, DriverFailuresWhileScanningAreShownInRedAndScannedAgain) {

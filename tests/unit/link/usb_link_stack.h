@@ -28,7 +28,7 @@ public:
 
 struct UsbLinkStack {
     UsbLinkStack(FtDriver& driver, FtInputWaiter* waiter)
-        : usb(conn, rx, tx, clock, random, numberFormat, options, host, driver, waiter) {}
+        : usb({conn, rx, tx, clock, host, random, numberFormat, options}, driver, waiter) {}
 
     ConnectionState conn;
     ReceiveState rx;
