@@ -6,6 +6,7 @@
 #include "model/operator_interface.h"
 #include "platform/clock.h"
 #include "simulator/sim_server.h"
+#include "support/core_internals.h"
 #include "support/null_operator.h"
 #include "support/wait_until.h"
 
@@ -54,7 +55,8 @@ void BM_ServiceCycleConnected(benchmark::State& state) {
     }
     platform::SystemClock clock;
     test::NullOperator ui;
-    app::ServiceCore core(clock, ui, "/usr/bin/qcx-service");
+    app::ServiceCore serviceCore(clock, ui, "/usr/bin/qcx-service");
+    qcx::test::CoreInternals core(serviceCore);
     // The cycle is driven here, on this thread; the core's own timers are never run.
     core.Form1_Load({"qcx-service", "/IP", "127.0.0.1:" + std::to_string(simulator.port())});
     if (!test::stepUntil([&] { return core.conn.gbServiceComOK; },
@@ -100,7 +102,8 @@ BENCHMARK(BM_ServiceCycleConnected)->UseManualTime()->Unit(benchmark::kMicroseco
 void BM_ValidationPass(benchmark::State& state) {
     platform::SystemClock clock;
     test::NullOperator ui;
-    app::ServiceCore core(clock, ui, "/usr/bin/qcx-service");
+    app::ServiceCore serviceCore(clock, ui, "/usr/bin/qcx-service");
+    qcx::test::CoreInternals core(serviceCore);
     for (uint32_t i = 0; i < 110; ++i) {
         core.limitStore.PAR_LimitStoreSaveNewLimit(0x7F000000 + i, 1, {1, 0, 100});
     }

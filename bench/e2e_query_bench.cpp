@@ -5,6 +5,7 @@
 #include "one_processor.h"
 #include "platform/clock.h"
 #include "simulator/sim_server.h"
+#include "support/core_internals.h"
 #include "support/null_operator.h"
 
 #include <algorithm>
@@ -110,7 +111,8 @@ int main() {
     }
     qcx::platform::SystemClock clock;
     qcx::test::NullOperator op;
-    qcx::app::ServiceCore core(clock, op, "e2e_query_bench");
+    qcx::app::ServiceCore serviceCore(clock, op, "e2e_query_bench");
+    qcx::test::CoreInternals core(serviceCore);
     core.Form1_Load({"e2e_query_bench", "/IP", "127.0.0.1:" + std::to_string(simulator.port())});
     for (int cycle = 0; cycle < 100 && !core.conn.FTDI_Connected; ++cycle) {
         core.eth.ETH_ComManagement();

@@ -13,6 +13,7 @@
 #include "simulator/sim_device.h"
 #include "simulator/sim_serial_wire.h"
 #include "simulator/sim_server.h"
+#include "support/core_internals.h"
 #include "support/intel_hex.h"
 #include "support/null_operator.h"
 #include "support/wait_until.h"
@@ -165,8 +166,8 @@ std::optional<Result> runUpdates(
     const std::function<double()>& carried = nullptr) {
     qcx::platform::SystemClock clock;
     qcx::test::NullOperator op;
-    qcx::app::ServiceCore core(clock, op, "firmware_update_bench",
-                               qcx::platform::systemNameLookup(), usb);
+    qcx::app::ServiceCore serviceCore(clock, op, "firmware_update_bench", {.usbDriver = usb});
+    qcx::test::CoreInternals core(serviceCore);
     core.backup.setFolder(""); // no backups of the bench's device
     UpdateTimes times(core.fields, mark);
     core.fields.setObserver(&times);

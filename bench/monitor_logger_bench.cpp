@@ -10,6 +10,7 @@
 #include "params/value_codec.h"
 #include "platform/number_format.h"
 #include "simulator/sim_parameters.h"
+#include "support/core_internals.h"
 #include "support/null_operator.h"
 
 #include <benchmark/benchmark.h>
@@ -124,7 +125,8 @@ void BM_MonitorLogTick(benchmark::State& state) {
     device.load(sim::simParameterTable());
     platform::ManualClock clock;
     test::NullOperator ui;
-    app::ServiceCore core(clock, ui, "/usr/bin/qcx-service");
+    app::ServiceCore serviceCore(clock, ui, "/usr/bin/qcx-service");
+    qcx::test::CoreInternals core(serviceCore);
     std::vector<std::string> values;
     sampleRow(columns, device, core.numberFormat, 0.0, values);
     for (size_t c = 1; c < columns.size(); ++c) {

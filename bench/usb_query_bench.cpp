@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "simulator/sim_serial_wire.h"
 #include "simulator/sim_server.h"
+#include "support/core_internals.h"
 #include "support/null_operator.h"
 #include "support/wait_until.h"
 
@@ -58,8 +59,8 @@ bool runAt(uint32_t speed, int transactions, int rounds) {
     usb.serial.extraPorts = {simulator.ptyPath()};
     qcx::platform::SystemClock clock;
     qcx::test::NullOperator op;
-    qcx::app::ServiceCore core(clock, op, "usb_query_bench", qcx::platform::systemNameLookup(),
-                               usb);
+    qcx::app::ServiceCore serviceCore(clock, op, "usb_query_bench", {.usbDriver = usb});
+    qcx::test::CoreInternals core(serviceCore);
     core.Form1_Load(
         {"usb_query_bench", "/NoUSBDelay", "/LoSpeed", "57600", "/HiSpeed", std::to_string(speed)});
     if (!qcx::test::stepUntil([&] { return core.conn.gbServiceComOK; },

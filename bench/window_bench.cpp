@@ -99,8 +99,7 @@ int main(int argc, char** argv) {
     qcx::sim::SimFaults slow;
     slow.delayMs = 3000;
     program.simulator()->device().setFaults(slow);
-    qcx::app::Application& application = program.application();
-    application.post([&application] { application.core().button_ReadConfig_Click(); });
+    program.port().post([&program] { program.coreForTests().button_ReadConfig_Click(); });
 
     QElapsedTimer probeClock;
     probeClock.start();

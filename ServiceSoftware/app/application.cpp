@@ -8,26 +8,19 @@ Application::Application(platform::Clock& clock, std::string programPath, Progra
                          model::OperatorInterface& operatorUi, platform::NameLookup nameLookup,
                          TrendSink* chart)
     : options_(std::move(options)),
-      core_(clock, operatorUi, std::move(programPath), std::move(nameLookup), options_.usbDriver) {
-    core_.remoteOptions.bindAddress = options_.remoteBind;
-    if (chart != nullptr) {
-        chartFeed_.emplace(
-            core_.fields, core_.numberFormat, clock, [this] { return core_.conn.gbServiceComOK; },
-            *chart);
-        core_.timer_ChartRun.setHandler([this] { chartFeed_->timer_ChartRun_Tick(); });
-    }
-}
+      core_(clock, operatorUi, std::move(programPath),
+            {std::move(nameLookup), options_.usbDriver, options_.remoteBind, chart}) {}
 
 Application::~Application() {
     stop();
 }
 
 void Application::start() {
-    thread_ = std::thread([this] { core_.loop.run(); });
-    core_.loop.post([this] {
+    thread_ = std::thread([this] { core_.loop().run(); });
+    core_.loop().post([this] {
         core_.Form1_Load(options_.deviceArgs);
         if (!options_.monitorLogPath.empty()) {
-            core_.monitorLogger.startLiveLog(options_.monitorLogPath);
+            core_.startLiveLog(options_.monitorLogPath);
         }
     });
 }
@@ -36,15 +29,15 @@ void Application::stop() {
     if (!thread_.joinable()) {
         return;
     }
-    core_.loop.post([this] {
+    core_.loop().post([this] {
         core_.Form1_FormClosing();
-        core_.loop.quit();
+        core_.loop().quit();
     });
     thread_.join();
 }
 
 void Application::post(std::function<void()> task) {
-    core_.loop.post(std::move(task));
+    core_.loop().post(std::move(task));
 }
 
 void Application::runOnCore(const std::function<void()>& task) {
@@ -53,7 +46,7 @@ void Application::runOnCore(const std::function<void()>& task) {
         return;
     }
     std::promise<void> done;
-    core_.loop.post([&] {
+    core_.loop().post([&] {
         task();
         done.set_value();
     });

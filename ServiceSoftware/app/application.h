@@ -2,13 +2,13 @@
 
 #include "app/chart_feed.h"
 #include "app/front_end_port.h"
+#include "app/login.h"
 #include "app/program_options.h"
 #include "app/service_core.h"
 #include "model/operator_interface.h"
 #include "platform/clock.h"
 
 #include <functional>
-#include <optional>
 #include <string>
 #include <thread>
 
@@ -29,9 +29,9 @@ public:
     Application& operator=(const Application&) = delete;
 
     // FrontEndPort
-    model::FieldModel& fields() override { return core_.fields; }
-    OperatorActions& actions() override { return core_.actions; }
-    EventLoop& loop() override { return core_.loop; }
+    model::FieldModel& fields() override { return core_.fields(); }
+    OperatorActions& actions() override { return core_.actions(); }
+    EventLoop& loop() override { return core_.loop(); }
     void start() override;
     void stop() override;
     void post(std::function<void()> task) override;
@@ -40,13 +40,15 @@ public:
     // Runs `task` with the whole core on the core thread and waits for it; for tests.
     void runOnCore(const std::function<void(ServiceCore&)>& task);
 
+    // The login, whose pass word the start-up sets before the core thread starts.
+    Login& login() { return core_.login(); }
+    // The whole core, for tests of the whole program.
     ServiceCore& core() { return core_; }
     const ProgramOptions& options() const { return options_; }
 
 private:
     ProgramOptions options_;
     ServiceCore core_;
-    std::optional<ChartFeed> chartFeed_;
     std::thread thread_;
 };
 

@@ -15,43 +15,43 @@ struct ButtonAction {
     void (*press)(ServiceCore&);
 };
 
-// The buttons of the window and what each does. A button sets a request flag for the service
-// cycle or runs a file action at once, never a device exchange of its own.
-constexpr ButtonAction kButtons[] = {
-    {"button_ReadConfig", [](ServiceCore& c) { c.button_ReadConfig_Click(); }},
-    {"button_WriteConfig", [](ServiceCore& c) { c.button_WriteConfig_Click(); }},
-    {"button_Reset", [](ServiceCore& c) { c.button_Reset_Click(); }},
-    {"button_ImportConfig", [](ServiceCore& c) { c.iniConfig.ImportIniConfig(); }},
-    {"button_ExportConfig", [](ServiceCore& c) { c.iniConfig.ExportIniConfig(); }},
-    {"button_SetDeviceAddressForServiceCom",
-     [](ServiceCore& c) { c.button_SetDeviceAddressForServiceCom_Click(); }},
-    {"button_SetAddress_Set", [](ServiceCore& c) { c.commands.button_SetAddress_Set_Click(); }},
-    {"button_ParRead", [](ServiceCore& c) { c.controlTools.button_ParRead_Click(); }},
-    {"button_SetAsFloat32Param",
-     [](ServiceCore& c) { c.controlTools.button_SetAsFloat32Param_Click(); }},
-    {"button_SetAsint32Param",
-     [](ServiceCore& c) { c.controlTools.button_SetAsint32Param_Click(); }},
-    {"button_ResetDevice", [](ServiceCore& c) { c.controlTools.button_ResetDevice_Click(); }},
-    {"button_ZrParCom_ReadLimit",
-     [](ServiceCore& c) { c.controlTools.button_ZrParCom_ReadLimit_Click(); }},
-    {"button_login", [](ServiceCore& c) { c.login.button_login_Click(); }},
-    {"button_create_zrparFile", [](ServiceCore& c) { c.settingsDump.CreateFile_zrpar(); }},
-    {"button_Send_zrpar_String",
-     [](ServiceCore& c) { c.controlTools.bgButton_zrpar_File_String = true; }},
-    {"button_SetMonitorlogIntervall",
-     [](ServiceCore& c) { c.monitorLogger.CSV_ChangeLogInterval(); }},
-    {"button_ExportLoggedDataToCSV", [](ServiceCore& c) { c.monitorLogger.ExportCSV(); }},
-    {"button_ClearMonitorData", [](ServiceCore& c) { c.monitorLogger.CSV_ClearData(); }},
-    {"button_LoadHex", [](ServiceCore& c) { c.firmwareFile.LoadHexFile(); }},
-    {"button_UpdateDevice", [](ServiceCore& c) { c.bootloader.button_UpdateDevice_Click(); }},
-};
-
 } // namespace
 
-OperatorActions::OperatorActions(ServiceCore& core) : fields_(core.fields) {
+OperatorActions::OperatorActions(ServiceCore& core) : fields_(core.fields_) {
+    // The buttons of the window and what each does (here, where the core's parts are in reach). A
+    // button sets a request flag for the service cycle or runs a file action at once, never a
+    // device exchange of its own.
+    static constexpr ButtonAction kButtons[] = {
+        {"button_ReadConfig", [](ServiceCore& c) { c.button_ReadConfig_Click(); }},
+        {"button_WriteConfig", [](ServiceCore& c) { c.button_WriteConfig_Click(); }},
+        {"button_Reset", [](ServiceCore& c) { c.button_Reset_Click(); }},
+        {"button_ImportConfig", [](ServiceCore& c) { c.iniConfig.ImportIniConfig(); }},
+        {"button_ExportConfig", [](ServiceCore& c) { c.iniConfig.ExportIniConfig(); }},
+        {"button_SetDeviceAddressForServiceCom",
+         [](ServiceCore& c) { c.button_SetDeviceAddressForServiceCom_Click(); }},
+        {"button_SetAddress_Set", [](ServiceCore& c) { c.commands.button_SetAddress_Set_Click(); }},
+        {"button_ParRead", [](ServiceCore& c) { c.controlTools.button_ParRead_Click(); }},
+        {"button_SetAsFloat32Param",
+         [](ServiceCore& c) { c.controlTools.button_SetAsFloat32Param_Click(); }},
+        {"button_SetAsint32Param",
+         [](ServiceCore& c) { c.controlTools.button_SetAsint32Param_Click(); }},
+        {"button_ResetDevice", [](ServiceCore& c) { c.controlTools.button_ResetDevice_Click(); }},
+        {"button_ZrParCom_ReadLimit",
+         [](ServiceCore& c) { c.controlTools.button_ZrParCom_ReadLimit_Click(); }},
+        {"button_login", [](ServiceCore& c) { c.login_.button_login_Click(); }},
+        {"button_create_zrparFile", [](ServiceCore& c) { c.settingsDump.CreateFile_zrpar(); }},
+        {"button_Send_zrpar_String",
+         [](ServiceCore& c) { c.controlTools.bgButton_zrpar_File_String = true; }},
+        {"button_SetMonitorlogIntervall",
+         [](ServiceCore& c) { c.monitorLogger.CSV_ChangeLogInterval(); }},
+        {"button_ExportLoggedDataToCSV", [](ServiceCore& c) { c.monitorLogger.ExportCSV(); }},
+        {"button_ClearMonitorData", [](ServiceCore& c) { c.monitorLogger.CSV_ClearData(); }},
+        {"button_LoadHex", [](ServiceCore& c) { c.firmwareFile.LoadHexFile(); }},
+        {"button_UpdateDevice", [](ServiceCore& c) { c.bootloader.button_UpdateDevice_Click(); }},
+    };
     for (const ButtonAction& action : kButtons) {
         auto press = action.press;
-        pressHandlers_[core.fields.id(action.button)] = [&core, press] { press(core); };
+        pressHandlers_[core.fields_.id(action.button)] = [&core, press] { press(core); };
     }
     for (model::FieldId button : core.deviceStatus.copyButtons()) {
         pressHandlers_[button] = [&core, button] {

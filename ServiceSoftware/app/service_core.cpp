@@ -5,53 +5,60 @@
 namespace qcx::app {
 
 ServiceCore::ServiceCore(platform::Clock& clock_, model::OperatorInterface& operatorUi_,
-                         std::string programPath_, platform::NameLookup nameLookup,
-                         const link::UsbDriverSettings& usbDriver_)
+                         std::string programPath_, CoreSettings settings)
     : clock(clock_), operatorUi(operatorUi_), programPath(std::move(programPath_)),
-      numberFormat(platform::NumberFormat::fromLocale()), loop(clock_),
-      supervisor({fields, ids, conn, operatorUi_, timer_com, eth, usb, binding, commands},
+      numberFormat(platform::NumberFormat::fromLocale()), remoteOptions{.bindAddress = std::move(
+                                                                            settings.remoteBind)},
+      loop_(clock_),
+      supervisor({fields_, ids, conn, operatorUi_, timer_com, eth, usb, binding, commands},
                  programFileName()),
-      usbDriver(link::makeUsbDriver(usbDriver_, usbDiagnostics)),
+      usbDriver(link::makeUsbDriver(settings.usbDriver, usbDiagnostics)),
       linkContext{conn, rx, tx, clock_, supervisor, random, numberFormat, linkOptions},
-      eth(linkContext, std::move(nameLookup)), usb(linkContext, *usbDriver.calls, usbDriver.waiter),
+      eth(linkContext, std::move(settings.nameLookup)),
+      usb(linkContext, *usbDriver.calls, usbDriver.waiter),
       tx(conn, rx, usb, eth, supervisor, [this](int64_t ms) { clock.sleepMs(ms); }),
-      commands(tx, rx, supervisor, fields, operatorUi_), limitStore(operatorUi_),
-      settingsDump(fields, numberFormat, operatorUi_, link::kIdentificationText,
+      commands(tx, rx, supervisor, fields_, operatorUi_), limitStore(operatorUi_),
+      settingsDump(fields_, numberFormat, operatorUi_, link::kIdentificationText,
                    [this] {
                        binding.PAR_Config(params::PassMode::PassFrameOnly);
                        binding.PAR_Config(params::PassMode::SettingsDump);
                    }),
-      monitorLogger(fields, clock_, numberFormat, operatorUi_,
+      monitorLogger(fields_, clock_, numberFormat, operatorUi_,
                     [this] { binding.PAR_Config(params::PassMode::LogMonitor); }),
-      binding({fields, limitStore, commands, tx, rx, supervisor, conn, numberFormat, &monitorLogger,
-               &settingsDump}),
-      iniConfig(fields, operatorUi_, binding, numberFormat, supervisor),
+      binding({fields_, limitStore, commands, tx, rx, supervisor, conn, numberFormat,
+               &monitorLogger, &settingsDump, &iniConfig}),
+      iniConfig(fields_, operatorUi_, binding, numberFormat, supervisor),
       singleSettingDownload(
-          fields, operatorUi_, [this](std::string_view payload) { return controlQuery(payload); },
+          fields_, operatorUi_, [this](std::string_view payload) { return controlQuery(payload); },
           [this] { supervisor.CommError(); }),
-      backup(iniConfig, conn, fields, operatorUi_, supervisor, clock_),
-      deviceStatus(fields, commands, conn),
-      controlTools(tx, rx, supervisor, fields, numberFormat,
+      backup(iniConfig, conn, fields_, operatorUi_, supervisor, clock_),
+      deviceStatus(fields_, commands, conn),
+      controlTools(tx, rx, supervisor, fields_, numberFormat,
                    [this] { singleSettingDownload.Send_zrpar_FileString(); }),
-      bootloader({tx, rx, fields, operatorUi_, supervisor,
+      bootloader({tx, rx, fields_, operatorUi_, supervisor,
                   [this](uint32_t ms) { supervisor.setCycleInterval(ms); },
                   [this] { return static_cast<uint32_t>(usb.FTDI_GetTimeToWaitForUSB()); },
                   [this] { backup.beforeUpdate(); }}),
-      firmwareFile(fields, operatorUi_),
-      remoteContext(fields, binding, requests, conn, iniConfig, controlTools, bootloader),
+      firmwareFile(fields_, operatorUi_),
+      remoteContext(fields_, binding, requests, conn, iniConfig, controlTools, bootloader),
       remoteServer(remoteContext, remoteOptions),
-      cycle({fields, ids, conn, requests, operatorUi_, supervisor, timer_com, eth, usb, tx, binding,
-             commands, bootloader, controlTools, deviceStatus, remoteServer}) {
+      cycle({fields_, ids, conn, requests, operatorUi_, supervisor, timer_com, eth, usb, tx,
+             binding, commands, bootloader, controlTools, deviceStatus, remoteServer}) {
     // The first transaction number is the generator's first value, drawn before any seed.
     tx.communicationSequenceNumber = static_cast<uint16_t>(random.next());
     timer_com.setHandler([this] { cycle.CommunicationManagement(); });
-    loop.addTimer(timer_com);
+    loop_.addTimer(timer_com);
     timer_SaveMoniData.setHandler([this] { monitorLogger.CSV_SaveMonitorData_Run(); });
     // The logger and the chart go on sampling while a message box waits for the operator.
     timer_SaveMoniData.setRunsDuringDialogs(true);
     timer_ChartRun.setRunsDuringDialogs(true);
-    loop.addTimer(timer_SaveMoniData);
-    loop.addTimer(timer_ChartRun);
+    loop_.addTimer(timer_SaveMoniData);
+    loop_.addTimer(timer_ChartRun);
+    if (settings.chart != nullptr) {
+        chartFeed.emplace(
+            fields_, numberFormat, clock_, [this] { return conn.gbServiceComOK; }, *settings.chart);
+        timer_ChartRun.setHandler([this] { chartFeed->timer_ChartRun_Tick(); });
+    }
 }
 
 std::optional<std::string> ServiceCore::controlQuery(std::string_view payload) {

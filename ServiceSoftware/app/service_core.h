@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/chart_feed.h"
 #include "app/configuration_backup.h"
 #include "app/connection_supervisor.h"
 #include "app/core_fields.h"
@@ -42,33 +43,61 @@
 #include <string_view>
 #include <vector>
 
+namespace qcx::test {
+struct CoreInternals;
+} // namespace qcx::test
+
 namespace qcx::app {
+
+// What the program is started with that its parts take when they are built.
+struct CoreSettings {
+    // Finds the addresses of the Ethernet link's host names.
+    platform::NameLookup nameLookup = platform::systemNameLookup();
+    // The driver the USB link reaches the bridge through.
+    link::UsbDriverSettings usbDriver;
+    // The address the remote interface listens on once it is switched on.
+    std::string remoteBind = "127.0.0.1";
+    // With a sink, the trend chart's samples go there on every tick of the chart timer.
+    TrendSink* chart = nullptr;
+};
 
 // The application object: owns the window-field model, the process-wide state and every part
 // of the program, and wires each part to the narrow context it uses; every connection between
-// two parts is made here, in the constructor. The parts run on the core's event loop thread.
+// two parts is made here, in the constructor. The parts run on the core's event loop thread
+// and stay private: a front end reaches the core through the few accessors below.
 class ServiceCore final {
 public:
     // Resolves every field name the parts use; an unknown name throws std::out_of_range naming
-    // it, so that a misspelt name stops the start-up. `nameLookup` finds the addresses of the
-    // Ethernet link's host names; `usbDriver` is the driver the USB link reaches the bridge
-    // through.
+    // it, so that a misspelt name stops the start-up.
     ServiceCore(platform::Clock& clock, model::OperatorInterface& operatorUi,
-                std::string programPath,
-                platform::NameLookup nameLookup = platform::systemNameLookup(),
-                const link::UsbDriverSettings& usbDriver = {});
+                std::string programPath, CoreSettings settings = {});
     ServiceCore(const ServiceCore&) = delete;
     ServiceCore& operator=(const ServiceCore&) = delete;
 
     // Start-up sequence after the window exists; `args` is the full argument list, program first.
     void Form1_Load(const std::vector<std::string>& args);
     void Form1_FormClosing();
+    // Writes every monitor sample to the file at `path` as well, from now on.
+    void startLiveLog(const std::string& path) { monitorLogger.startLiveLog(path); }
 
     // Operator actions of the frame's buttons.
     void button_ReadConfig_Click() { requests.gbButton_ReadConfig_Clicked = true; }
     void button_WriteConfig_Click() { requests.gbButton_WriteConfig_Clicked = true; }
     void button_Reset_Click() { requests.gbButton_Reset = true; }
     void button_SetDeviceAddressForServiceCom_Click() { supervisor.ChangeServiceCommunication(); }
+
+    // What a front end works with: the field model, the operator actions, the event loop the
+    // core runs on, and the login.
+    model::FieldModel& fields() { return fields_; }
+    OperatorActions& actions() { return actions_; }
+    EventLoop& loop() { return loop_; }
+    Login& login() { return login_; }
+
+private:
+    // The operator actions press the buttons of the parts.
+    friend class OperatorActions;
+    // Tests of the whole program look at the parts.
+    friend struct test::CoreInternals;
 
     // A control-channel query of the single-setting download: the answer, or nothing when the
     // exchange failed.
@@ -82,8 +111,8 @@ public:
     platform::Clock& clock;
     model::OperatorInterface& operatorUi;
     std::string programPath;
-    model::FieldModel fields;
-    const CoreFields ids{fields};
+    model::FieldModel fields_;
+    const CoreFields ids{fields_};
     platform::NumberFormat numberFormat;
     platform::PseudoRandom random;
     link::ConnectionState conn;
@@ -93,7 +122,7 @@ public:
     remote::RemoteServer::Options remoteOptions;
     uint32_t gucTimerRes = 7777;
 
-    EventLoop loop;
+    EventLoop loop_;
     CoreTimer timer_com{"timer_com", 100};
     CoreTimer timer_SaveMoniData{"timer_SaveMoniData", 500};
     CoreTimer timer_ChartRun{"timer_ChartRun", 500};
@@ -109,7 +138,8 @@ public:
     link::Transactions tx;
     params::ServiceCommands commands;
     params::LimitStore limitStore;
-    // The binding pass puts the dump's and the log's values into these two.
+    // The binding pass puts the dump's and the log's values into these two, and hands the
+    // configuration file the rows of its passes.
     files::SettingsDump settingsDump;
     files::MonitorLogger monitorLogger;
     params::BindingPass binding;
@@ -123,8 +153,9 @@ public:
     remote::RemoteContext remoteContext;
     remote::RemoteServer remoteServer;
     ServiceCycle cycle;
-    Login login{fields, std::string(OperatorSettings::kDefaultPassWord)};
-    OperatorActions actions{*this};
+    std::optional<ChartFeed> chartFeed;
+    Login login_{fields_, std::string(OperatorSettings::kDefaultPassWord)};
+    OperatorActions actions_{*this};
 };
 
 } // namespace qcx::app

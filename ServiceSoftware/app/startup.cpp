@@ -8,22 +8,22 @@ namespace qcx::app {
 
 void ServiceCore::Form1_Load(const std::vector<std::string>& args) {
     firmwareFile.BootloaderPresetHexFile(programFolder());
-    supervisor.ServiceSWName = fields.get(ids.window).text;
-    fields.setSelectedIndex(ids.connectionChoice, 0);
+    supervisor.ServiceSWName = fields_.get(ids.window).text;
+    fields_.setSelectedIndex(ids.connectionChoice, 0);
 
     const CommandLine cl = parseCommandLine(args);
     if (cl.ethernetAddress) {
-        fields.setText(ids.ethernetAddressEntry, *cl.ethernetAddress);
-        fields.setSelectedIndex(ids.connectionChoice, 1);
+        fields_.setText(ids.ethernetAddressEntry, *cl.ethernetAddress);
+        fields_.setSelectedIndex(ids.connectionChoice, 1);
     }
     if (cl.deviceAddress) {
-        fields.setText(ids.deviceAddressEntry, *cl.deviceAddress);
+        fields_.setText(ids.deviceAddressEntry, *cl.deviceAddress);
     }
     if (cl.initialSpeed) {
-        fields.setText(ids.initialSpeed, *cl.initialSpeed);
+        fields_.setText(ids.initialSpeed, *cl.initialSpeed);
     }
     if (cl.highSpeed) {
-        fields.setText(ids.highSpeed, *cl.highSpeed);
+        fields_.setText(ids.highSpeed, *cl.highSpeed);
     }
     linkOptions.SeSoTCP_NoUSBDelay = linkOptions.SeSoTCP_NoUSBDelay || cl.noUsbDelay;
     linkOptions.QueryDummyBranchId = linkOptions.QueryDummyBranchId || cl.dummyBranchId;
@@ -46,9 +46,9 @@ void ServiceCore::Form1_Load(const std::vector<std::string>& args) {
 
     // The service pages stay out of sight until a login.
     auto removePage = [this](model::FieldId tabControl, std::string_view page) {
-        std::vector<std::string> pages = fields.get(tabControl).items;
+        std::vector<std::string> pages = fields_.get(tabControl).items;
         std::erase(pages, page);
-        fields.setItems(tabControl, std::move(pages));
+        fields_.setItems(tabControl, std::move(pages));
     };
     removePage(ids.mainTabs, "tabPage_Debug");
     removePage(ids.mainTabs, "tabPage_ZR");

@@ -57,9 +57,7 @@ IniConfig::IniConfig(model::FieldModel& fields, model::OperatorInterface& operat
                      params::BindingPass& binding, const platform::NumberFormat& numberFormat,
                      link::CommReporter& debug)
     : fields_(fields), operatorUi_(operatorUi), binding_(binding), numberFormat_(numberFormat),
-      debug_(debug), serialNumber_(fields.id(kSerialKey)) {
-    binding_.setIniRowHandler(this);
-}
+      debug_(debug), serialNumber_(fields.id(kSerialKey)) {}
 
 std::optional<std::string> IniConfig::setIniPath(std::string_view path) {
     if (auto refusal = iniPathRefusal(path)) {

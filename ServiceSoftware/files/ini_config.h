@@ -38,7 +38,7 @@ struct IniResult {
 // once and an export replaces it once, as a whole, when the pass has ended.
 class IniConfig final : public params::IniRowHandler {
 public:
-    // Takes the rows of `binding`'s import and export passes from construction on.
+    // Runs `binding`'s import and export passes; the binding pass hands it their rows.
     IniConfig(model::FieldModel& fields, model::OperatorInterface& operatorUi,
               params::BindingPass& binding, const platform::NumberFormat& numberFormat,
               link::CommReporter& debug);

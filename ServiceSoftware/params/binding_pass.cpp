@@ -28,7 +28,7 @@ BindingPass::BindingPass(const BindingContext& context)
       gpio_(context.fields), status_(context.fields.id("label_status")),
       errorNumber_(context.fields.id("label_CurrentErrorNumber")),
       errorDescription_(context.fields.id("label_ErrorDescription")), log_(context.monitorLog),
-      dump_(context.settingsDump) {
+      dump_(context.settingsDump), ini_(context.iniRows) {
     const model::FieldModel& fields = context.fields;
     for (const BindingRow& row : bindingTable()) {
         ResolvedRow r{&row, fields.id(row.display), std::nullopt};

@@ -30,9 +30,11 @@ struct BindingContext {
     link::CommReporter& reporter;
     const link::ConnectionState& conn;
     const platform::NumberFormat& numberFormat;
-    // Where the log and dump passes put their values; a pass without one does nothing.
+    // Where the log, dump and configuration-file passes put or take their values; a pass
+    // without one does no row work.
     MonitorLogSink* monitorLog = nullptr;
     SettingsDumpSink* settingsDump = nullptr;
+    IniRowHandler* iniRows = nullptr;
 };
 
 // The pass over the binding table, one job per mode (see PassMode).
@@ -50,12 +52,6 @@ public:
                    model::FieldId comboBoxValue, int32_t offset);
     bool PAR_String(PassMode iMode, uint32_t Inst, uint32_t ParNR, model::FieldId labelValue,
                     model::FieldId textBoxVal);
-
-    // Receivers of the file modes; a mode whose receiver is not set does no row work.
-    void setIniRowHandler(IniRowHandler* handler) { ini_ = handler; }
-    // A test's own sinks in place of those of the context.
-    void setMonitorLogSink(MonitorLogSink* sink) { log_ = sink; }
-    void setSettingsDumpSink(SettingsDumpSink* sink) { dump_ = sink; }
 
     BulkRead& bulk() { return bulk_; }
 
@@ -93,9 +89,9 @@ private:
     model::FieldId status_;
     model::FieldId errorNumber_;
     model::FieldId errorDescription_;
-    IniRowHandler* ini_ = nullptr;
-    MonitorLogSink* log_ = nullptr;
-    SettingsDumpSink* dump_ = nullptr;
+    MonitorLogSink* log_;
+    SettingsDumpSink* dump_;
+    IniRowHandler* ini_;
 };
 
 } // namespace qcx::params

@@ -3,6 +3,7 @@
 
 #include "simulator/sim_device.h"
 #include "simulator/sim_server.h"
+#include "support/core_internals.h"
 #include "ui/qt/help_window.h"
 #include "ui/qt/trend_chart.h"
 #include "window_fixture.h"
@@ -94,7 +95,7 @@ TEST_F(WindowDeviceTest, DialogsRaisedByTheCoreHoldItUntilAnswered) {
     // The core waits for the answer: a task queued behind it does not run meanwhile, while
     // the window goes on mirroring and answering the operator.
     std::atomic<bool> ran = false;
-    program->application().core().loop.post([&ran] { ran = true; });
+    program->port().post([&ran] { ran = true; });
     QApplication::processEvents();
     EXPECT_FALSE(ran);
     // The monitor logger goes on taking rows under the open box.
@@ -122,7 +123,7 @@ TEST_F(WindowDeviceTest, ClosingWhileTheCoreWaitsOnAMessageBoxEndsCleanly) {
 
 TEST_F(WindowDeviceTest, DebugTextReceivesLinesWhileSwitchedOn) {
     logIn(); // the switch is on the Debug page
-    onCore([](app::ServiceCore& c) {
+    onCore([](test::CoreInternals& c) {
         c.supervisor.DebugMsg("first line");
         return 0;
     });
@@ -131,14 +132,14 @@ TEST_F(WindowDeviceTest, DebugTextReceivesLinesWhileSwitchedOn) {
     on->click();
     ASSERT_TRUE(processEventsUntil([&] {
         return !onCore(
-            [](app::ServiceCore& c) { return c.fields.checked("checkBox_EnableDebugOutput"); });
+            [](test::CoreInternals& c) { return c.fields.checked("checkBox_EnableDebugOutput"); });
     }));
     const QString before = text("textBox_debug");
-    onCore([](app::ServiceCore& c) {
+    onCore([](test::CoreInternals& c) {
         c.supervisor.DebugMsg("not shown");
         return 0;
     });
-    onCore([](app::ServiceCore& c) {
+    onCore([](test::CoreInternals& c) {
         c.fields.setChecked("checkBox_EnableDebugOutput", true);
         c.supervisor.DebugMsg("shown line");
         return 0;

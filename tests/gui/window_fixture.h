@@ -2,6 +2,7 @@
 
 #include "platform/clock.h"
 #include "simulator/sim_server.h"
+#include "support/core_internals.h"
 #include "support/wait_until.h"
 #include "ui/qt/main_window.h"
 #include "ui/qt/window_program.h"
@@ -89,8 +90,11 @@ protected:
     }
     // Reads something of the core on its thread.
     template <typename F> auto onCore(F&& read) {
-        decltype(read(std::declval<app::ServiceCore&>())) result{};
-        program->application().runOnCore([&](app::ServiceCore& core) { result = read(core); });
+        decltype(read(std::declval<CoreInternals&>())) result{};
+        program->port().runOnCore([&] {
+            CoreInternals core(program->coreForTests());
+            result = read(core);
+        });
         return result;
     }
 

@@ -1,5 +1,6 @@
 // The frame of the window before any device is connected, and the login.
 
+#include "support/core_internals.h"
 #include "window_fixture.h"
 
 #include <QFileDialog>
@@ -104,7 +105,7 @@ TEST_F(WindowFrameTest, AnyTypedTextReachesTheCoreIntact) {
     entry->insert(QString::fromUtf8("Ω°→ü\t") + QString(30000, u'x')); // a paste
     const std::string expected = entry->text().toStdString();
     ASSERT_TRUE(processEventsUntil([&] {
-        return onCore([](app::ServiceCore& c) {
+        return onCore([](test::CoreInternals& c) {
                    return c.fields.text("textBox_PAR_QCX_PID_KP");
                }) == expected;
     }));
@@ -113,7 +114,7 @@ TEST_F(WindowFrameTest, AnyTypedTextReachesTheCoreIntact) {
 
 TEST_F(WindowFrameTest, FileDialogsShowTheirFiltersExtensionsAndFileNames) {
     struct DialogCase {
-        void (*open)(app::ServiceCore&);
+        void (*open)(test::CoreInternals&);
         QString name;
         bool save;
         QString filter;
@@ -121,18 +122,18 @@ TEST_F(WindowFrameTest, FileDialogsShowTheirFiltersExtensionsAndFileNames) {
         QString fileName;
     };
     const DialogCase cases[] = {
-        {[](app::ServiceCore& c) { c.iniConfig.ImportIniConfig(); }, "openFileDialog_Ini", false,
+        {[](test::CoreInternals& c) { c.iniConfig.ImportIniConfig(); }, "openFileDialog_Ini", false,
          "config file (*.ini)", "", "Configuration file"},
-        {[](app::ServiceCore& c) { c.iniConfig.ExportIniConfig(); }, "saveFileDialog_Ini", true,
+        {[](test::CoreInternals& c) { c.iniConfig.ExportIniConfig(); }, "saveFileDialog_Ini", true,
          "config file (*.ini)", "ini", "Configuration file"},
-        {[](app::ServiceCore& c) { c.firmwareFile.LoadHexFile(); }, "openFileDialog_hex", false,
+        {[](test::CoreInternals& c) { c.firmwareFile.LoadHexFile(); }, "openFileDialog_hex", false,
          "hex file (*.hex)", "", "Firmware"},
-        {[](app::ServiceCore& c) { c.monitorLogger.ExportCSV(); }, "saveFileDialog_CSV", true,
+        {[](test::CoreInternals& c) { c.monitorLogger.ExportCSV(); }, "saveFileDialog_CSV", true,
          "config file (*.csv)", "csv", "Monitor History"},
-        {[](app::ServiceCore& c) { c.settingsDump.CreateFile_zrpar(); }, "saveFileDialog_zrpar",
+        {[](test::CoreInternals& c) { c.settingsDump.CreateFile_zrpar(); }, "saveFileDialog_zrpar",
          true, "config file (*.zrpar)", "zrpar", "Settings Dump File"},
     };
-    app::ServiceCore& core = program->application().core();
+    CoreInternals core(program->coreForTests());
     for (const DialogCase& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
         core.loop.post([&core, open = c.open] { open(core); });

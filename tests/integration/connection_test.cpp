@@ -1,3 +1,4 @@
+#include "support/core_internals.h"
 #include "support/loopback_port.h"
 #include "support/simulated_program.h"
 
@@ -19,14 +20,15 @@ TEST(Connection, ConnectsToTheSimulatedDevice) {
     SimulatedProgram program;
     ASSERT_TRUE(program.start());
     ASSERT_TRUE(program.waitForStatus("Connected"));
-    EXPECT_TRUE(program.onCore([](app::ServiceCore& c) { return c.conn.gbServiceComOK; }));
+    EXPECT_TRUE(program.onCore([](test::CoreInternals& c) { return c.conn.gbServiceComOK; }));
+    EXPECT_EQ(program.onCore(
+                  [](test::CoreInternals& c) { return c.fields.get("panel_connect").backColor; }),
+              model::colors::Lime);
     EXPECT_EQ(
-        program.onCore([](app::ServiceCore& c) { return c.fields.get("panel_connect").backColor; }),
-        model::colors::Lime);
-    EXPECT_EQ(program.onCore([](app::ServiceCore& c) { return c.fields.text("label_UniqueId"); }),
-              "0012-ABCD-0034-EF56-0078-AB9C");
+        program.onCore([](test::CoreInternals& c) { return c.fields.text("label_UniqueId"); }),
+        "0012-ABCD-0034-EF56-0078-AB9C");
     EXPECT_TRUE(program.onCore(
-        [](app::ServiceCore& c) { return c.fields.enabled("button_ExportConfig"); }));
+        [](test::CoreInternals& c) { return c.fields.enabled("button_ExportConfig"); }));
 }
 
 TEST(Connection, LostDeviceIsReportedAndReconnected) {
@@ -38,15 +40,15 @@ TEST(Connection, LostDeviceIsReportedAndReconnected) {
     faults.silent = true;
     program.simulator.device().setFaults(faults);
     ASSERT_TRUE(program.waitForStatus("Communication error with Device"));
-    EXPECT_EQ(
-        program.onCore([](app::ServiceCore& c) { return c.fields.get("panel_connect").backColor; }),
-        model::colors::Red);
-    EXPECT_FALSE(program.onCore([](app::ServiceCore& c) { return c.conn.gbServiceComOK; }));
+    EXPECT_EQ(program.onCore(
+                  [](test::CoreInternals& c) { return c.fields.get("panel_connect").backColor; }),
+              model::colors::Red);
+    EXPECT_FALSE(program.onCore([](test::CoreInternals& c) { return c.conn.gbServiceComOK; }));
 
     faults.silent = false;
     program.simulator.device().setFaults(faults);
     ASSERT_TRUE(program.waitForStatus("Connected"));
-    EXPECT_TRUE(program.onCore([](app::ServiceCore& c) { return c.conn.gbServiceComOK; }));
+    EXPECT_TRUE(program.onCore([](test::CoreInternals& c) { return c.conn.gbServiceComOK; }));
 }
 
 TEST(Connection, WrongIdentificationGivesRepeatingBlackStatus) {
@@ -57,15 +59,15 @@ TEST(Connection, WrongIdentificationGivesRepeatingBlackStatus) {
     const std::string expected = "The Firmware Identification String is not correct! "
                                  "SOMETHING-ELSE G2    | Expected: 5917-QCX-720X G1    ";
     ASSERT_TRUE(program.waitForStatus(expected));
-    EXPECT_EQ(
-        program.onCore([](app::ServiceCore& c) { return c.fields.get("panel_connect").backColor; }),
-        model::colors::Black);
+    EXPECT_EQ(program.onCore(
+                  [](test::CoreInternals& c) { return c.fields.get("panel_connect").backColor; }),
+              model::colors::Black);
     // The identification is asked again in every following cycle.
     ASSERT_TRUE(
-        program.waitFor([&](app::ServiceCore&) { return program.recentRequests("?IF") >= 3; }));
-    EXPECT_EQ(program.onCore([](app::ServiceCore& c) { return c.fields.text("label_status"); }),
+        program.waitFor([&](test::CoreInternals&) { return program.recentRequests("?IF") >= 3; }));
+    EXPECT_EQ(program.onCore([](test::CoreInternals& c) { return c.fields.text("label_status"); }),
               expected);
-    EXPECT_FALSE(program.onCore([](app::ServiceCore& c) { return c.conn.gbServiceComOK; }));
+    EXPECT_FALSE(program.onCore([](test::CoreInternals& c) { return c.conn.gbServiceComOK; }));
 }
 
 TEST(Connection, OldFirmwareAllowsOnlyTheUpdate) {
@@ -76,12 +78,12 @@ TEST(Connection, OldFirmwareAllowsOnlyTheUpdate) {
     ASSERT_TRUE(program.waitForStatus(
         "The Device Firmware V 1.09 is too old. Please update the Device Firmware by using this "
         "Software or use an older Service Software version!"));
-    EXPECT_EQ(
-        program.onCore([](app::ServiceCore& c) { return c.fields.get("panel_connect").backColor; }),
-        model::colors::Orange);
-    EXPECT_TRUE(program.onCore([](app::ServiceCore& c) { return c.conn.gbBootloaderComOK; }));
-    EXPECT_FALSE(program.onCore([](app::ServiceCore& c) { return c.conn.gbServiceComOK; }));
-    EXPECT_EQ(program.onCore([](app::ServiceCore& c) { return c.eth.stateConnection; }),
+    EXPECT_EQ(program.onCore(
+                  [](test::CoreInternals& c) { return c.fields.get("panel_connect").backColor; }),
+              model::colors::Orange);
+    EXPECT_TRUE(program.onCore([](test::CoreInternals& c) { return c.conn.gbBootloaderComOK; }));
+    EXPECT_FALSE(program.onCore([](test::CoreInternals& c) { return c.conn.gbServiceComOK; }));
+    EXPECT_EQ(program.onCore([](test::CoreInternals& c) { return c.eth.stateConnection; }),
               link::EthState::UpdateOnly);
 }
 
@@ -93,14 +95,14 @@ TEST(Connection, NewFirmwareGivesRepeatingBlackStatus) {
     const std::string expected = "The Device Firmware V 1.20 is too new. Please use an newer "
                                  "Service Software version!";
     ASSERT_TRUE(program.waitForStatus(expected));
-    EXPECT_EQ(
-        program.onCore([](app::ServiceCore& c) { return c.fields.get("panel_connect").backColor; }),
-        model::colors::Black);
+    EXPECT_EQ(program.onCore(
+                  [](test::CoreInternals& c) { return c.fields.get("panel_connect").backColor; }),
+              model::colors::Black);
     ASSERT_TRUE(
-        program.waitFor([&](app::ServiceCore&) { return program.recentRequests("?VI") >= 3; }));
-    EXPECT_FALSE(program.onCore([](app::ServiceCore& c) { return c.conn.gbServiceComOK; }));
+        program.waitFor([&](test::CoreInternals&) { return program.recentRequests("?VI") >= 3; }));
+    EXPECT_FALSE(program.onCore([](test::CoreInternals& c) { return c.conn.gbServiceComOK; }));
     EXPECT_FALSE(
-        program.onCore([](app::ServiceCore& c) { return c.conn.gbWrongVersionConnected; }));
+        program.onCore([](test::CoreInternals& c) { return c.conn.gbWrongVersionConnected; }));
 }
 
 TEST(Connection, AcceptedVersionBoundaries) {
@@ -131,12 +133,12 @@ TEST(Connection, RefusedConnectionKeepsTrying) {
     options.deviceArgs = {"qcx-service", "/IP", "127.0.0.1:" + std::to_string(port)};
     program.startWith(options);
     // Each attempt waits out its connection timeout, then starts a new one.
-    ASSERT_TRUE(program.waitFor([](app::ServiceCore& c) {
+    ASSERT_TRUE(program.waitFor([](test::CoreInternals& c) {
         return c.eth.stateConnection == link::EthState::WaitForConnection;
     }));
-    EXPECT_EQ(program.onCore([](app::ServiceCore& c) { return c.fields.text("label_status"); }),
+    EXPECT_EQ(program.onCore([](test::CoreInternals& c) { return c.fields.text("label_status"); }),
               "Connecting Ehernet: ...");
-    EXPECT_FALSE(program.onCore([](app::ServiceCore& c) { return c.conn.FTDI_Connected; }));
+    EXPECT_FALSE(program.onCore([](test::CoreInternals& c) { return c.conn.FTDI_Connected; }));
 }
 
 // The program itself, as an operator starts it: headless on the simulated device. It prints

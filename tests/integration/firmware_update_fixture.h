@@ -8,6 +8,7 @@
 #include "remote/bootloader_command.h"
 #include "simulator/sim_device.h"
 #include "simulator/sim_server.h"
+#include "support/core_internals.h"
 #include "support/intel_hex.h"
 #include "support/recording_operator.h"
 #include "support/wait_until.h"
@@ -100,7 +101,8 @@ protected:
 
     platform::SystemClock clock;
     RecordingOperator ui;
-    app::ServiceCore core{clock, ui, "/opt/qcx/bin/qcx-service"};
+    app::ServiceCore serviceCore{clock, ui, "/opt/qcx/bin/qcx-service"};
+    test::CoreInternals core{serviceCore};
     sim::SimulatorServer sim;
     TempFolder folder;
     std::string hexPath;

@@ -6,6 +6,7 @@
 #include "simulator/sim_device.h"
 #include "simulator/sim_parameter_table.h"
 #include "simulator/sim_server.h"
+#include "support/core_internals.h"
 #include "support/simulated_program.h"
 #include "unit/files/temp_folder.h"
 
@@ -39,7 +40,7 @@ public:
         return test::waitUntil([&] { return done(simulator.device()); });
     }
     std::string text(std::string_view field) {
-        return onCore([&](app::ServiceCore& core) { return core.fields.text(field); });
+        return onCore([&](test::CoreInternals& core) { return core.fields.text(field); });
     }
 };
 
@@ -52,12 +53,13 @@ TEST(IniCopy, AConfigurationTravelsFromOneDeviceToAnotherWithoutItsCalibration) 
     a.simulator.device().setParameter(kEnableSource, 1, 1);
     a.simulator.device().setParameter(kExttAdcA01, 1, floatBits(1.5f));
     ASSERT_TRUE(a.start());
-    ASSERT_TRUE(a.waitFor([](app::ServiceCore& core) {
+    ASSERT_TRUE(a.waitFor([](test::CoreInternals& core) {
         return core.conn.gbServiceComOK && core.fields.text("label_PAR_QCX_PID_KP") == "50";
     }));
     IniResult exported;
-    a.app->runOnCore(
-        [&](app::ServiceCore& core) { exported = core.iniConfig.exportConfigFile(path); });
+    test::runWithCore(*a.app, [&](test::CoreInternals& core) {
+        exported = core.iniConfig.exportConfigFile(path);
+    });
     ASSERT_TRUE(exported.ok()) << exported.message;
     const std::string file = TempFolder::read(path);
     EXPECT_NE(file.find("\r\nlabel_PAR_QCX_PID_KP=50\r\n"), std::string::npos);
@@ -66,12 +68,13 @@ TEST(IniCopy, AConfigurationTravelsFromOneDeviceToAnotherWithoutItsCalibration) 
 
     Station b(306);
     ASSERT_TRUE(b.start());
-    ASSERT_TRUE(b.waitFor([](app::ServiceCore& core) {
+    ASSERT_TRUE(b.waitFor([](test::CoreInternals& core) {
         return core.conn.gbServiceComOK && core.fields.text("labelM_PAR_VER_HW_SERNR") == "306";
     }));
     IniResult imported;
-    b.app->runOnCore(
-        [&](app::ServiceCore& core) { imported = core.iniConfig.importConfigFile(path); });
+    test::runWithCore(*b.app, [&](test::CoreInternals& core) {
+        imported = core.iniConfig.importConfigFile(path);
+    });
     ASSERT_TRUE(imported.ok()) << imported.message;
     EXPECT_EQ(b.text("textBox_PAR_QCX_PID_KP"), "50");
     EXPECT_EQ(b.text("comboBox_PAR_QCX_ENABLE_SOURCE"), "Static ON");
@@ -79,7 +82,7 @@ TEST(IniCopy, AConfigurationTravelsFromOneDeviceToAnotherWithoutItsCalibration) 
     EXPECT_EQ(b.text("textBox_PAR_VER_HW_SERNR"), "");    // factory rows are never imported
     EXPECT_EQ(b.text("label_PAR_QCX_PID_KP"), "25");      // nothing sent yet
 
-    b.app->runOnCore([](app::ServiceCore& core) { core.button_WriteConfig_Click(); });
+    test::runWithCore(*b.app, [](test::CoreInternals& core) { core.button_WriteConfig_Click(); });
     ASSERT_TRUE(b.waitForDevice([](sim::SimDevice& d) {
         return d.parameter(kKp, 1) == floatBits(0.5f) && d.parameter(kEnableSource, 1) == 1u;
     }));

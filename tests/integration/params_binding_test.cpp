@@ -1,6 +1,7 @@
 #include "params/binding_table.h"
 #include "params/value_codec.h"
 #include "simulator/sim_parameter_table.h"
+#include "support/core_internals.h"
 #include "support/simulated_program.h"
 
 #include <gtest/gtest.h>
@@ -39,9 +40,9 @@ protected:
     sim::SimDevice& device() { return program.simulator.device(); }
 
     // Runs `task` on the core thread and returns the payloads the device saw meanwhile.
-    std::vector<std::string> requestsDuring(const std::function<void(app::ServiceCore&)>& task) {
+    std::vector<std::string> requestsDuring(const std::function<void(test::CoreInternals&)>& task) {
         std::vector<std::string> seen;
-        program.app->runOnCore([&](app::ServiceCore& core) {
+        test::runWithCore(*program.app, [&](test::CoreInternals& core) {
             const uint64_t before = device().stats().requestsSeen;
             task(core);
             const sim::SimStats after = device().stats();
@@ -57,7 +58,7 @@ protected:
 };
 
 TEST_F(ParamsBinding, EveryDisplayFieldShowsTheDeviceValue) {
-    program.app->runOnCore([&](app::ServiceCore& core) {
+    test::runWithCore(*program.app, [&](test::CoreInternals& core) {
         for (const params::BindingRow& row : params::bindingTable()) {
             SCOPED_TRACE(std::string(row.display));
             const model::Field& display = core.fields.get(row.display);
@@ -99,7 +100,7 @@ TEST_F(ParamsBinding, EveryDisplayFieldShowsTheDeviceValue) {
 
 TEST_F(ParamsBinding, AFullReadTakesFourRequestsAndARefreshTwo) {
     const std::vector<std::string> read = requestsDuring(
-        [](app::ServiceCore& core) { core.binding.PAR_Config(params::PassMode::ReadAll); });
+        [](test::CoreInternals& core) { core.binding.PAR_Config(params::PassMode::ReadAll); });
     ASSERT_EQ(read.size(), 4u + 12u) << "four read-many requests, then the twelve texts";
     EXPECT_EQ(read[0].substr(0, 5), "?PX32");
     EXPECT_EQ(read[1].substr(0, 5), "?PX32");
@@ -111,8 +112,9 @@ TEST_F(ParamsBinding, AFullReadTakesFourRequestsAndARefreshTwo) {
         EXPECT_EQ(read[i].substr(0, 3), "?VB");
     }
 
-    const std::vector<std::string> refresh = requestsDuring(
-        [](app::ServiceCore& core) { core.binding.PAR_Config(params::PassMode::RefreshMonitor); });
+    const std::vector<std::string> refresh = requestsDuring([](test::CoreInternals& core) {
+        core.binding.PAR_Config(params::PassMode::RefreshMonitor);
+    });
     ASSERT_EQ(refresh.size(), 2u);
     EXPECT_EQ(refresh[0].substr(0, 5), "?PX32");
     EXPECT_EQ(refresh[1].substr(0, 5), "?PX05");
@@ -120,7 +122,7 @@ TEST_F(ParamsBinding, AFullReadTakesFourRequestsAndARefreshTwo) {
 }
 
 TEST_F(ParamsBinding, AWriteSendsClampsAndClearsTheEntries) {
-    const std::vector<std::string> sent = requestsDuring([](app::ServiceCore& core) {
+    const std::vector<std::string> sent = requestsDuring([](test::CoreInternals& core) {
         core.fields.setText("textBox_PAR_QCX_PID_KP", "50");       // 0.5 on the device
         core.fields.setText("textBox_PAR_RS485_1_ADDRESS", "300"); // limit 255
         core.fields.setText("textBox_PAR_UART_BAUDRATE1", "115200");
@@ -147,7 +149,7 @@ TEST_F(ParamsBinding, AWriteSendsClampsAndClearsTheEntries) {
     EXPECT_EQ(*device().text(0x1789, 2), std::string(1, '\0')) << "a bad text is not sent";
     EXPECT_EQ(*device().text(0x178A, 2), std::string(1, '\0')) << "nor a text beyond 231";
 
-    program.app->runOnCore([](app::ServiceCore& core) {
+    test::runWithCore(*program.app, [](test::CoreInternals& core) {
         EXPECT_EQ(core.fields.text("label_PAR_QCX_PID_KP"), "50");
         EXPECT_EQ(core.fields.text("label_PAR_RS485_1_ADDRESS"), "255");
         EXPECT_EQ(core.fields.text("label_PAR_QCX_DIODE_IMAX"), "0");
@@ -175,18 +177,18 @@ TEST_F(ParamsBinding, AWriteSendsClampsAndClearsTheEntries) {
 
 TEST_F(ParamsBinding, AWriteOfEmptyEntriesSendsNothingAndChangesNoField) {
     std::vector<std::string> before;
-    program.app->runOnCore([&](app::ServiceCore& core) {
+    test::runWithCore(*program.app, [&](test::CoreInternals& core) {
         for (const params::BindingRow& row : params::bindingTable()) {
             before.push_back(core.fields.text(row.display));
         }
     });
-    const std::vector<std::string> sent = requestsDuring([](app::ServiceCore& core) {
+    const std::vector<std::string> sent = requestsDuring([](test::CoreInternals& core) {
         core.binding.PAR_Config(params::PassMode::PassFrameOnly);
         core.binding.PAR_Config(params::PassMode::WriteEntries);
         core.binding.PAR_Config(params::PassMode::Validate);
     });
     EXPECT_TRUE(sent.empty());
-    program.app->runOnCore([&](app::ServiceCore& core) {
+    test::runWithCore(*program.app, [&](test::CoreInternals& core) {
         size_t i = 0;
         for (const params::BindingRow& row : params::bindingTable()) {
             EXPECT_EQ(core.fields.text(row.display), before[i++]) << row.display;
@@ -195,7 +197,7 @@ TEST_F(ParamsBinding, AWriteOfEmptyEntriesSendsNothingAndChangesNoField) {
 }
 
 TEST_F(ParamsBinding, AFailedWriteStopsThePassWithTheLinkFailureStatus) {
-    program.app->runOnCore([&](app::ServiceCore& core) {
+    test::runWithCore(*program.app, [&](test::CoreInternals& core) {
         core.fields.setText("textBox_PAR_QCX_PID_KP", "50");     // row 48
         core.fields.setText("textBox_PAR_RS485_1_ADDRESS", "7"); // row 171
         core.fields.setText("textBox_PAR_DISP_DEF_TEXT1", "Hello");
@@ -216,7 +218,7 @@ TEST_F(ParamsBinding, AFailedWriteStopsThePassWithTheLinkFailureStatus) {
 // over the link-failure text: the connection is down, and the status line has to say so.
 TEST_F(ParamsBinding, AFailedReadLeavesTheLinkFailureStatus) {
     for (int32_t mode : {4, 0}) {
-        program.app->runOnCore([&](app::ServiceCore& core) {
+        test::runWithCore(*program.app, [&](test::CoreInternals& core) {
             core.conn.FTDI_Connected = core.conn.gbServiceComOK = true;
             core.fields.setText("label_status", "Connected");
             auto faults = device().faults();
@@ -236,8 +238,8 @@ TEST(ParamsMonitor, TheServiceCycleKeepsTheMonitorValuesMoving) {
     ASSERT_TRUE(program.start());
     ASSERT_TRUE(program.waitForStatus("Connected"));
     const std::string first = program.onCore(
-        [](app::ServiceCore& c) { return c.fields.text("label_PAR_QCX_CURRENT_ACT_AVG"); });
-    EXPECT_TRUE(program.waitFor([&](app::ServiceCore& c) {
+        [](test::CoreInternals& c) { return c.fields.text("label_PAR_QCX_CURRENT_ACT_AVG"); });
+    EXPECT_TRUE(program.waitFor([&](test::CoreInternals& c) {
         return c.fields.text("label_PAR_QCX_CURRENT_ACT_AVG") != first;
     })) << "still "
         << first;

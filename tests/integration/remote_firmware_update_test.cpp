@@ -1,9 +1,10 @@
 // A test station's firmware update through the remote interface of the running program.
 #include "integration/firmware_update_fixture.h"
+#include "support/core_internals.h"
 #include "support/intel_hex.h"
+#include "support/line_client.h"
 #include "support/simulated_program.h"
 #include "unit/files/temp_folder.h"
-#include "unit/remote/line_client.h"
 
 #include <gtest/gtest.h>
 
@@ -27,16 +28,16 @@ protected:
     void start(app::ProgramOptions options) {
         options.deviceArgs.insert(options.deviceArgs.end(), {"/SeSoTCP_Interface", "0"});
         program.startWith(std::move(options));
-        ASSERT_TRUE(program.waitFor([](app::ServiceCore& c) {
+        ASSERT_TRUE(program.waitFor([](test::CoreInternals& c) {
             return c.conn.gbServiceComOK && c.remoteServer.listeningPort() != 0;
         }));
-        program.onCore([&](app::ServiceCore& c) {
+        program.onCore([&](test::CoreInternals& c) {
             c.backup.setFolder(folder.file("backups"));
             return 0;
         });
         test::TempFolder::write(hex, test::toIntelHex(test::randomImage(32 * 1024, 2)));
         ASSERT_TRUE(client.connect(
-            program.onCore([](app::ServiceCore& c) { return c.remoteServer.listeningPort(); })));
+            program.onCore([](test::CoreInternals& c) { return c.remoteServer.listeningPort(); })));
     }
 
     // Starts an update and polls its status to the end: Running with a rising percent, then

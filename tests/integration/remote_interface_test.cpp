@@ -1,7 +1,8 @@
+#include "support/core_internals.h"
 #include "support/held_name_server.h"
+#include "support/line_client.h"
 #include "support/simulated_program.h"
 #include "unit/files/temp_folder.h"
-#include "unit/remote/line_client.h"
 
 #include <gtest/gtest.h>
 
@@ -22,10 +23,11 @@ class RemoteInterface : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(program.start({"/NoUSBDelay", "/SeSoTCP_Interface", "0"}));
-        ASSERT_TRUE(program.waitFor([](app::ServiceCore& c) {
+        ASSERT_TRUE(program.waitFor([](test::CoreInternals& c) {
             return c.conn.gbServiceComOK && c.remoteServer.listeningPort() != 0;
         }));
-        port = program.onCore([](app::ServiceCore& c) { return c.remoteServer.listeningPort(); });
+        port =
+            program.onCore([](test::CoreInternals& c) { return c.remoteServer.listeningPort(); });
         ASSERT_TRUE(client.connect(port));
     }
 
@@ -37,7 +39,7 @@ protected:
 TEST_F(RemoteInterface, AWrittenConfigurationReachesTheDeviceClampedToItsLimits) {
     const std::string kp = "Set Parameter|Operation.Current Controller Settings.Kp|";
     EXPECT_EQ(client.ask(">" + kp + "5000\r"), ">Error value out of Range\r\n");
-    EXPECT_EQ(program.onCore([](app::ServiceCore& c) {
+    EXPECT_EQ(program.onCore([](test::CoreInternals& c) {
         return c.fields.get("textBox_PAR_QCX_PID_KP").backColor;
     }),
               model::colors::Invalid);
@@ -66,7 +68,7 @@ TEST_F(RemoteInterface, EveryCommandIsAnswered) {
               ">2.500000E-01\r\n");
 
     const std::string serial = program.onCore(
-        [](app::ServiceCore& c) { return c.fields.get("labelM_PAR_VER_HW_SERNR").tag; });
+        [](test::CoreInternals& c) { return c.fields.get("labelM_PAR_VER_HW_SERNR").tag; });
     EXPECT_FALSE(serial.empty());
     EXPECT_EQ(client.ask(">Get Parameter|Monitor.Firmware and Hardware Versions.Serial Number\r"),
               ">" + serial + "\r\n");
@@ -106,7 +108,7 @@ TEST_F(RemoteInterface, ASecondClientIsServedAfterTheFirstDisconnects) {
 TEST_F(RemoteInterface, AMegabyteWithoutCrDoesNotStopTheServer) {
     ASSERT_TRUE(client.send(std::string(1024 * 1024, 'x'), 60000));
     EXPECT_EQ(client.ask(">Is Connected\r", 60000), ">OK\r\n");
-    EXPECT_TRUE(program.onCore([](app::ServiceCore& c) { return c.conn.gbServiceComOK; }));
+    EXPECT_TRUE(program.onCore([](test::CoreInternals& c) { return c.conn.gbServiceComOK; }));
 }
 
 TEST(RemoteInterfaceWhileLookingUp, AnswersEveryRequestWhileTheNameServerIsSilent) {
@@ -119,12 +121,12 @@ TEST(RemoteInterfaceWhileLookingUp, AnswersEveryRequestWhileTheNameServerIsSilen
     app::ProgramOptions options;
     options.deviceArgs = {"qcx-service", "/IP", "device.example", "/SeSoTCP_Interface", "0"};
     program.startWith(options, names.lookup());
-    ASSERT_TRUE(
-        program.waitFor([](app::ServiceCore& c) { return c.remoteServer.listeningPort() != 0; }));
+    ASSERT_TRUE(program.waitFor(
+        [](test::CoreInternals& c) { return c.remoteServer.listeningPort() != 0; }));
     ASSERT_TRUE(test::waitUntil([&] { return names.asked() == 1; }));
     LineClient client;
     ASSERT_TRUE(client.connect(
-        program.onCore([](app::ServiceCore& c) { return c.remoteServer.listeningPort(); })));
+        program.onCore([](test::CoreInternals& c) { return c.remoteServer.listeningPort(); })));
     for (int request = 0; request < 3; ++request) {
         EXPECT_EQ(client.ask(">Is Connected<IsFlashReady\r"), ">ERROR COM<Yes\r\n");
     }

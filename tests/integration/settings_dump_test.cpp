@@ -5,6 +5,7 @@
 #include "app/service_core.h"
 #include "simulator/sim_device.h"
 #include "simulator/sim_server.h"
+#include "support/core_internals.h"
 #include "support/recording_operator.h"
 #include "support/wait_until.h"
 #include "unit/files/temp_folder.h"
@@ -57,7 +58,8 @@ protected:
 
     platform::SystemClock clock;
     test::RecordingOperator ui;
-    app::ServiceCore core{clock, ui, "/opt/qcx/qcx-service"};
+    app::ServiceCore serviceCore{clock, ui, "/opt/qcx/qcx-service"};
+    test::CoreInternals core{serviceCore};
     sim::SimulatorServer sim;
     TempFolder dir;
 };

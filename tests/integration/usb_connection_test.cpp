@@ -1,13 +1,14 @@
 // The program over the USB link: the simulated device on its pseudo-terminal, reached through
 // the serial backend (listed in a fake sysfs tree) and through the vendor library's stand-in.
 #include "platform/dynamic_library.h"
+#include "support/core_internals.h"
 #include "support/fake_d2xx/fake_d2xx_control.h"
 #include "support/fake_sysfs.h"
+#include "support/line_client.h"
 #include "support/occurrences.h"
 #include "support/port_holder.h"
 #include "support/simulated_program.h"
 #include "unit/files/temp_folder.h"
-#include "unit/remote/line_client.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,7 @@ protected:
     }
 
     std::string status() {
-        return program.onCore([](app::ServiceCore& c) { return c.fields.text("label_status"); });
+        return program.onCore([](test::CoreInternals& c) { return c.fields.text("label_status"); });
     }
     bool printedLine(const std::string& text) {
         return test::waitUntil(
@@ -48,10 +49,12 @@ protected:
 TEST_F(UsbConnection, SerialBackendReachesConnectedAtTheHighSpeed) {
     start();
     ASSERT_TRUE(program.waitForStatus("Connected"));
-    EXPECT_EQ(program.onCore([](app::ServiceCore& c) { return c.fields.text("label_uc_Version"); }),
-              "1.15");
-    EXPECT_EQ(program.onCore([](app::ServiceCore& c) { return c.fields.text("label_UniqueId"); }),
-              "0012-ABCD-0034-EF56-0078-AB9C");
+    EXPECT_EQ(
+        program.onCore([](test::CoreInternals& c) { return c.fields.text("label_uc_Version"); }),
+        "1.15");
+    EXPECT_EQ(
+        program.onCore([](test::CoreInternals& c) { return c.fields.text("label_UniqueId"); }),
+        "0012-ABCD-0034-EF56-0078-AB9C");
     EXPECT_EQ(program.simulator.device().lineSpeed(), 1000000u);
     EXPECT_EQ(program.simulator.ptyStats().bytesGarbled, 0u);
     EXPECT_TRUE(printedLine("Scanning USB: 1/1 Current Device 5917-QCX-720X G1       OK"));
@@ -61,12 +64,12 @@ TEST_F(UsbConnection, RemoteInterfaceIsServedOverUsb) {
     app::ProgramOptions options;
     options.deviceArgs = {"qcx-service", "/NoUSBDelay", "/SeSoTCP_Interface", "0"};
     start(options);
-    ASSERT_TRUE(program.waitFor([](app::ServiceCore& c) {
+    ASSERT_TRUE(program.waitFor([](test::CoreInternals& c) {
         return c.conn.gbServiceComOK && c.remoteServer.listeningPort() != 0;
     }));
     test::LineClient client;
     ASSERT_TRUE(client.connect(
-        program.onCore([](app::ServiceCore& c) { return c.remoteServer.listeningPort(); })));
+        program.onCore([](test::CoreInternals& c) { return c.remoteServer.listeningPort(); })));
     EXPECT_EQ(client.ask(">Is Connected<Read Config\r"), ">OK<OK\r\n");
 }
 
@@ -97,7 +100,7 @@ TEST_F(UsbConnection, PulledCableIsReportedAndRecovered) {
     sysfs.unplug("ttyUSB0");
     EXPECT_TRUE(printedLine("Communication error with Device"));
     ASSERT_TRUE(program.waitForStatus("No compatible USB device connected"));
-    EXPECT_FALSE(program.onCore([](app::ServiceCore& c) { return c.conn.FTDI_Connected; }));
+    EXPECT_FALSE(program.onCore([](test::CoreInternals& c) { return c.conn.FTDI_Connected; }));
 
     std::string error;
     ASSERT_TRUE(program.simulator.startPty(error)) << error;
@@ -111,8 +114,9 @@ TEST_F(UsbConnection, PulledCableIsReportedAndRecovered) {
 TEST_F(UsbConnection, RequestedResetIsFollowedOnTheOpenPort) {
     start();
     ASSERT_TRUE(program.waitForStatus("Connected"));
-    program.app->runOnCore([](app::ServiceCore& c) { c.requests.gbButton_Reset = true; });
-    ASSERT_TRUE(program.waitFor([&](app::ServiceCore& c) {
+    test::runWithCore(*program.app,
+                      [](test::CoreInternals& c) { c.requests.gbButton_Reset = true; });
+    ASSERT_TRUE(program.waitFor([&](test::CoreInternals& c) {
         return program.simulator.device().stats().resets == 1 && c.conn.gbServiceComOK &&
                !c.conn.SeSoTCP_ResetIsPending;
     }));
@@ -133,12 +137,13 @@ TEST_F(UsbConnection, AddressSettingModeBroadcastsThroughTheOpenPort) {
         ASSERT_TRUE(holder.held());
         start();
         ASSERT_TRUE(printedLine("Scanning USB: 1/1 Device not free"));
-        program.app->runOnCore(
-            [](app::ServiceCore& c) { c.fields.setChecked("checkBox_Enable_SetAddress", true); });
+        test::runWithCore(*program.app, [](test::CoreInternals& c) {
+            c.fields.setChecked("checkBox_Enable_SetAddress", true);
+        });
     }
     ASSERT_TRUE(program.waitForStatus(
         "Connected to FTDI: Service functions disabled! Restart Service SW to re Enable!"));
-    program.app->runOnCore([](app::ServiceCore& c) {
+    test::runWithCore(*program.app, [](test::CoreInternals& c) {
         c.fields.setText("textBox_SetAddress_DevType", "2");
         c.fields.setText("textBox_SetAddress_SN", "300");
         c.fields.setText("textBox_SetAddress_Option", "0");
@@ -147,7 +152,7 @@ TEST_F(UsbConnection, AddressSettingModeBroadcastsThroughTheOpenPort) {
     });
     EXPECT_TRUE(test::waitUntil([&] { return program.simulator.device().address() == 5; }));
     EXPECT_EQ(program.recentRequests("?IF"), 0u);
-    EXPECT_FALSE(program.onCore([](app::ServiceCore& c) { return c.conn.gbServiceComOK; }));
+    EXPECT_FALSE(program.onCore([](test::CoreInternals& c) { return c.conn.gbServiceComOK; }));
 }
 
 // A port another program holds is passed over with its reason in the debug output, and taken
@@ -159,7 +164,7 @@ TEST_F(UsbConnection, PortHeldByAnotherProgramIsNotFree) {
         start();
         EXPECT_TRUE(printedLine("Scanning USB: 1/1 Device not free"));
         EXPECT_TRUE(printedLine("No compatible device free"));
-        EXPECT_TRUE(program.waitFor([](app::ServiceCore& c) {
+        EXPECT_TRUE(program.waitFor([](test::CoreInternals& c) {
             return c.fields.text("textBox_debug").find("ttyUSB0: held by another program") !=
                    std::string::npos;
         }));

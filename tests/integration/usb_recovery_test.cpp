@@ -1,6 +1,7 @@
 // The program takes its USB device up again after a communication error and in a second run,
 // whether the device keeps the high speed meanwhile or falls back to its initial speed.
 #include "support/child_program.h"
+#include "support/core_internals.h"
 #include "support/fake_sysfs.h"
 #include "support/occurrences.h"
 #include "support/simulated_program.h"
@@ -57,13 +58,14 @@ TEST_P(UsbRecovery, ReadParameterRefusedByTheDeviceIsFollowedByAReconnection) {
     options.usbDriver.serial.roots = sysfs.roots();
     program.startWith(std::move(options));
     ASSERT_TRUE(program.waitForStatus("Connected"));
-    program.app->runOnCore([](app::ServiceCore& c) { c.controlTools.button_ParRead_Click(); });
+    test::runWithCore(*program.app,
+                      [](test::CoreInternals& c) { c.controlTools.button_ParRead_Click(); });
     ASSERT_TRUE(test::waitUntil([&] {
         return printedCount("Communication error with Device") == 1;
     })) << program.printed();
     EXPECT_TRUE(test::waitUntil([&] { return printedCount("Connected") >= 2; }))
         << program.printed();
-    EXPECT_TRUE(program.waitFor([](app::ServiceCore& c) { return c.conn.gbServiceComOK; }));
+    EXPECT_TRUE(program.waitFor([](test::CoreInternals& c) { return c.conn.gbServiceComOK; }));
     if (GetParam().lineIdleResetMs == 0) {
         EXPECT_EQ(printedCount("Scanning USB: 1/1 No answer at 57600 bit/s, asking at 1000000 "
                                "bit/s"),

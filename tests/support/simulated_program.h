@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "simulator/sim_device.h"
 #include "simulator/sim_server.h"
+#include "support/core_internals.h"
 #include "support/wait_until.h"
 #include "ui/headless/headless_frontend.h"
 
@@ -58,31 +59,31 @@ public:
         frontend = std::make_unique<ui::HeadlessFrontend>(clock, false, out_, out_);
         app = std::make_unique<app::Application>(clock, "/usr/bin/qcx-service", options, *frontend,
                                                  std::move(nameLookup));
-        frontend->attach(app->core().fields);
+        frontend->attach(app->fields());
         app->start();
     }
 
     // Waits until `condition` holds on the core thread.
-    bool waitFor(const std::function<bool(app::ServiceCore&)>& condition,
+    bool waitFor(const std::function<bool(test::CoreInternals&)>& condition,
                  std::chrono::milliseconds limit = kEventWait) {
         return waitUntil(
             [&] {
                 bool done = false;
-                app->runOnCore([&](app::ServiceCore& core) { done = condition(core); });
+                test::runWithCore(*app, [&](test::CoreInternals& core) { done = condition(core); });
                 return done;
             },
             limit);
     }
 
     bool waitForStatus(const std::string& status, std::chrono::milliseconds limit = kEventWait) {
-        return waitFor([&](app::ServiceCore& c) { return c.fields.text("label_status") == status; },
-                       limit);
+        return waitFor(
+            [&](test::CoreInternals& c) { return c.fields.text("label_status") == status; }, limit);
     }
 
     // Reads something on the core thread.
     template <typename F> auto onCore(F&& read) {
-        decltype(read(std::declval<app::ServiceCore&>())) result{};
-        app->runOnCore([&](app::ServiceCore& core) { result = read(core); });
+        decltype(read(std::declval<test::CoreInternals&>())) result{};
+        test::runWithCore(*app, [&](test::CoreInternals& core) { result = read(core); });
         return result;
     }
 

@@ -33,7 +33,7 @@ LaunchedProgram launchProgram(platform::Clock& clock, std::string programPath,
         launched.error = std::string("cannot start: ") + e.what();
         return launched;
     }
-    launched.application->core().login.setPassWord(app::loadOperatorSettings().loginPassWord);
+    launched.application->login().setPassWord(app::loadOperatorSettings().loginPassWord);
     return launched;
 }
 

@@ -34,8 +34,10 @@ public:
 
     // The window; only of a program that could start.
     MainWindow& window() { return *window_; }
-    // The whole program, for tests that look behind the window.
-    app::Application& application() { return *launched_.application; }
+    // The front-end port the window is joined to; only of a program that could start.
+    app::FrontEndPort& port() { return *launched_.application; }
+    // The core behind the port, for tests that call its parts directly; the window never does.
+    app::ServiceCore& coreForTests() { return launched_.application->core(); }
     sim::SimulatorServer* simulator() { return launched_.simulator.get(); }
 
     void addTrendSample(const app::TrendSample& sample) override; // core thread

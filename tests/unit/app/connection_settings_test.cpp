@@ -1,5 +1,6 @@
 #include "app/service_core.h"
 #include "platform/clock.h"
+#include "support/core_internals.h"
 #include "support/recording_operator.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,8 @@ protected:
 
     platform::ManualClock clock;
     test::RecordingOperator op;
-    ServiceCore core{clock, op, "/opt/qcx/bin/qcx-service"};
+    app::ServiceCore serviceCore{clock, op, "/opt/qcx/bin/qcx-service"};
+    test::CoreInternals core{serviceCore};
 };
 
 TEST_F(ConnectionSettings, UsbAtAddressZeroTitleAndArguments) {

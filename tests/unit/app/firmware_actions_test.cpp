@@ -1,6 +1,7 @@
 // The firmware file and the "Update" button as the operator reaches them.
 #include "app/service_core.h"
 #include "platform/clock.h"
+#include "support/core_internals.h"
 #include "support/recording_operator.h"
 #include "unit/files/temp_folder.h"
 
@@ -19,7 +20,8 @@ TEST(FirmwareActions, StartUpPresetEnablesUpdateWhichRequestsTheUpdate) {
     test::TempFolder::write(root.file("bin/fw.hex"), ":00000001FF\n");
     platform::ManualClock clock;
     test::RecordingOperator ui;
-    ServiceCore core(clock, ui, root.file("bin/qcx-service"));
+    app::ServiceCore serviceCore(clock, ui, root.file("bin/qcx-service"));
+    test::CoreInternals core{serviceCore};
     core.Form1_Load({"qcx-service"});
 
     EXPECT_EQ(core.fields.text("textBox_BootloaderPath"), root.file("bin/fw.hex"));
@@ -30,7 +32,8 @@ TEST(FirmwareActions, StartUpPresetEnablesUpdateWhichRequestsTheUpdate) {
 TEST(FirmwareActions, WithoutAFileUpdateStaysDisabledUntilBrowseChoosesOne) {
     platform::ManualClock clock;
     test::RecordingOperator ui;
-    ServiceCore core(clock, ui, "/nonexistent/bin/qcx-service");
+    app::ServiceCore serviceCore(clock, ui, "/nonexistent/bin/qcx-service");
+    test::CoreInternals core{serviceCore};
     core.Form1_Load({"qcx-service"});
     const model::FieldId update = core.fields.id("button_UpdateDevice");
     const model::FieldId browse = core.fields.id("button_LoadHex");

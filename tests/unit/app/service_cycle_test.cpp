@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 #include "simulator/sim_device.h"
 #include "simulator/sim_server.h"
+#include "support/core_internals.h"
 #include "support/recording_operator.h"
 #include "support/wait_until.h"
 
@@ -37,7 +38,8 @@ protected:
 
     platform::SystemClock clock;
     test::RecordingOperator op;
-    ServiceCore core{clock, op, "qcx-service"};
+    app::ServiceCore serviceCore{clock, op, "qcx-service"};
+    test::CoreInternals core{serviceCore};
     sim::SimulatorServer sim;
 };
 
@@ -84,7 +86,7 @@ TEST_F(ServiceCycle, FailedConfigurationRequestsAreReported) {
         ASSERT_TRUE(cycleUntilConnected()) << text;
         op.boxes.clear();
         failEveryRequest();
-        (core.*press)();
+        (serviceCore.*press)();
         core.cycle.CommunicationManagement();
         ASSERT_EQ(op.boxes.size(), 1u) << text;
         EXPECT_EQ(op.boxes[0].first, "Error");

@@ -1,7 +1,7 @@
-#include "app/service_core.h"
 #include "files/ini_config.h"
 #include "files/private_profile.h"
 #include "platform/clock.h"
+#include "support/files_stack.h"
 #include "unit/files/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -42,8 +42,8 @@ const platform::NumberFormat kComma(',', '.');
 
 class IniRows : public testing::Test {
 protected:
-    model::FieldId id(std::string_view name) { return core.fields.id(name); }
-    const std::string& text(std::string_view name) { return core.fields.text(name); }
+    model::FieldId id(std::string_view name) { return files.fields.id(name); }
+    const std::string& text(std::string_view name) { return files.fields.text(name); }
 
     // One row of the export, as the binding pass hands it over.
     void exportRow(std::string_view section, std::string_view display,
@@ -52,12 +52,12 @@ protected:
         if (entry) {
             save = id(*entry);
         }
-        core.iniConfig.IniFile(params::PassMode::ExportIni, section, display, "", id(display),
-                               save);
+        files.iniConfig.IniFile(params::PassMode::ExportIni, section, display, "", id(display),
+                                save);
     }
     void importRow(std::string_view section, std::string_view display, std::string_view entry) {
-        core.iniConfig.IniFile(params::PassMode::ImportIni, section, display, "", id(display),
-                               id(entry));
+        files.iniConfig.IniFile(params::PassMode::ImportIni, section, display, "", id(display),
+                                id(entry));
     }
     std::optional<std::string> fileValue(std::string_view section, std::string_view key) {
         PrivateProfile file(TempFolder::read(path));
@@ -67,10 +67,10 @@ protected:
 
     platform::ManualClock clock;
     DialogOperator op;
-    app::ServiceCore core{clock, op, "/opt/qcx/bin/qcx-service"};
+    test::FilesStack files{clock, op};
     TempFolder dir;
     std::string path = dir.file("config.ini");
-    void SetUp() override { ASSERT_FALSE(core.iniConfig.setIniPath(path)); }
+    void SetUp() override { ASSERT_FALSE(files.iniConfig.setIniPath(path)); }
 };
 
 TEST_F(IniRows, ExportWritesNumbersInvariantAndTextsAsShown) {
@@ -111,8 +111,8 @@ TEST_F(IniRows, ExportWritesNumbersInvariantAndTextsAsShown) {
          "\xB0"}, // not UTF-8: already 8-bit
     };
     for (const Case& c : cases) {
-        core.numberFormat = *c.format;
-        core.fields.setText(c.display, c.shown);
+        files.numberFormat = *c.format;
+        files.fields.setText(c.display, c.shown);
         exportRow(c.section, c.display, c.entry);
         EXPECT_EQ(fileValue(c.section, c.display), c.written)
             << c.display << " showing " << c.shown << " with decimal "
@@ -121,9 +121,9 @@ TEST_F(IniRows, ExportWritesNumbersInvariantAndTextsAsShown) {
 }
 
 TEST_F(IniRows, ExportOfSingleRowsBuildsTheFileInWriteOrderWithCrLf) {
-    core.fields.setText("label_PAR_QCX_CURRENT_ACT_AVG", "1.25");
-    core.fields.setText("label_PAR_DISP_DEF_TEXT1", "Ready");
-    core.fields.setText("label_PAR_QCX_PID_KP", "0.85");
+    files.fields.setText("label_PAR_QCX_CURRENT_ACT_AVG", "1.25");
+    files.fields.setText("label_PAR_DISP_DEF_TEXT1", "Ready");
+    files.fields.setText("label_PAR_QCX_PID_KP", "0.85");
     exportRow("SRV_PAR", "label_PAR_QCX_CURRENT_ACT_AVG", std::nullopt);
     exportRow("BIG_PAR", "label_PAR_DISP_DEF_TEXT1", "textBox_PAR_DISP_DEF_TEXT1");
     exportRow("SRV_PAR", "label_PAR_QCX_PID_KP", "textBox_PAR_QCX_PID_KP");
@@ -174,25 +174,25 @@ TEST_F(IniRows, ImportFillsEntryFieldsInTheOperatorsFormatAndLeavesWhatItCannotR
          longText.substr(0, 119)},
     };
     for (const Case& c : cases) {
-        core.numberFormat = *c.format;
-        core.fields.setText(c.entry, "old");
-        core.fields.setText(c.display, "shown");
+        files.numberFormat = *c.format;
+        files.fields.setText(c.entry, "old");
+        files.fields.setText(c.display, "shown");
         importRow(c.section, c.display, c.entry);
         EXPECT_EQ(text(c.entry), c.expected) << c.display;
         EXPECT_EQ(text(c.display), "shown") << c.display;
     }
 
     // A choice field selects the item with exactly the text of the file, or keeps its selection.
-    core.fields.setSelectedIndex("comboBox_PAR_QCX_ENABLE_SOURCE", 0);
-    core.fields.setSelectedIndex("comboBox_PAR_QCX_NOM_CURRENT_SOURCE", 0);
+    files.fields.setSelectedIndex("comboBox_PAR_QCX_ENABLE_SOURCE", 0);
+    files.fields.setSelectedIndex("comboBox_PAR_QCX_NOM_CURRENT_SOURCE", 0);
     importRow("SRV_PAR", "label_PAR_QCX_ENABLE_SOURCE", "comboBox_PAR_QCX_ENABLE_SOURCE");
     importRow("SRV_PAR", "label_PAR_QCX_NOM_CURRENT_SOURCE", "comboBox_PAR_QCX_NOM_CURRENT_SOURCE");
     EXPECT_EQ(text("comboBox_PAR_QCX_ENABLE_SOURCE"), "Static ON");
-    EXPECT_EQ(core.fields.get("comboBox_PAR_QCX_NOM_CURRENT_SOURCE").selectedIndex, 0);
+    EXPECT_EQ(files.fields.get("comboBox_PAR_QCX_NOM_CURRENT_SOURCE").selectedIndex, 0);
 }
 
 TEST_F(IniRows, AnImportOfAMissingFileChangesNothing) {
-    core.fields.setText("textBox_PAR_QCX_PID_KP", "old");
+    files.fields.setText("textBox_PAR_QCX_PID_KP", "old");
     importRow("SRV_PAR", "label_PAR_QCX_PID_KP", "textBox_PAR_QCX_PID_KP");
     EXPECT_EQ(text("textBox_PAR_QCX_PID_KP"), "old");
     EXPECT_FALSE(std::filesystem::exists(path));
@@ -216,34 +216,34 @@ TEST_F(IniRows, SerialNumbersMustBothReadAsTheSameWholeNumber) {
         {"305", "labelM_PAR_VER_HW_SERNR=4294967601", false},
     };
     for (const Case& c : cases) {
-        core.fields.setText("labelM_PAR_VER_HW_SERNR", c.device);
+        files.fields.setText("labelM_PAR_VER_HW_SERNR", c.device);
         TempFolder::write(path, "[SRV_PAR]\r\n" + (c.file ? *c.file + "\r\n" : std::string()));
-        EXPECT_EQ(core.iniConfig.IsSerialNumberEqual(), c.equal)
+        EXPECT_EQ(files.iniConfig.IsSerialNumberEqual(), c.equal)
             << c.device << " / " << c.file.value_or("(none)");
     }
     std::filesystem::remove(path);
-    core.fields.setText("labelM_PAR_VER_HW_SERNR", "305");
-    EXPECT_FALSE(core.iniConfig.IsSerialNumberEqual()); // no file
+    files.fields.setText("labelM_PAR_VER_HW_SERNR", "305");
+    EXPECT_FALSE(files.iniConfig.IsSerialNumberEqual()); // no file
 }
 
 TEST_F(IniRows, ReadIniFileGivesTheDefaultForAMissingKeyAndErrorForNothing) {
     TempFolder::write(path, "[S]\r\nk=v\r\nempty=\r\n");
-    EXPECT_EQ(core.iniConfig.ReadIniFile("s", "K", "---"), "v");
-    EXPECT_EQ(core.iniConfig.ReadIniFile("S", "missing", "---"), "---");
-    EXPECT_EQ(core.iniConfig.ReadIniFile("S", "missing", ""), "ERROR");
-    EXPECT_EQ(core.iniConfig.ReadIniFile("S", "empty", "---"), "ERROR");
+    EXPECT_EQ(files.iniConfig.ReadIniFile("s", "K", "---"), "v");
+    EXPECT_EQ(files.iniConfig.ReadIniFile("S", "missing", "---"), "---");
+    EXPECT_EQ(files.iniConfig.ReadIniFile("S", "missing", ""), "ERROR");
+    EXPECT_EQ(files.iniConfig.ReadIniFile("S", "empty", "---"), "ERROR");
 }
 
 TEST_F(IniRows, SectionKeyAndDefaultOfOneCallAreTakenAsTheirFirst49Characters) {
     const std::string key49(49, 'k');
     TempFolder::write(path, "[" + std::string(49, 's') + "]\r\n" + key49 + "=v\r\n");
-    EXPECT_EQ(core.iniConfig.ReadIniFile(std::string(60, 's'), key49 + "-more", "---"), "v");
-    EXPECT_EQ(core.iniConfig.ReadIniFile("S", "missing", std::string(60, 'd')),
+    EXPECT_EQ(files.iniConfig.ReadIniFile(std::string(60, 's'), key49 + "-more", "---"), "v");
+    EXPECT_EQ(files.iniConfig.ReadIniFile("S", "missing", std::string(60, 'd')),
               std::string(49, 'd'));
 
-    core.fields.setText("label_PAR_QCX_PID_KP", "2");
-    core.iniConfig.IniFile(params::PassMode::ExportIni, "SRV_PAR", key49 + "-more", "",
-                           id("label_PAR_QCX_PID_KP"), id("textBox_PAR_QCX_PID_KP"));
+    files.fields.setText("label_PAR_QCX_PID_KP", "2");
+    files.iniConfig.IniFile(params::PassMode::ExportIni, "SRV_PAR", key49 + "-more", "",
+                            id("label_PAR_QCX_PID_KP"), id("textBox_PAR_QCX_PID_KP"));
     EXPECT_EQ(fileValue("SRV_PAR", key49), "2");
 }
 
@@ -259,7 +259,7 @@ protected:
 };
 
 TEST_F(IniPaths, PathsThatDoNotFitAreRefusedAndChangeNothing) {
-    const std::string before = core.iniConfig.iniPath();
+    const std::string before = files.iniConfig.iniPath();
     struct Case {
         std::string path;
         bool fits;
@@ -274,19 +274,19 @@ TEST_F(IniPaths, PathsThatDoNotFitAreRefusedAndChangeNothing) {
         {std::string("/tmp/a\0b.ini", 12), false},
     };
     for (const Case& c : cases) {
-        auto refusal = core.iniConfig.setIniPath(c.path);
+        auto refusal = files.iniConfig.setIniPath(c.path);
         EXPECT_EQ(!refusal, c.fits) << c.path.size();
         if (refusal) {
-            EXPECT_EQ(core.iniConfig.iniPath(), before);
+            EXPECT_EQ(files.iniConfig.iniPath(), before);
             EXPECT_FALSE(refusal->empty());
         }
-        ASSERT_FALSE(core.iniConfig.setIniPath(before));
+        ASSERT_FALSE(files.iniConfig.setIniPath(before));
     }
 }
 
 TEST_F(IniPaths, TheDialogsAskForIniFilesAndARefusedPathIsReported) {
-    core.iniConfig.ImportIniConfig();
-    core.iniConfig.ExportIniConfig();
+    files.iniConfig.ImportIniConfig();
+    files.iniConfig.ExportIniConfig();
     EXPECT_EQ(op.requests,
               (std::vector<std::string>{
                   "openFileDialog_Ini|config file (*.ini)|*.ini|Configuration file|",
@@ -294,34 +294,34 @@ TEST_F(IniPaths, TheDialogsAskForIniFilesAndARefusedPathIsReported) {
     EXPECT_TRUE(op.boxes.empty());
 
     op.answer = "x"; // too short: nothing happens
-    core.iniConfig.ExportIniConfig();
-    EXPECT_EQ(core.iniConfig.iniPath(), path);
+    files.iniConfig.ExportIniConfig();
+    EXPECT_EQ(files.iniConfig.iniPath(), path);
     op.answer = "\xC3\xA9"; // one character in two bytes: as short
-    core.iniConfig.ImportIniConfig();
-    EXPECT_EQ(core.iniConfig.iniPath(), path);
+    files.iniConfig.ImportIniConfig();
+    EXPECT_EQ(files.iniConfig.iniPath(), path);
 
     op.answer = dir.path() + "/\xE4\xB8\xAD.ini";
-    core.iniConfig.ExportIniConfig();
-    core.iniConfig.ImportIniConfig();
+    files.iniConfig.ExportIniConfig();
+    files.iniConfig.ImportIniConfig();
     ASSERT_EQ(op.boxes.size(), 2u);
     EXPECT_NE(op.boxes[0].find("U+4E2D"), std::string::npos) << op.boxes[0];
-    EXPECT_EQ(core.iniConfig.iniPath(), path);
+    EXPECT_EQ(files.iniConfig.iniPath(), path);
     EXPECT_EQ(dir.entryCount(), 0u);
 }
 
 TEST_F(IniPaths, RemoteCallsTellAMissingFileOrFolderAndResolveRelativePaths) {
-    IniResult r = core.iniConfig.importConfigFile(dir.file("missing.ini"));
+    IniResult r = files.iniConfig.importConfigFile(dir.file("missing.ini"));
     EXPECT_EQ(r.outcome, IniOutcome::FileDoesNotExist);
-    r = core.iniConfig.importConfigFile(dir.path());
+    r = files.iniConfig.importConfigFile(dir.path());
     EXPECT_EQ(r.outcome, IniOutcome::FileDoesNotExist);
-    r = core.iniConfig.exportConfigFile(dir.file("missing/a.ini"));
+    r = files.iniConfig.exportConfigFile(dir.file("missing/a.ini"));
     EXPECT_EQ(r.outcome, IniOutcome::DirectoryDoesNotExist);
-    r = core.iniConfig.exportConfigFile("");
+    r = files.iniConfig.exportConfigFile("");
     EXPECT_EQ(r.outcome, IniOutcome::PathRefused);
-    r = core.iniConfig.exportConfigFile("/" + std::string(1100, 'a'));
+    r = files.iniConfig.exportConfigFile("/" + std::string(1100, 'a'));
     EXPECT_EQ(r.outcome, IniOutcome::PathRefused);
     EXPECT_NE(r.message.find("1101"), std::string::npos) << r.message;
-    EXPECT_EQ(core.iniConfig.iniPath(), path);
+    EXPECT_EQ(files.iniConfig.iniPath(), path);
 
     // A relative path is taken from the working directory, which the test leaves as it is: the
     // path climbs from there to the root and down into the temporary folder.
@@ -332,12 +332,12 @@ TEST_F(IniPaths, RemoteCallsTellAMissingFileOrFolderAndResolveRelativePaths) {
     }
     const std::string relative = up + dir.path().substr(1);
     TempFolder::write(dir.file("rel.ini"), "[SRV_PAR]\r\n");
-    r = core.iniConfig.importConfigFile(relative + "/rel.ini");
+    r = files.iniConfig.importConfigFile(relative + "/rel.ini");
     EXPECT_TRUE(r.ok()) << r.message;
-    EXPECT_EQ(core.iniConfig.iniPath(), cwd + "/" + relative + "/rel.ini");
-    r = core.iniConfig.exportConfigFile(relative + "/out.ini");
+    EXPECT_EQ(files.iniConfig.iniPath(), cwd + "/" + relative + "/rel.ini");
+    r = files.iniConfig.exportConfigFile(relative + "/out.ini");
     EXPECT_TRUE(r.ok()) << r.message;
-    EXPECT_EQ(core.iniConfig.iniPath(), cwd + "/" + relative + "/out.ini");
+    EXPECT_EQ(files.iniConfig.iniPath(), cwd + "/" + relative + "/out.ini");
     EXPECT_TRUE(std::filesystem::exists(dir.file("out.ini")));
 }
 

@@ -1,11 +1,13 @@
-#include "app/service_core.h"
 #include "files/ini_config.h"
 #include "params/binding_table.h"
 #include "platform/clock.h"
+#include "support/files_stack.h"
 #include "support/recording_operator.h"
 #include "unit/files/temp_folder.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace qcx::files {
 namespace {
@@ -44,32 +46,32 @@ std::vector<std::string> splitCrLf(const std::string& content) {
 
 class IniPasses : public testing::Test {
 protected:
-    const std::string& text(std::string_view name) { return core.fields.text(name); }
+    const std::string& text(std::string_view name) { return files.fields.text(name); }
 
     platform::ManualClock clock;
     SaveDialog op;
-    app::ServiceCore core{clock, op, "/opt/qcx/bin/qcx-service"};
+    test::FilesStack files{clock, op};
     TempFolder dir;
     std::string path = dir.file("config.ini");
 };
 
 TEST_F(IniPasses, ExportIntoANewFileWritesEveryRowInTableOrderWithOneReplacement) {
     int replacements = 0;
-    core.iniConfig.setReplaceHook([&](ReplaceStep s) {
+    files.iniConfig.setReplaceHook([&](ReplaceStep s) {
         replacements += s == ReplaceStep::TemporaryCreated ? 1 : 0;
         return StepOutcome::Continue;
     });
-    core.fields.setText("label_PAR_QCX_PID_KP", "0.85");
-    ASSERT_TRUE(core.iniConfig.exportConfigFile(path).ok());
+    files.fields.setText("label_PAR_QCX_PID_KP", "0.85");
+    ASSERT_TRUE(files.iniConfig.exportConfigFile(path).ok());
     EXPECT_EQ(replacements, 1);
 
     std::vector<std::string> expected{"[SRV_PAR]"};
     for (const params::BindingRow& row : params::bindingNumberAndChoiceRows()) {
-        expected.push_back(std::string(row.display) + "=" + core.fields.text(row.display));
+        expected.push_back(std::string(row.display) + "=" + files.fields.text(row.display));
     }
     expected.push_back("[BIG_PAR]");
     for (const params::BindingRow& row : params::bindingTextRows()) {
-        expected.push_back(std::string(row.display) + "=" + core.fields.text(row.display));
+        expected.push_back(std::string(row.display) + "=" + files.fields.text(row.display));
     }
     ASSERT_EQ(expected.size(), 1 + 171 + 1 + 12u);
     EXPECT_EQ(splitCrLf(TempFolder::read(path)), expected);
@@ -83,8 +85,8 @@ TEST_F(IniPasses, ExportOntoAnExistingFileReplacesOnlyItsOwnEntries) {
                             "custom=1\r\n"
                             "LABEL_PAR_QCX_PID_KP = 9\r\n"
                             "\r\n");
-    core.fields.setText("label_PAR_QCX_PID_KP", "0.85");
-    ASSERT_TRUE(core.iniConfig.exportConfigFile(path).ok());
+    files.fields.setText("label_PAR_QCX_PID_KP", "0.85");
+    ASSERT_TRUE(files.iniConfig.exportConfigFile(path).ok());
     const std::vector<std::string> lines = splitCrLf(TempFolder::read(path));
     ASSERT_GE(lines.size(), 7u);
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 6),
@@ -102,26 +104,26 @@ TEST_F(IniPasses, AFailedExportKeepsTheOldFileAndTellsTheOperator) {
                            ReplaceStep::Written, ReplaceStep::Flushed, ReplaceStep::Closed}) {
         TempFolder::write(path, old);
         op.boxes.clear();
-        core.iniConfig.setReplaceHook(
+        files.iniConfig.setReplaceHook(
             [at](ReplaceStep s) { return s == at ? StepOutcome::Fail : StepOutcome::Continue; });
         op.answer = path;
-        core.iniConfig.ExportIniConfig();
+        files.iniConfig.ExportIniConfig();
         EXPECT_EQ(TempFolder::read(path), old) << static_cast<int>(at);
         EXPECT_EQ(dir.entryCount(), 1u);
         ASSERT_EQ(op.boxes.size(), 1u);
         EXPECT_EQ(op.boxes[0].rfind("Error: The configuration was not written", 0), 0u)
             << op.boxes[0];
     }
-    core.iniConfig.setReplaceHook({});
+    files.iniConfig.setReplaceHook({});
     op.boxes.clear();
-    core.iniConfig.ExportIniConfig();
+    files.iniConfig.ExportIniConfig();
     EXPECT_TRUE(op.boxes.empty());
     EXPECT_EQ(splitCrLf(TempFolder::read(path)).size(), 1 + 171 + 1 + 12u);
 }
 
 TEST_F(IniPasses, AnExportNeverOverwritesAFileItCannotRead) {
     ::mkdir(path.c_str(), 0755); // a folder where the file should be
-    IniResult r = core.iniConfig.exportConfigFile(path);
+    IniResult r = files.iniConfig.exportConfigFile(path);
     EXPECT_EQ(r.outcome, IniOutcome::WriteFailed);
     EXPECT_NE(r.message, "");
 }
@@ -155,22 +157,22 @@ TEST_F(IniPasses, ImportFillsEntriesButNeverFactoryRowsAndCalibrationOnlyWhenAll
         {"1", true, false, false, "", "2,5", "3,5"},
     };
     TempFolder::write(path, kImportFile);
-    core.numberFormat = platform::NumberFormat(',', '.');
+    files.numberFormat = platform::NumberFormat(',', '.');
     for (const Case& c : cases) {
         for (const params::BindingRow& row : params::bindingTable()) {
             if (!row.entry.empty() && !row.entry.starts_with("comboBox_")) {
-                core.fields.setText(row.entry, "");
+                files.fields.setText(row.entry, "");
             } else if (!row.entry.empty()) {
-                core.fields.setSelectedIndex(row.entry, 0);
+                files.fields.setSelectedIndex(row.entry, 0);
             }
         }
-        core.fields.setText("labelM_PAR_VER_HW_SERNR", c.deviceSerial);
-        core.fields.setText("label_PAR_QCX_CURRENT_ACT_AVG", "NA");
-        core.fields.setChecked("checkBox_ImportExpertSettings_EXTT", c.extt);
-        core.fields.setChecked("checkBox_ImportExpertSettings_QcxMeas", c.qcxMeas);
-        core.fields.setChecked("checkBox_ImportExpertSettings_AIO", c.aio);
+        files.fields.setText("labelM_PAR_VER_HW_SERNR", c.deviceSerial);
+        files.fields.setText("label_PAR_QCX_CURRENT_ACT_AVG", "NA");
+        files.fields.setChecked("checkBox_ImportExpertSettings_EXTT", c.extt);
+        files.fields.setChecked("checkBox_ImportExpertSettings_QcxMeas", c.qcxMeas);
+        files.fields.setChecked("checkBox_ImportExpertSettings_AIO", c.aio);
 
-        IniResult r = core.iniConfig.importConfigFile(path);
+        IniResult r = files.iniConfig.importConfigFile(path);
         ASSERT_TRUE(r.ok()) << r.message;
         const std::string label = "device serial " + c.deviceSerial;
         EXPECT_EQ(text("textBox_PAR_EXTT_ADCADJ_A01"), c.exttA01) << label;
@@ -182,8 +184,8 @@ TEST_F(IniPasses, ImportFillsEntriesButNeverFactoryRowsAndCalibrationOnlyWhenAll
         EXPECT_EQ(text("textBox_PAR_DISP_DEF_TEXT1"), "Ready") << label;
         // Factory rows and display fields stay as they were.
         EXPECT_EQ(text("textBox_PAR_VER_HW_SERNR"), "") << label;
-        EXPECT_EQ(core.fields.get("comboBox_PAR_HW_TEST_MODE").selectedIndex, 0) << label;
-        EXPECT_EQ(core.fields.get("comboBox_PAR_IGNORE_BRANCH_ID").selectedIndex, 0) << label;
+        EXPECT_EQ(files.fields.get("comboBox_PAR_HW_TEST_MODE").selectedIndex, 0) << label;
+        EXPECT_EQ(files.fields.get("comboBox_PAR_IGNORE_BRANCH_ID").selectedIndex, 0) << label;
         EXPECT_EQ(text("label_PAR_QCX_CURRENT_ACT_AVG"), "NA") << label;
         EXPECT_EQ(text("labelM_PAR_VER_HW_SERNR"), c.deviceSerial) << label;
     }
@@ -191,29 +193,29 @@ TEST_F(IniPasses, ImportFillsEntriesButNeverFactoryRowsAndCalibrationOnlyWhenAll
 
 TEST_F(IniPasses, TheImportActionImportsTheChosenFileAndACancelDoesNothing) {
     TempFolder::write(path, kImportFile);
-    core.iniConfig.ImportIniConfig(); // cancelled
+    files.iniConfig.ImportIniConfig(); // cancelled
     EXPECT_EQ(text("textBox_PAR_QCX_PID_KP"), "");
     op.answer = path;
-    core.iniConfig.ImportIniConfig();
-    EXPECT_EQ(core.iniConfig.iniPath(), path);
+    files.iniConfig.ImportIniConfig();
+    EXPECT_EQ(files.iniConfig.iniPath(), path);
     EXPECT_EQ(text("textBox_PAR_QCX_PID_KP"), "0.85");
     EXPECT_TRUE(op.boxes.empty());
 }
 
 TEST_F(IniPasses, WhatOneDeviceExportsAnotherImportsUnderACommaFormat) {
-    core.numberFormat = platform::NumberFormat(',', '.');
-    core.fields.setText("label_PAR_QCX_PID_KP", "0,85");
-    core.fields.setText("label_PAR_QCX_PID_TI", "-1234,5");
-    core.fields.setText("label_PAR_QCX_NOM_CURRENT_SOURCE", "Volatile");
-    core.fields.setText("label_PAR_DISP_ALT_TEXT2", "{1000;1;3;6}\u00B0C");
-    ASSERT_TRUE(core.iniConfig.exportConfigFile(path).ok());
+    files.numberFormat = platform::NumberFormat(',', '.');
+    files.fields.setText("label_PAR_QCX_PID_KP", "0,85");
+    files.fields.setText("label_PAR_QCX_PID_TI", "-1234,5");
+    files.fields.setText("label_PAR_QCX_NOM_CURRENT_SOURCE", "Volatile");
+    files.fields.setText("label_PAR_DISP_ALT_TEXT2", "{1000;1;3;6}\u00B0C");
+    ASSERT_TRUE(files.iniConfig.exportConfigFile(path).ok());
     const std::string content = TempFolder::read(path);
     EXPECT_NE(content.find("label_PAR_QCX_PID_TI=-1234.5\r\n"), std::string::npos);
     EXPECT_NE(content.find("label_PAR_DISP_ALT_TEXT2={1000;1;3;6}\xB0"
                            "C\r\n"),
               std::string::npos);
 
-    ASSERT_TRUE(core.iniConfig.importConfigFile(path).ok());
+    ASSERT_TRUE(files.iniConfig.importConfigFile(path).ok());
     EXPECT_EQ(text("textBox_PAR_QCX_PID_KP"), "0,85");
     EXPECT_EQ(text("textBox_PAR_QCX_PID_TI"), "-1234,5");
     EXPECT_EQ(text("comboBox_PAR_QCX_NOM_CURRENT_SOURCE"), "Volatile");
@@ -240,11 +242,11 @@ std::u16string decodeUtf16le(std::string_view bytes) {
 }
 
 TEST_F(IniPasses, AFileTheEarlierProgramReadsInUnicodeWithQuotesImportsAsItsPlainForm) {
-    core.numberFormat = platform::NumberFormat('.', ',');
-    core.fields.setText("label_PAR_QCX_PID_KP", "0.85");
-    core.fields.setText("label_PAR_QCX_NOM_CURRENT_SOURCE", "Volatile");
-    core.fields.setText("label_PAR_DISP_DEF_TEXT1", "Ready");
-    ASSERT_TRUE(core.iniConfig.exportConfigFile(path).ok());
+    files.numberFormat = platform::NumberFormat('.', ',');
+    files.fields.setText("label_PAR_QCX_PID_KP", "0.85");
+    files.fields.setText("label_PAR_QCX_NOM_CURRENT_SOURCE", "Volatile");
+    files.fields.setText("label_PAR_DISP_DEF_TEXT1", "Ready");
+    ASSERT_TRUE(files.iniConfig.exportConfigFile(path).ok());
     const std::string plain = TempFolder::read(path);
 
     auto entries = [this] {
@@ -259,14 +261,14 @@ TEST_F(IniPasses, AFileTheEarlierProgramReadsInUnicodeWithQuotesImportsAsItsPlai
     auto clearEntries = [this] {
         for (const params::BindingRow& row : params::bindingTable()) {
             if (row.entry.starts_with("comboBox_")) {
-                core.fields.setSelectedIndex(row.entry, 0);
+                files.fields.setSelectedIndex(row.entry, 0);
             } else if (!row.entry.empty()) {
-                core.fields.setText(row.entry, "");
+                files.fields.setText(row.entry, "");
             }
         }
     };
     clearEntries();
-    ASSERT_TRUE(core.iniConfig.importConfigFile(path).ok());
+    ASSERT_TRUE(files.iniConfig.importConfigFile(path).ok());
     const std::vector<std::string> fromPlain = entries();
     EXPECT_EQ(text("textBox_PAR_QCX_PID_KP"), "0.85");
     EXPECT_EQ(text("comboBox_PAR_QCX_NOM_CURRENT_SOURCE"), "Volatile");
@@ -283,7 +285,7 @@ TEST_F(IniPasses, AFileTheEarlierProgramReadsInUnicodeWithQuotesImportsAsItsPlai
     }
     TempFolder::write(path, utf16le(edited));
     clearEntries();
-    IniResult r = core.iniConfig.importConfigFile(path);
+    IniResult r = files.iniConfig.importConfigFile(path);
     ASSERT_TRUE(r.ok()) << r.message;
     EXPECT_EQ(r.warning, "");
     EXPECT_EQ(entries(), fromPlain);
@@ -293,8 +295,8 @@ TEST_F(IniPasses, AnExportOntoAUnicodeFileUpdatesItInUnicode) {
     const std::string comment(";\0\x2D\x4E\r\0\n\0", 8); // ";" and U+4E2D in UTF-16 LE
     TempFolder::write(path, utf16le("[SRV_PAR]\r\n") + comment +
                                 utf16le("label_PAR_QCX_PID_KP=9\r\n").substr(2));
-    core.fields.setText("label_PAR_QCX_PID_KP", "0.85");
-    ASSERT_TRUE(core.iniConfig.exportConfigFile(path).ok());
+    files.fields.setText("label_PAR_QCX_PID_KP", "0.85");
+    ASSERT_TRUE(files.iniConfig.exportConfigFile(path).ok());
     const std::string written = TempFolder::read(path);
     ASSERT_EQ(written.substr(0, 2), "\xFF\xFE");
     ASSERT_EQ(written.size() % 2, 0u);
@@ -313,7 +315,7 @@ class IniImportFindsNothing : public testing::Test {
 protected:
     platform::ManualClock clock;
     test::RecordingOperator op;
-    app::ServiceCore core{clock, op, "/opt/qcx/bin/qcx-service"};
+    test::FilesStack files{clock, op};
     TempFolder dir;
     std::string path = dir.file("config.ini");
 };
@@ -332,35 +334,40 @@ TEST_F(IniImportFindsNothing, AFileWithTextButNoKnownEntryIsReportedNotImportedI
         {"a known key with an empty value", "[SRV_PAR]\r\nlabel_PAR_QCX_PID_KP=\r\n", false},
         {"a known key in UTF-16", utf16le("[BIG_PAR]\r\nlabel_PAR_DISP_DEF_TEXT1=x\r\n"), false},
     };
-    core.fields.setChecked("checkBox_EnableDebugOutput", true);
+    std::vector<std::string>& debug = files.parameters.host.debug;
+    auto debugMentionsPath = [&] {
+        return std::any_of(debug.begin(), debug.end(), [&](const std::string& line) {
+            return line.find(path) != std::string::npos;
+        });
+    };
     op.openAnswer = path;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempFolder::write(path, c.file);
         op.boxes.clear();
         op.icons.clear();
-        core.fields.setText("textBox_debug", "");
-        core.iniConfig.ImportIniConfig();
+        debug.clear();
+        files.iniConfig.ImportIniConfig();
         if (!c.warns) {
             EXPECT_TRUE(op.boxes.empty());
-            EXPECT_EQ(core.fields.text("textBox_debug"), "");
+            EXPECT_TRUE(debug.empty());
             continue;
         }
         ASSERT_EQ(op.boxes.size(), 1u);
         EXPECT_EQ(op.boxes[0].first, "Import Config");
         EXPECT_NE(op.boxes[0].second.find(path), std::string::npos) << op.boxes[0].second;
         EXPECT_EQ(op.icons[0], model::MessageIcon::Warning);
-        EXPECT_NE(core.fields.text("textBox_debug").find(path), std::string::npos);
+        EXPECT_TRUE(debugMentionsPath());
 
         // The same file imported without the window: no box, the debug line, a result that
         // is done and carries the warning.
         op.boxes.clear();
-        core.fields.setText("textBox_debug", "");
-        IniResult r = core.iniConfig.importConfigFile(path);
+        debug.clear();
+        IniResult r = files.iniConfig.importConfigFile(path);
         EXPECT_TRUE(r.ok());
         EXPECT_NE(r.warning.find(path), std::string::npos);
         EXPECT_TRUE(op.boxes.empty());
-        EXPECT_NE(core.fields.text("textBox_debug").find(path), std::string::npos);
+        EXPECT_TRUE(debugMentionsPath());
     }
 }
 

@@ -1,6 +1,6 @@
 // The logger fed by the log pass over the real binding table: the columns it creates, their
 // names and order, and the two export forms.
-#include "app/service_core.h"
+#include "support/files_stack.h"
 #include "support/recording_operator.h"
 #include "unit/files/temp_folder.h"
 
@@ -29,25 +29,25 @@ std::vector<std::string> split(const std::string& line) {
 class MonitorLogPassTest : public ::testing::Test {
 protected:
     std::string exported(bool all) {
-        core.fields.setChecked("checkBox_ExportAllValuesToCSV", all);
+        files.fields.setChecked("checkBox_ExportAllValuesToCSV", all);
         ui.saveAnswer = dir.file(all ? "all.csv" : "named.csv");
-        core.monitorLogger.ExportCSV();
+        files.monitorLogger.ExportCSV();
         return TempFolder::read(*ui.saveAnswer);
     }
 
     platform::ManualClock clock;
     test::RecordingOperator ui;
-    app::ServiceCore core{clock, ui, "/opt/qcx/qcx-service"};
+    test::FilesStack files{clock, ui};
     TempFolder dir;
 };
 
 TEST_F(MonitorLogPassTest, LogsEveryMonitorValueUnderItsColumn) {
-    core.fields.setTag("label_PAR_MPWR", "47.99");
-    core.fields.setTag("label_PAR_PBC_RES_InputState", "1");
-    core.fields.setTag("label_CurrentErrorNumber", "NA"); // no number: logged empty
-    core.monitorLogger.CSV_SaveMonitorData_Run();
-    ASSERT_EQ(core.monitorLogger.table().rowCount(), 1u);
-    EXPECT_EQ(core.fields.text("label_Logger_AnzEntries"), "1");
+    files.fields.setTag("label_PAR_MPWR", "47.99");
+    files.fields.setTag("label_PAR_PBC_RES_InputState", "1");
+    files.fields.setTag("label_CurrentErrorNumber", "NA"); // no number: logged empty
+    files.monitorLogger.CSV_SaveMonitorData_Run();
+    ASSERT_EQ(files.monitorLogger.table().rowCount(), 1u);
+    EXPECT_EQ(files.fields.text("label_Logger_AnzEntries"), "1");
 
     const std::string named = exported(false);
     const std::string header = named.substr(0, named.find("\r\n"));

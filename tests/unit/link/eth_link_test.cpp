@@ -1,13 +1,16 @@
 // The Ethernet link against a scripted peer on a real loopback socket.
-#include "app/service_core.h"
 #include "link/crc.h"
+#include "link/eth/eth_link.h"
+#include "link/transactions.h"
 #include "platform/clock.h"
 #include "support/held_name_server.h"
-#include "support/recording_operator.h"
+#include "support/recording_link_host.h"
 #include "support/wait_until.h"
+#include "unit/link/scripted_channel.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
 #include <condition_variable>
@@ -137,7 +140,7 @@ private:
     std::atomic<bool> closeRequested_{false};
 };
 
-// The system clock, telling whoever listens when the core pauses for a millisecond.
+// The system clock, telling whoever listens when the link pauses for a millisecond.
 class PauseReportingClock final : public platform::Clock {
 public:
     int64_t steadyMs() const override { return system_.steadyMs(); }
@@ -156,25 +159,44 @@ private:
     platform::SystemClock system_;
 };
 
-class EthLinkTest : public testing::Test {
+// The parts an Ethernet link works with, with Ethernet chosen as the link in use.
+struct EthLinkStack {
+    EthLinkStack(platform::Clock& clock_, platform::NameLookup lookup)
+        : clock(clock_),
+          eth({conn, rx, tx, clock_, host, random, numberFormat, options}, std::move(lookup)) {
+        conn.ConETH = true;
+    }
+
+    ConnectionState conn;
+    ReceiveState rx;
+    test::RecordingLinkHost host;
+    platform::Clock& clock;
+    platform::PseudoRandom random;
+    platform::NumberFormat numberFormat = platform::NumberFormat::invariant();
+    LinkOptions options;
+    testing::SilentChannel usb;
+    Transactions tx{conn, rx, usb, eth, host, [this](int64_t ms) { clock.sleepMs(ms); }};
+    EthLink eth;
+};
+
+class EthLinkTest : public ::testing::Test {
 protected:
     void connectTo(const ScriptedPeer& peer) {
-        core.Form1_Load({"qcx-service", "/IP", "127.0.0.1:" + std::to_string(peer.port())});
-        ASSERT_TRUE(test::stepUntil([&] { return core.conn.FTDI_Connected; },
-                                    [&] { core.eth.ETH_ComManagement(); }));
-        ASSERT_EQ(core.eth.stateConnection, EthState::Identify);
-        EXPECT_EQ(core.fields.text("label_status"), "Device DataLink connected");
-        core.tx.ETH_QueryTimeout = 300; // keeps the timeouts of these tests short
+        link.host.ethernetAddress = "127.0.0.1:" + std::to_string(peer.port());
+        ASSERT_TRUE(test::stepUntil([&] { return link.conn.FTDI_Connected; },
+                                    [&] { link.eth.ETH_ComManagement(); }));
+        ASSERT_EQ(link.eth.stateConnection, EthState::Identify);
+        EXPECT_EQ(link.host.lastStatus(), "Device DataLink connected");
+        link.tx.ETH_QueryTimeout = 300; // keeps the timeouts of these tests short
     }
     bool query(const char* payload) {
-        return core.tx.Service_Query(0, static_cast<uint32_t>(std::strlen(payload)),
+        return link.tx.Service_Query(0, static_cast<uint32_t>(std::strlen(payload)),
                                      reinterpret_cast<const uint8_t*>(payload));
     }
-    std::string answer() const { return std::string(core.rx.USB_FrameData); }
+    std::string answer() const { return std::string(link.rx.USB_FrameData); }
 
     PauseReportingClock clock;
-    test::RecordingOperator op;
-    app::ServiceCore core{clock, op, "qcx-service"};
+    EthLinkStack link{clock, platform::systemNameLookup()};
 };
 
 TEST_F(EthLinkTest, AnAnswerInPiecesIsCompletedWithAPauseAfterEveryRound) {
@@ -217,7 +239,7 @@ TEST_F(EthLinkTest, BytesAfterACompletedAnswerAreDropped) {
     ASSERT_FALSE(query("?PR0101000101"));
     EXPECT_EQ(answer(), "11111111");
     EXPECT_TRUE(query("?PR0101000101"));
-    EXPECT_EQ(core.fields.text("label_status"), "Communication error with Device");
+    EXPECT_EQ(link.host.commErrors, 1);
 }
 
 TEST_F(EthLinkTest, PeerClosingTheConnectionIsACommunicationError) {
@@ -225,33 +247,32 @@ TEST_F(EthLinkTest, PeerClosingTheConnectionIsACommunicationError) {
     connectTo(peer);
     peer.closeConnection();
     EXPECT_TRUE(query("?IF"));
-    EXPECT_FALSE(core.conn.FTDI_Connected);
-    EXPECT_EQ(core.fields.text("label_status"), "Communication error with Device");
-    EXPECT_EQ(core.fields.get("panel_connect").backColor, model::colors::Red);
+    // The host takes the connection down and shows the loss.
+    EXPECT_EQ(link.host.commErrors, 1);
 }
 
 TEST_F(EthLinkTest, BroadcastSetWaitsForAnAnswerAndFails) {
     ScriptedPeer peer([](const std::string&) { return std::vector<ScriptedPeer::Chunk>{}; });
     connectTo(peer);
     const uint8_t payload[] = {'R', 'S'};
-    EXPECT_EQ(core.tx.Service_Set(255, sizeof payload, payload), 1);
-    EXPECT_NE(core.fields.text("textBox_debug").find("Set Timeout!"), std::string::npos);
+    EXPECT_EQ(link.tx.Service_Set(255, sizeof payload, payload), 1);
+    EXPECT_NE(std::find(link.host.debug.begin(), link.host.debug.end(), "Set Timeout!"),
+              link.host.debug.end());
 }
 
-// The core with a name server that answers only when the test says so.
-class EthLinkNameTest : public testing::Test {
+// The link with a name server that answers only when the test says so.
+class EthLinkNameTest : public ::testing::Test {
 protected:
     void load(const std::string& address) {
-        core.Form1_Load({"qcx-service", "/IP", address});
-        core.eth.ETH_ComManagement();
-        ASSERT_EQ(core.eth.stateConnection, EthState::WaitForConnection);
+        link.host.ethernetAddress = address;
+        link.eth.ETH_ComManagement();
+        ASSERT_EQ(link.eth.stateConnection, EthState::WaitForConnection);
         ASSERT_TRUE(test::waitUntil([&] { return names.asked() == 1; }));
     }
 
     test::HeldNameServer names;
     platform::SystemClock clock;
-    test::RecordingOperator op;
-    app::ServiceCore core{clock, op, "qcx-service", names.lookup()};
+    EthLinkStack link{clock, names.lookup()};
 };
 
 TEST_F(EthLinkNameTest, ANameNotYetLookedUpCountsAsNotConnectedYet) {
@@ -259,31 +280,31 @@ TEST_F(EthLinkNameTest, ANameNotYetLookedUpCountsAsNotConnectedYet) {
     load("device.example:" + std::to_string(peer.port()));
     // Ten cycles count the connection timeout down, the eleventh gives the attempt up.
     for (uint32_t left = 10; left > 0; --left) {
-        EXPECT_EQ(core.eth.ConnectTimeout, left);
-        core.eth.ETH_ComManagement();
-        EXPECT_EQ(core.eth.stateConnection, EthState::WaitForConnection);
+        EXPECT_EQ(link.eth.ConnectTimeout, left);
+        link.eth.ETH_ComManagement();
+        EXPECT_EQ(link.eth.stateConnection, EthState::WaitForConnection);
     }
-    core.eth.ETH_ComManagement();
-    EXPECT_EQ(core.eth.stateConnection, EthState::Connect);
-    EXPECT_EQ(core.fields.text("label_status"), "Connecting Ehernet: ...");
+    link.eth.ETH_ComManagement();
+    EXPECT_EQ(link.eth.stateConnection, EthState::Connect);
+    EXPECT_TRUE(link.host.statuses.empty()) << "giving an attempt up shows no message";
     // The next attempt waits for the same lookup instead of asking again.
-    core.eth.ETH_ComManagement();
+    link.eth.ETH_ComManagement();
     EXPECT_EQ(names.asked(), 1);
 
     names.answerAll();
-    ASSERT_TRUE(test::stepUntil([&] { return core.conn.FTDI_Connected; },
-                                [&] { core.eth.ETH_ComManagement(); }));
-    EXPECT_EQ(core.fields.text("label_status"), "Device DataLink connected");
+    ASSERT_TRUE(test::stepUntil([&] { return link.conn.FTDI_Connected; },
+                                [&] { link.eth.ETH_ComManagement(); }));
+    EXPECT_EQ(link.host.lastStatus(), "Device DataLink connected");
     EXPECT_FALSE(names.heldTooLong());
 }
 
 TEST_F(EthLinkNameTest, ANameWithoutAnAddressIsADataLinkError) {
     load("unknown.invalid");
     names.answerAll();
-    ASSERT_TRUE(test::stepUntil([&] { return core.eth.stateConnection == EthState::Connect; },
-                                [&] { core.eth.ETH_ComManagement(); }));
-    EXPECT_EQ(core.fields.text("label_status"), "Device DataLink Error");
-    EXPECT_FALSE(core.conn.FTDI_Connected);
+    ASSERT_TRUE(test::stepUntil([&] { return link.eth.stateConnection == EthState::Connect; },
+                                [&] { link.eth.ETH_ComManagement(); }));
+    EXPECT_EQ(link.host.lastStatus(), "Device DataLink Error");
+    EXPECT_FALSE(link.conn.FTDI_Connected);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
-#include "app/service_core.h"
 #include "params/binding_table.h"
 #include "support/null_operator.h"
+#include "support/params_stack.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-// The binding pass on a core without a device: the rows that need no answer from it.
+// The binding pass without a device: the rows that need no answer from it.
 namespace qcx::params {
 namespace {
 
@@ -65,12 +65,10 @@ public:
 
 class BindingPassTest : public ::testing::Test {
 protected:
-    BindingPassTest() : core(clock, ui, "/opt/qcx/qcx-service") {
-        core.numberFormat = platform::NumberFormat('.', ',');
-    }
+    BindingPassTest() { stack.numberFormat = platform::NumberFormat('.', ','); }
 
     void limits(uint32_t id, uint8_t inst, sParLimits l) {
-        core.limitStore.PAR_LimitStoreSaveNewLimit(id, inst, l);
+        stack.limitStore.PAR_LimitStoreSaveNewLimit(id, inst, l);
     }
     void intLimits(uint32_t id, uint8_t inst, int32_t min, int32_t max) {
         limits(id, inst,
@@ -80,14 +78,17 @@ protected:
         limits(id, inst,
                {kLimitTypeFloat, std::bit_cast<uint32_t>(min), std::bit_cast<uint32_t>(max)});
     }
-    const model::Field& field(const std::string& name) { return core.fields.get(name); }
+    const model::Field& field(const std::string& name) { return stack.fields.get(name); }
     void setText(const std::string& name, const std::string& text) {
-        core.fields.setText(name, text);
+        stack.fields.setText(name, text);
     }
 
-    platform::ManualClock clock;
     test::NullOperator ui;
-    app::ServiceCore core;
+    // What the file passes hand over.
+    RecordingIni ini;
+    RecordingLog log;
+    RecordingDump dump;
+    test::ParamsStack stack{ui, {&log, &dump, &ini}};
 };
 
 TEST_F(BindingPassTest, WriteWithoutALinkShowsTheClampedValuesAndClearsTheEntries) {
@@ -99,9 +100,9 @@ TEST_F(BindingPassTest, WriteWithoutALinkShowsTheClampedValuesAndClearsTheEntrie
     setText("textBox_PAR_VER_HW_VERSION", "1.15");
     setText("textBox_PAR_QCX_PID_KP", "0.5"); // no limits read
     setText("textBox_PAR_QCX_DIODE_IMAX", "");
-    core.fields.setSelectedIndex("comboBox_PAR_GPIO_CHANNEL3", 3);
+    stack.fields.setSelectedIndex("comboBox_PAR_GPIO_CHANNEL3", 3);
 
-    core.binding.PAR_Config(params::PassMode::WriteEntries);
+    stack.binding.PAR_Config(params::PassMode::WriteEntries);
 
     EXPECT_EQ(field("label_PAR_QCX_NOM_CURRENT_FLASH_VAL").text, "10");
     EXPECT_EQ(field("label_PAR_QCX_NOM_CURRENT_FLASH_VAL").tag, "10");
@@ -142,22 +143,20 @@ TEST_F(BindingPassTest, ValidationColoursEveryKindOfEntry) {
     for (const ColourCase& c : cases) {
         SCOPED_TRACE(std::string(c.entry) + " " + c.text);
         setText(c.entry, c.text);
-        core.binding.PAR_Config(params::PassMode::Validate);
+        stack.binding.PAR_Config(params::PassMode::Validate);
         EXPECT_EQ(field(c.entry).backColor, c.expected);
     }
 }
 
 TEST_F(BindingPassTest, ValidationLeavesTheColourOfANumberWithoutLimits) {
-    core.fields.setBackColor("textBox_PAR_QCX_PID_KP", model::colors::Invalid);
+    stack.fields.setBackColor("textBox_PAR_QCX_PID_KP", model::colors::Invalid);
     setText("textBox_PAR_QCX_PID_KP", "5");
-    core.binding.PAR_Config(params::PassMode::Validate);
+    stack.binding.PAR_Config(params::PassMode::Validate);
     EXPECT_EQ(field("textBox_PAR_QCX_PID_KP").backColor, model::colors::Invalid);
 }
 
 TEST_F(BindingPassTest, ExportHandsOverEveryRowInTableOrder) {
-    RecordingIni ini;
-    core.binding.setIniRowHandler(&ini);
-    core.binding.PAR_Config(params::PassMode::ExportIni);
+    stack.binding.PAR_Config(params::PassMode::ExportIni);
     const auto table = bindingTable();
     ASSERT_EQ(ini.calls.size(), table.size());
     for (size_t i = 0; i < table.size(); ++i) {
@@ -182,10 +181,8 @@ bool contains(const std::vector<std::string>& keys, std::string_view key) {
 }
 
 TEST_F(BindingPassTest, ImportSkipsFactoryRowsAndGuardedCalibrationGroups) {
-    RecordingIni ini;
-    core.binding.setIniRowHandler(&ini);
-    core.fields.setChecked("checkBox_ImportExpertSettings_AIO", false);
-    core.binding.PAR_Config(params::PassMode::ImportIni);
+    stack.fields.setChecked("checkBox_ImportExpertSettings_AIO", false);
+    stack.binding.PAR_Config(params::PassMode::ImportIni);
     const std::vector<std::string> keys = importedKeys(ini);
     EXPECT_EQ(ini.serialQuestions, 3) << "asked anew before each group";
     EXPECT_FALSE(contains(keys, "label_PAR_EXTT_ADCADJ_A01"));
@@ -203,10 +200,8 @@ TEST_F(BindingPassTest, ImportSkipsFactoryRowsAndGuardedCalibrationGroups) {
 }
 
 TEST_F(BindingPassTest, ImportTakesEveryCalibrationGroupForTheSameDevice) {
-    RecordingIni ini;
     ini.serialEqual = true;
-    core.binding.setIniRowHandler(&ini);
-    core.binding.PAR_Config(params::PassMode::ImportIni);
+    stack.binding.PAR_Config(params::PassMode::ImportIni);
     const std::vector<std::string> keys = importedKeys(ini);
     EXPECT_TRUE(contains(keys, "label_PAR_EXTT_ADCADJ_A12"));
     EXPECT_TRUE(contains(keys, "label_PAR_QCX_CURRENT_CAL_A0"));
@@ -214,10 +209,8 @@ TEST_F(BindingPassTest, ImportTakesEveryCalibrationGroupForTheSameDevice) {
 }
 
 TEST_F(BindingPassTest, LogNamesMonitorColumnsAndTakesTheTags) {
-    RecordingLog log;
-    core.binding.setMonitorLogSink(&log);
-    core.fields.setTag("label_PAR_MPWR", "48.1");
-    core.binding.PAR_Config(params::PassMode::LogMonitor);
+    stack.fields.setTag("label_PAR_MPWR", "48.1");
+    stack.binding.PAR_Config(params::PassMode::LogMonitor);
     ASSERT_EQ(log.columns.size(), 55u);
     EXPECT_EQ(log.columns[0], "_label_PAR_QCX_CURRENT_ACT_AVG");
     EXPECT_EQ(log.values[0], "");
@@ -230,17 +223,13 @@ TEST_F(BindingPassTest, LogNamesMonitorColumnsAndTakesTheTags) {
 // The logger may sample while a read pass waits on a message box: the records that pass has
 // gathered for its bulk read stay as they are.
 TEST_F(BindingPassTest, LogPassLeavesAGatheredBulkReadAlone) {
-    RecordingLog log;
-    core.binding.setMonitorLogSink(&log);
-    core.binding.bulk().BulkParIndex = 7;
-    core.binding.PAR_Config(params::PassMode::LogMonitor);
-    EXPECT_EQ(core.binding.bulk().BulkParIndex, 7);
+    stack.binding.bulk().BulkParIndex = 7;
+    stack.binding.PAR_Config(params::PassMode::LogMonitor);
+    EXPECT_EQ(stack.binding.bulk().BulkParIndex, 7);
     EXPECT_EQ(log.columns.size(), 55u);
 }
 
 TEST_F(BindingPassTest, DumpCarriesTheEntriesInDeviceUnits) {
-    RecordingDump dump;
-    core.binding.setSettingsDumpSink(&dump);
     intLimits(0x02010000, 1, 0, 65535);
     floatLimits(0x0001010E, 1, 0, 30);
     intLimits(0x00010012, 1, 0, 100);
@@ -248,10 +237,10 @@ TEST_F(BindingPassTest, DumpCarriesTheEntriesInDeviceUnits) {
     setText("textBox_PAR_QCX_DIODE_IMAX", "40");
     setText("textBox_PAR_RS485_1_ADDRESS", "not a number");
     setText("textBox_PAR_QCX_PID_KP", "1"); // no limits
-    core.fields.setSelectedIndex("comboBox_PAR_GPIO_CHANNEL3", 3);
-    core.fields.setSelectedIndex("comboBox_PAR_QCX_ENABLE_SOURCE", 3);
-    core.fields.setSelectedIndex("comboBox_PAR_PBC_GPIO_FUNC2", 7); // a "----" item
-    core.binding.PAR_Config(params::PassMode::SettingsDump);
+    stack.fields.setSelectedIndex("comboBox_PAR_GPIO_CHANNEL3", 3);
+    stack.fields.setSelectedIndex("comboBox_PAR_QCX_ENABLE_SOURCE", 3);
+    stack.fields.setSelectedIndex("comboBox_PAR_PBC_GPIO_FUNC2", 7); // a "----" item
+    stack.binding.PAR_Config(params::PassMode::SettingsDump);
     const std::vector<DumpRecord> expected = {
         {0x00010106, 1, 2},                              // row 45, offset 0
         {0x0001010E, 1, std::bit_cast<uint32_t>(30.0f)}, // row 63, clamped
@@ -282,7 +271,7 @@ TEST_F(BindingPassTest, MonitorPassDescribesTheErrorAndSplitsTheGpioBits) {
         SCOPED_TRACE(c.errorNumber);
         setText("label_CurrentErrorNumber", c.errorNumber);
         setText("label_PAR_PBC_RES_InputState", c.inputBits);
-        core.binding.PAR_Config(params::PassMode::RefreshMonitor);
+        stack.binding.PAR_Config(params::PassMode::RefreshMonitor);
         EXPECT_EQ(field("label_ErrorDescription").text, c.description);
         std::string gpio;
         for (int n = 1; n <= 10; ++n) {
@@ -294,28 +283,28 @@ TEST_F(BindingPassTest, MonitorPassDescribesTheErrorAndSplitsTheGpioBits) {
 
 TEST_F(BindingPassTest, AReadPassPutsTheStatusTextBack) {
     setText("label_status", "Connected");
-    core.binding.PAR_Config(params::PassMode::ReadAll);
+    stack.binding.PAR_Config(params::PassMode::ReadAll);
     EXPECT_EQ(field("label_status").text, "Connected");
 }
 
 TEST_F(BindingPassTest, CopyButtonsCopyTheDeviceTextIntoTheEntry) {
     setText("label_PAR_DISP_ALT_TEXT3", "Alt 3");
     EXPECT_TRUE(
-        core.deviceStatus.button_COPY_DISP_Click(core.fields.id("button_COPY_DISP_ALT_TEXT3")));
+        stack.deviceStatus.button_COPY_DISP_Click(stack.fields.id("button_COPY_DISP_ALT_TEXT3")));
     EXPECT_EQ(field("textBox_PAR_DISP_ALT_TEXT3").text, "Alt 3");
-    EXPECT_FALSE(core.deviceStatus.button_COPY_DISP_Click(core.fields.id("button_ReadConfig")));
-    EXPECT_EQ(core.deviceStatus.copyButtons().size(), bindingTextRows().size());
+    EXPECT_FALSE(stack.deviceStatus.button_COPY_DISP_Click(stack.fields.id("button_ReadConfig")));
+    EXPECT_EQ(stack.deviceStatus.copyButtons().size(), bindingTextRows().size());
     for (const BindingRow& row : bindingTextRows()) {
         const std::string button = "button_COPY_" + std::string(row.display.substr(10));
         setText(std::string(row.display), "copied " + button);
-        EXPECT_TRUE(core.deviceStatus.button_COPY_DISP_Click(core.fields.id(button)));
+        EXPECT_TRUE(stack.deviceStatus.button_COPY_DISP_Click(stack.fields.id(button)));
         EXPECT_EQ(field(std::string(row.entry)).text, "copied " + button);
     }
 }
 
 TEST_F(BindingPassTest, StatusWithoutAConnectionIsEmptyAndGrey) {
     setText("label_DriverStatus", "Run");
-    core.deviceStatus.SetStateInfo();
+    stack.deviceStatus.SetStateInfo();
     EXPECT_EQ(field("label_DriverStatus").text, "");
     EXPECT_EQ(field("label_DriverStatus").tag, "");
     EXPECT_EQ(field("label_DriverStatus").backColor, (model::Color{128, 128, 128}));

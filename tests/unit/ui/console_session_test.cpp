@@ -2,6 +2,7 @@
 #include "ui/headless/console_session.h"
 
 #include "app/service_core.h"
+#include "support/core_internals.h"
 #include "support/recording_operator.h"
 #include "unit/files/temp_folder.h"
 
@@ -24,7 +25,8 @@ protected:
 
     platform::ManualClock clock;
     test::RecordingOperator ui;
-    app::ServiceCore core{clock, ui, "/opt/qcx/qcx-service"};
+    app::ServiceCore serviceCore{clock, ui, "/opt/qcx/qcx-service"};
+    test::CoreInternals core{serviceCore};
     ConsoleSession session{core.fields, core.actions,
                            [this](std::optional<std::string> path) { ui.saveAnswer = path; }};
     TempFolder dir;

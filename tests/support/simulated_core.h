@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "simulator/sim_device.h"
 #include "simulator/sim_server.h"
+#include "support/core_internals.h"
 #include "support/null_operator.h"
 #include "support/wait_until.h"
 
@@ -24,7 +25,7 @@ namespace qcx::test {
 
 class SimulatedCore {
 public:
-    SimulatedCore() : core(clock, ui, "/opt/qcx/qcx-service") {}
+    SimulatedCore() : serviceCore(clock, ui, "/opt/qcx/qcx-service"), core(serviceCore) {}
     ~SimulatedCore() { sim.stop(); }
 
     // Starts the simulated device and connects the core to it.
@@ -45,7 +46,8 @@ public:
 
     platform::SystemClock clock;
     test::NullOperator ui;
-    app::ServiceCore core;
+    app::ServiceCore serviceCore;
+    CoreInternals core;
     sim::SimulatorServer sim;
 };
 

@@ -1,8 +1,9 @@
 #include "remote/remote_server.h"
 
+#include "support/core_internals.h"
+#include "support/line_client.h"
 #include "support/loopback_port.h"
-#include "unit/remote/line_client.h"
-#include "unit/tools/simulated_core.h"
+#include "support/simulated_core.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,7 @@ protected:
         ASSERT_NE(port, 0);
     }
 
-    app::ServiceCore& core() { return s.core; }
+    test::CoreInternals& core() { return s.core; }
     RemoteServer& server() { return s.core.remoteServer; }
 
     void connect(test::LineClient& client) {

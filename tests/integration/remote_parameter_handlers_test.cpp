@@ -3,7 +3,7 @@
 #include "remote/parameter_names.h"
 
 #include "simulator/sim_parameter_table.h"
-#include "unit/tools/simulated_core.h"
+#include "support/simulated_core.h"
 
 #include <gtest/gtest.h>
 

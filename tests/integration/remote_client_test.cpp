@@ -1,7 +1,7 @@
 #include "remote/remote_client.h"
 
-#include "unit/remote/line_client.h"
-#include "unit/tools/simulated_core.h"
+#include "support/line_client.h"
+#include "support/simulated_core.h"
 
 #include <gtest/gtest.h>
 

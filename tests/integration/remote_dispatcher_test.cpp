@@ -1,6 +1,6 @@
 #include "remote/dispatcher.h"
 
-#include "unit/tools/simulated_core.h"
+#include "support/simulated_core.h"
 
 #include <gtest/gtest.h>
 

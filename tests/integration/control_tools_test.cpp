@@ -1,7 +1,7 @@
 #include "tools/control_tools.h"
 
 #include "simulator/sim_parameter_table.h"
-#include "unit/tools/simulated_core.h"
+#include "support/simulated_core.h"
 
 #include <gtest/gtest.h>
 

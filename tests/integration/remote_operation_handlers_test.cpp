@@ -1,7 +1,7 @@
 #include "remote/dispatcher.h"
 
+#include "support/simulated_core.h"
 #include "unit/files/temp_folder.h"
-#include "unit/tools/simulated_core.h"
 
 #include <gtest/gtest.h>
 
