@@ -2,9 +2,9 @@
 #include "integration/firmware_update_fixture.h"
 #include "support/core_internals.h"
 #include "support/intel_hex.h"
-#include "support/line_client.h"
 #include "support/simulated_program.h"
 #include "unit/files/temp_folder.h"
+#include "unit/remote/line_client.h"
 
 #include <gtest/gtest.h>
 

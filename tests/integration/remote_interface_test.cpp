@@ -1,8 +1,8 @@
 #include "support/core_internals.h"
 #include "support/held_name_server.h"
-#include "support/line_client.h"
 #include "support/simulated_program.h"
 #include "unit/files/temp_folder.h"
+#include "unit/remote/line_client.h"
 
 #include <gtest/gtest.h>
 

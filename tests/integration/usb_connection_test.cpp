@@ -4,11 +4,11 @@
 #include "support/core_internals.h"
 #include "support/fake_d2xx/fake_d2xx_control.h"
 #include "support/fake_sysfs.h"
-#include "support/line_client.h"
 #include "support/occurrences.h"
 #include "support/port_holder.h"
 #include "support/simulated_program.h"
 #include "unit/files/temp_folder.h"
+#include "unit/remote/line_client.h"
 
 #include <gtest/gtest.h>
 

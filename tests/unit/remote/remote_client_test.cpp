@@ -1,7 +1,9 @@
 #include "remote/remote_client.h"
 
-#include "support/line_client.h"
-#include "support/simulated_core.h"
+#include "platform/clock.h"
+#include "support/null_operator.h"
+#include "support/remote_stack.h"
+#include "unit/remote/line_client.h"
 
 #include <gtest/gtest.h>
 
@@ -67,17 +69,17 @@ TEST(RemoteClientReplyTest, SplitsTheReplyAndRecognisesFailures) {
     }
 }
 
-// Runs the client against a server core stepped on a thread of the test.
+// Runs the client against a server stepped on a thread of the test.
 class RemoteClientRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        s.core.remoteOptions.SeSoTCP_Enabled = true;
-        s.core.conn.gbServiceComOK = true;
-        s.core.remoteServer.SeSoTCP_Run();
-        ASSERT_NE(s.core.remoteServer.listeningPort(), 0);
+        s.remoteOptions.SeSoTCP_Enabled = true;
+        s.conn.gbServiceComOK = true;
+        s.remoteServer.SeSoTCP_Run();
+        ASSERT_NE(s.remoteServer.listeningPort(), 0);
         stepper = std::thread([this] {
             while (!stop) {
-                s.core.remoteServer.SeSoTCP_Run();
+                s.remoteServer.SeSoTCP_Run();
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
         });
@@ -91,7 +93,7 @@ protected:
 
     int run(std::vector<std::string> commands, std::string& printed) {
         ClientOptions o;
-        o.port = s.core.remoteServer.listeningPort();
+        o.port = s.remoteServer.listeningPort();
         o.timeoutMs = 10000;
         o.commands = std::move(commands);
         std::FILE* out = std::tmpfile();
@@ -115,7 +117,9 @@ protected:
         return text;
     }
 
-    test::SimulatedCore s;
+    platform::SystemClock clock;
+    test::NullOperator ui;
+    test::RemoteStack s{clock, ui};
     std::thread stepper;
     std::atomic<bool> stop{false};
     std::string errors;

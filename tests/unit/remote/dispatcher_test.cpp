@@ -1,6 +1,8 @@
 #include "remote/dispatcher.h"
 
-#include "support/simulated_core.h"
+#include "platform/clock.h"
+#include "support/null_operator.h"
+#include "support/remote_stack.h"
 
 #include <gtest/gtest.h>
 
@@ -12,14 +14,16 @@ protected:
     std::string reply(std::string_view request) {
         TxMessage tx;
         tx.begin();
-        ProcessMessage(s.core.remoteContext, request, tx);
-        return tx.complete(s.core.conn.gbServiceComOK, s.core.conn.gbWrongVersionConnected);
+        ProcessMessage(s.remoteContext, request, tx);
+        return tx.complete(s.conn.gbServiceComOK, s.conn.gbWrongVersionConnected);
     }
-    test::SimulatedCore s;
+    platform::SystemClock clock;
+    test::NullOperator ui;
+    test::RemoteStack s{clock, ui};
 };
 
 TEST_F(DispatcherTest, CommandNamesAreComparedExactly) {
-    s.core.conn.gbServiceComOK = true;
+    s.conn.gbServiceComOK = true;
     const std::pair<const char*, const char*> cases[] = {
         {"Is Connected", ">OK\r\n"},
         {"Is Connected|anything|more", ">OK\r\n"},
@@ -35,7 +39,7 @@ TEST_F(DispatcherTest, CommandNamesAreComparedExactly) {
 }
 
 TEST_F(DispatcherTest, EveryCommandAnswersOneElementInRequestOrder) {
-    s.core.conn.gbServiceComOK = true;
+    s.conn.gbServiceComOK = true;
     EXPECT_EQ(reply("Is Connected<IsFlashReady"), ">OK<Yes\r\n");
     EXPECT_EQ(reply("IsFlashReady<nonsense<Is Connected"), ">Yes<Command not supported<OK\r\n");
     EXPECT_EQ(reply("<"), ">Command not supported<Command not supported\r\n");
@@ -43,23 +47,23 @@ TEST_F(DispatcherTest, EveryCommandAnswersOneElementInRequestOrder) {
 
 TEST_F(DispatcherTest, FlagCommandsLeaveTheVerdictToSendTime) {
     EXPECT_EQ(reply("Write Config"), ">ERROR COM\r\n");
-    EXPECT_TRUE(s.core.requests.gbButton_WriteConfig_Clicked);
-    s.core.conn.gbWrongVersionConnected = true;
+    EXPECT_TRUE(s.requests.gbButton_WriteConfig_Clicked);
+    s.conn.gbWrongVersionConnected = true;
     EXPECT_EQ(reply("Read Config"), ">WORNG_VERSION_CONNECTED\r\n");
-    EXPECT_TRUE(s.core.requests.gbButton_ReadConfig_Clicked);
+    EXPECT_TRUE(s.requests.gbButton_ReadConfig_Clicked);
 }
 
 TEST_F(DispatcherTest, ResetIsAnsweredAtOnceAndIsConnectedReportsThePendingReset) {
     EXPECT_EQ(reply("Reset QCX"), ">OK\r\n");
-    EXPECT_TRUE(s.core.requests.gbButton_Reset);
-    s.core.conn.SeSoTCP_ResetIsPending = true;
-    s.core.conn.gbServiceComOK = true;
+    EXPECT_TRUE(s.requests.gbButton_Reset);
+    s.conn.SeSoTCP_ResetIsPending = true;
+    s.conn.gbServiceComOK = true;
     EXPECT_EQ(reply("Is Connected"), ">Reset is pending\r\n");
 }
 
 TEST_F(DispatcherTest, FlashReadinessFollowsTheResetButton) {
     EXPECT_EQ(reply("IsFlashReady"), ">Yes\r\n");
-    s.core.fields.setEnabled("button_Reset", false);
+    s.fields.setEnabled("button_Reset", false);
     EXPECT_EQ(reply("IsFlashReady"), ">No\r\n");
 }
 

@@ -1,9 +1,11 @@
 #include "remote/remote_server.h"
 
-#include "support/core_internals.h"
-#include "support/line_client.h"
+#include "platform/clock.h"
 #include "support/loopback_port.h"
-#include "support/simulated_core.h"
+#include "support/null_operator.h"
+#include "support/remote_stack.h"
+#include "support/wait_until.h"
+#include "unit/remote/line_client.h"
 
 #include <gtest/gtest.h>
 
@@ -13,13 +15,13 @@
 namespace qcx::remote {
 namespace {
 
-// The server of a core that is not connected to a device, stepped by the test itself.
+// The server without a device, stepped by the test itself.
 class RemoteServerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        core().remoteOptions.SeSoTCP_Enabled = true;
-        core().remoteOptions.SeSoTCP_Port = 0; // any free port
-        core().conn.gbServiceComOK = true;
+        s.remoteOptions.SeSoTCP_Enabled = true;
+        s.remoteOptions.SeSoTCP_Port = 0; // any free port
+        s.conn.gbServiceComOK = true;
         server().setErrorOutput([this](std::string_view text) { errors.emplace_back(text); });
         ASSERT_TRUE(test::stepUntil([this] { return server().state() == RemoteServer::Listening; },
                                     [this] { server().SeSoTCP_Run(); }));
@@ -27,8 +29,7 @@ protected:
         ASSERT_NE(port, 0);
     }
 
-    test::CoreInternals& core() { return s.core; }
-    RemoteServer& server() { return s.core.remoteServer; }
+    RemoteServer& server() { return s.remoteServer; }
 
     void connect(test::LineClient& client) {
         ASSERT_TRUE(client.connect(port));
@@ -55,18 +56,20 @@ protected:
         return nextLine(client);
     }
 
-    test::SimulatedCore s;
+    platform::SystemClock clock;
+    test::NullOperator ui;
+    test::RemoteStack s{clock, ui};
     uint16_t port = 0;
     std::vector<std::string> errors;
 };
 
 TEST_F(RemoteServerTest, NoPortIsOpenedWhileTheInterfaceIsSwitchedOff) {
-    test::SimulatedCore other;
+    test::RemoteStack other{clock, ui};
     for (int i = 0; i < 10; ++i) {
-        other.core.remoteServer.SeSoTCP_Run();
+        other.remoteServer.SeSoTCP_Run();
     }
-    EXPECT_EQ(other.core.remoteServer.state(), RemoteServer::NotListening);
-    EXPECT_EQ(other.core.remoteServer.listeningPort(), 0);
+    EXPECT_EQ(other.remoteServer.state(), RemoteServer::NotListening);
+    EXPECT_EQ(other.remoteServer.listeningPort(), 0);
 }
 
 TEST_F(RemoteServerTest, AnswersEachRequestWithOneLine) {
@@ -75,7 +78,7 @@ TEST_F(RemoteServerTest, AnswersEachRequestWithOneLine) {
     EXPECT_EQ(ask(client, ">Is Connected\r"), ">OK\r\n");
     EXPECT_EQ(ask(client, "lead-in>Write Config>Is Connected<IsFlashReady\r\n"), ">OK<Yes\r\n");
     EXPECT_EQ(ask(client, ">\r"), ">Command not supported\r\n");
-    EXPECT_FALSE(core().requests.gbButton_WriteConfig_Clicked) << "only the last '>' opens";
+    EXPECT_FALSE(s.requests.gbButton_WriteConfig_Clicked) << "only the last '>' opens";
 }
 
 TEST_F(RemoteServerTest, TheReplyIsSentOneStepAfterTheRequestWasTaken) {
@@ -85,7 +88,7 @@ TEST_F(RemoteServerTest, TheReplyIsSentOneStepAfterTheRequestWasTaken) {
     ASSERT_TRUE(test::stepUntil([this] { return server().state() == RemoteServer::ReplyReady; },
                                 [this] { server().SeSoTCP_Run(); }));
     // The cycle in between may change the verdict of the placeholder.
-    core().conn.gbServiceComOK = false;
+    s.conn.gbServiceComOK = false;
     EXPECT_EQ(nextLine(client), ">ERROR COM\r\n");
 }
 
@@ -157,37 +160,35 @@ TEST_F(RemoteServerTest, AClientThatLeavesBeforeItsReplyDoesNotStopTheServer) {
 TEST_F(RemoteServerTest, APortThatCannotBeOpenedIsReportedOnceAndTriedAgain) {
     test::LoopbackPort blocker(test::LoopbackPort::Mode::Listening);
     ASSERT_NE(blocker.port(), 0);
-    test::SimulatedCore other;
-    other.core.remoteOptions.SeSoTCP_Enabled = true;
-    other.core.remoteOptions.SeSoTCP_Port = blocker.port();
+    test::RemoteStack other{clock, ui};
+    other.remoteOptions.SeSoTCP_Enabled = true;
+    other.remoteOptions.SeSoTCP_Port = blocker.port();
     std::vector<std::string> reported;
-    other.core.remoteServer.setErrorOutput(
-        [&](std::string_view text) { reported.emplace_back(text); });
+    other.remoteServer.setErrorOutput([&](std::string_view text) { reported.emplace_back(text); });
     for (int i = 0; i < 5; ++i) {
-        other.core.remoteServer.SeSoTCP_Run();
+        other.remoteServer.SeSoTCP_Run();
     }
     ASSERT_EQ(reported.size(), 1u);
     EXPECT_NE(reported[0].find(std::to_string(blocker.port())), std::string::npos) << reported[0];
-    EXPECT_EQ(other.core.fields.text("label_status"), reported[0]);
-    EXPECT_EQ(other.core.remoteServer.state(), RemoteServer::NotListening);
+    EXPECT_EQ(other.fields.text("label_status"), reported[0]);
+    EXPECT_EQ(other.remoteServer.state(), RemoteServer::NotListening);
 
     blocker.stopListening();
     EXPECT_TRUE(
-        test::stepUntil([&] { return other.core.remoteServer.state() == RemoteServer::Listening; },
-                        [&] { other.core.remoteServer.SeSoTCP_Run(); }));
-    EXPECT_EQ(other.core.remoteServer.listeningPort(), blocker.port());
+        test::stepUntil([&] { return other.remoteServer.state() == RemoteServer::Listening; },
+                        [&] { other.remoteServer.SeSoTCP_Run(); }));
+    EXPECT_EQ(other.remoteServer.listeningPort(), blocker.port());
     EXPECT_EQ(reported.size(), 1u);
 }
 
 TEST_F(RemoteServerTest, TheListenerUsesTheConfiguredBindAddress) {
-    test::SimulatedCore other;
-    other.core.remoteOptions.SeSoTCP_Enabled = true;
-    other.core.remoteOptions.bindAddress = "192.0.2.1"; // not an address of this machine
+    test::RemoteStack other{clock, ui};
+    other.remoteOptions.SeSoTCP_Enabled = true;
+    other.remoteOptions.bindAddress = "192.0.2.1"; // not an address of this machine
     std::vector<std::string> reported;
-    other.core.remoteServer.setErrorOutput(
-        [&](std::string_view text) { reported.emplace_back(text); });
-    other.core.remoteServer.SeSoTCP_Run();
-    EXPECT_EQ(other.core.remoteServer.state(), RemoteServer::NotListening);
+    other.remoteServer.setErrorOutput([&](std::string_view text) { reported.emplace_back(text); });
+    other.remoteServer.SeSoTCP_Run();
+    EXPECT_EQ(other.remoteServer.state(), RemoteServer::NotListening);
     EXPECT_EQ(reported.size(), 1u);
 }
 

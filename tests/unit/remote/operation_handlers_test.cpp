@@ -1,6 +1,8 @@
 #include "remote/dispatcher.h"
 
-#include "support/simulated_core.h"
+#include "platform/clock.h"
+#include "support/null_operator.h"
+#include "support/remote_stack.h"
 #include "unit/files/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -16,23 +18,25 @@ protected:
     std::string reply(const std::string& request) {
         TxMessage tx;
         tx.begin();
-        ProcessMessage(s.core.remoteContext, request, tx);
-        return tx.complete(s.core.conn.gbServiceComOK, s.core.conn.gbWrongVersionConnected);
+        ProcessMessage(s.remoteContext, request, tx);
+        return tx.complete(s.conn.gbServiceComOK, s.conn.gbWrongVersionConnected);
     }
-    test::SimulatedCore s;
+    platform::SystemClock clock;
+    test::NullOperator ui;
+    test::RemoteStack s{clock, ui};
     test::TempFolder folder;
 };
 
 TEST_F(ConfigFileCommandsTest, ExportWritesTheFileAndImportFillsTheEntryFields) {
-    s.core.fields.setText("label_PAR_QCX_PID_KP", "0.85");
+    s.fields.setText("label_PAR_QCX_PID_KP", "0.85");
     const std::string path = folder.file("device.ini");
     EXPECT_EQ(reply("Export Config|" + path), ">OK\r\n");
     EXPECT_NE(test::TempFolder::read(path).find("label_PAR_QCX_PID_KP=0.85\r\n"),
               std::string::npos);
-    EXPECT_EQ(s.core.iniConfig.iniPath(), path);
+    EXPECT_EQ(s.iniConfig.iniPath(), path);
 
     EXPECT_EQ(reply("Import Config|" + path), ">OK\r\n");
-    EXPECT_EQ(s.core.fields.text("textBox_PAR_QCX_PID_KP"), "0.85");
+    EXPECT_EQ(s.fields.text("textBox_PAR_QCX_PID_KP"), "0.85");
 }
 
 TEST_F(ConfigFileCommandsTest, ARelativePathIsTakenFromTheWorkingDirectory) {
@@ -43,20 +47,20 @@ TEST_F(ConfigFileCommandsTest, ARelativePathIsTakenFromTheWorkingDirectory) {
     const std::string answer = reply("Import Config|relative.ini");
     std::filesystem::current_path(previous);
     EXPECT_EQ(answer, ">OK\r\n");
-    EXPECT_EQ(s.core.fields.text("textBox_PAR_QCX_PID_KP"), "0.5");
-    EXPECT_EQ(s.core.iniConfig.iniPath(), folder.file("relative.ini"));
+    EXPECT_EQ(s.fields.text("textBox_PAR_QCX_PID_KP"), "0.5");
+    EXPECT_EQ(s.iniConfig.iniPath(), folder.file("relative.ini"));
 }
 
 TEST_F(ConfigFileCommandsTest, AnImportThatFindsNoKnownEntryRepliesOkAndSaysSoInTheDebugOutput) {
     const std::string path = folder.file("other.ini");
     test::TempFolder::write(path, "[Other]\r\nx=1\r\n");
-    s.core.fields.setChecked("checkBox_EnableDebugOutput", true);
     EXPECT_EQ(reply("Import Config|" + path), ">OK\r\n");
-    EXPECT_NE(s.core.fields.text("textBox_debug").find(path), std::string::npos);
+    ASSERT_FALSE(s.host.debug.empty());
+    EXPECT_NE(s.host.debug.back().find(path), std::string::npos);
 }
 
 TEST_F(ConfigFileCommandsTest, RefusalsChangeNeitherTheFieldsNorTheIniPath) {
-    s.core.fields.setText("textBox_PAR_QCX_PID_KP", "keep");
+    s.fields.setText("textBox_PAR_QCX_PID_KP", "keep");
     const std::pair<std::string, std::string> cases[] = {
         {"Import Config|" + folder.file("missing.ini"), ">ERROR file does not exist\r\n"},
         {"Import Config|" + folder.path(), ">ERROR file does not exist\r\n"},
@@ -71,8 +75,8 @@ TEST_F(ConfigFileCommandsTest, RefusalsChangeNeitherTheFieldsNorTheIniPath) {
     const std::string tooLong = "/" + std::string(1100, 'a') + ".ini";
     EXPECT_EQ(reply("Export Config|" + tooLong).rfind(">ERROR Exception: ", 0), 0u);
     EXPECT_EQ(reply("Import Config|").rfind(">ERROR Exception: ", 0), 0u);
-    EXPECT_EQ(s.core.fields.text("textBox_PAR_QCX_PID_KP"), "keep");
-    EXPECT_EQ(s.core.iniConfig.iniPath(), "");
+    EXPECT_EQ(s.fields.text("textBox_PAR_QCX_PID_KP"), "keep");
+    EXPECT_EQ(s.iniConfig.iniPath(), "");
 }
 
 TEST_F(ConfigFileCommandsTest, AnExportThatCannotBeStoredIsNotReportedAsDone) {
@@ -83,7 +87,7 @@ TEST_F(ConfigFileCommandsTest, AnExportThatCannotBeStoredIsNotReportedAsDone) {
     EXPECT_EQ(answer.find_first_of("\n"), answer.size() - 1) << "one line";
 }
 
-// The firmware update's remote status, read from the core's state.
+// The firmware update's remote status, read from the bootloader's state.
 using BootloaderCommandTest = ConfigFileCommandsTest;
 
 TEST_F(BootloaderCommandTest, GetStatusGivesTheNameThePercentAndTheErrorOnOneLine) {
@@ -104,12 +108,12 @@ TEST_F(BootloaderCommandTest, GetStatusGivesTheNameThePercentAndTheErrorOnOneLin
         {BootloaderSeSoTcpStatuses::Error, 0, 431, "Firmware Update Error:\nA.\nFlags: 0x18",
          ">Error|0|Firmware Update Error:. A.. Flags: 0x18\r\n"},
     };
-    const model::FieldId bar = s.core.fields.id("progressBar_Bootloader");
+    const model::FieldId bar = s.fields.id("progressBar_Bootloader");
     for (const Case& c : cases) {
-        s.core.bootloader.BootloaderSeSoTcpStatus = c.status;
-        s.core.bootloader.BootloaderSeSoTcpErrorText = c.errorText;
-        s.core.fields.setProgressMaximum(bar, c.maximum);
-        s.core.fields.setProgress(bar, c.progress);
+        s.bootloader.BootloaderSeSoTcpStatus = c.status;
+        s.bootloader.BootloaderSeSoTcpErrorText = c.errorText;
+        s.fields.setProgressMaximum(bar, c.maximum);
+        s.fields.setProgress(bar, c.progress);
         EXPECT_EQ(reply("Bootloader|Get Status"), c.expected);
     }
 }

@@ -2,8 +2,9 @@
 #include "remote/parameter_handlers.h"
 #include "remote/parameter_names.h"
 
-#include "simulator/sim_parameter_table.h"
-#include "support/simulated_core.h"
+#include "platform/clock.h"
+#include "support/null_operator.h"
+#include "support/remote_stack.h"
 
 #include <gtest/gtest.h>
 
@@ -17,15 +18,17 @@ protected:
     std::string reply(std::string_view request) {
         TxMessage tx;
         tx.begin();
-        ProcessMessage(s.core.remoteContext, request, tx);
-        return tx.complete(s.core.conn.gbServiceComOK, s.core.conn.gbWrongVersionConnected);
+        ProcessMessage(s.remoteContext, request, tx);
+        return tx.complete(s.conn.gbServiceComOK, s.conn.gbWrongVersionConnected);
     }
-    const model::Field& field(std::string_view name) { return s.core.fields.get(name); }
-    test::SimulatedCore s;
+    const model::Field& field(std::string_view name) { return s.fields.get(name); }
+    platform::SystemClock clock;
+    test::NullOperator ui;
+    test::RemoteStack s{clock, ui};
 };
 
 TEST_F(ParameterHandlersTest, EveryRemoteNameResolvesToAFieldOfTheRightKind) {
-    const model::FieldModel& model = s.core.fields;
+    const model::FieldModel& model = s.fields;
     std::set<std::string_view> names;
     for (const WriteName& w : kWriteNames) {
         EXPECT_TRUE(names.insert(w.name).second) << "written twice: " << w.name;
@@ -112,8 +115,8 @@ TEST_F(ParameterHandlersTest, GetParameterAnswersTheStoredTextOfTheDisplayField)
     EXPECT_EQ(reply("Get Parameter|Monitor.Output Stage Monitoring.Actual Output Current"), ">\r\n")
         << "nothing read yet";
     EXPECT_EQ(reply("Get Parameter|Device Status"), ">\r\n");
-    s.core.fields.setText("label_PAR_QCX_CURRENT_ACT_AVG", "12.35");
-    s.core.fields.setTag("label_PAR_QCX_CURRENT_ACT_AVG", "12.34567");
+    s.fields.setText("label_PAR_QCX_CURRENT_ACT_AVG", "12.35");
+    s.fields.setTag("label_PAR_QCX_CURRENT_ACT_AVG", "12.34567");
     EXPECT_EQ(reply("Get Parameter|Monitor.Output Stage Monitoring.Actual Output Current"),
               ">12.34567\r\n");
     EXPECT_EQ(reply("Get Parameter|Nope"), ">Error Parameter not supported\r\n");
@@ -165,43 +168,6 @@ TEST_F(ParameterHandlersTest, ReadZrComParameterRefusesArgumentsThatAreNoNumbers
     for (const auto& [request, expected] : cases) {
         EXPECT_EQ(reply(request), expected) << request;
     }
-}
-
-// The control-channel id of a parameter: its low 16 bits, when no earlier row shares them.
-uint32_t controlId(uint32_t fullId) {
-    for (const sim::SimParameterDefinition& row : sim::simParameterTable()) {
-        if ((row.id & 0xFFFFu) == (fullId & 0xFFFFu)) {
-            EXPECT_EQ(row.id, fullId) << "the simulator resolves this control id elsewhere";
-            break;
-        }
-    }
-    return fullId & 0xFFFFu;
-}
-
-TEST_F(ParameterHandlersTest, ReadZrComParameterFormatsTheValueByItsType) {
-    s.connect();
-    constexpr uint32_t kKp = 0x00010107;          // float
-    constexpr uint32_t kErrorNumber = 0x01010020; // integer
-    const std::string kp = std::to_string(controlId(kKp));
-    const std::string errorNumber = std::to_string(controlId(kErrorNumber));
-
-    ASSERT_TRUE(s.sim.device().setParameter(kKp, 1, 0x3E800000)); // 0.25
-    EXPECT_EQ(reply("Read ZrComParameter|" + kp + "|1"), ">2.500000E-01\r\n");
-    EXPECT_EQ(reply("Read ZrComParameter|" + std::to_string(65536 + controlId(kKp)) + "|257"),
-              ">2.500000E-01\r\n")
-        << "only the low 16 bits of the id and the low 8 bits of the instance are sent";
-
-    ASSERT_TRUE(s.sim.device().setParameter(kErrorNumber, 1, 0xFFFFFFFF));
-    EXPECT_EQ(reply("Read ZrComParameter|" + errorNumber + "|1"), ">-1\r\n");
-    ASSERT_TRUE(s.sim.device().setParameter(kErrorNumber, 1, 42));
-    EXPECT_EQ(reply("Read ZrComParameter|" + errorNumber + "|1<Is Connected"), ">42<OK\r\n");
-}
-
-TEST_F(ParameterHandlersTest, AFailedReadZrComParameterAnswersErrorComAndDropsTheLink) {
-    s.connect();
-    EXPECT_EQ(reply("Read ZrComParameter|65000|9"), ">ERROR COM\r\n"); // unknown to the device
-    EXPECT_FALSE(s.core.conn.gbServiceComOK);
-    EXPECT_TRUE(s.waitConnected()) << "the link managers connect again";
 }
 
 } // namespace

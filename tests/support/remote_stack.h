@@ -1,0 +1,42 @@
+#pragma once
+
+// The parts the remote commands touch, over the file and parameter parts, without a device
+// and without a service cycle: a test steps the server itself.
+
+#include "firmware/bootloader.h"
+#include "model/operator_interface.h"
+#include "params/service_requests.h"
+#include "platform/clock.h"
+#include "remote/remote_context.h"
+#include "remote/remote_server.h"
+#include "support/files_stack.h"
+#include "tools/control_tools.h"
+
+namespace qcx::test {
+
+struct RemoteStack {
+    RemoteStack(const platform::Clock& clock, model::OperatorInterface& operatorUi)
+        : files(clock, operatorUi), fields(files.fields), conn(files.parameters.conn),
+          host(files.parameters.host), iniConfig(files.iniConfig),
+          controlTools(files.parameters.tx, files.parameters.rx, host, fields, files.numberFormat,
+                       [] {}),
+          bootloader({files.parameters.tx, files.parameters.rx, fields, operatorUi, host,
+                      [](uint32_t) {}, [] { return 0u; }, [] {}}),
+          remoteContext(fields, files.parameters.binding, requests, conn, iniConfig, controlTools,
+                        bootloader),
+          remoteServer(remoteContext, remoteOptions) {}
+
+    FilesStack files;
+    model::FieldModel& fields;
+    link::ConnectionState& conn;
+    RecordingLinkHost& host;
+    qcx::files::IniConfig& iniConfig;
+    params::ServiceRequests requests;
+    tools::ControlTools controlTools;
+    firmware::Bootloader bootloader;
+    remote::RemoteContext remoteContext;
+    remote::RemoteServer::Options remoteOptions;
+    remote::RemoteServer remoteServer;
+};
+
+} // namespace qcx::test
