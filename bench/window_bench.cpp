@@ -99,7 +99,9 @@ int main(int argc, char** argv) {
     qcx::sim::SimFaults slow;
     slow.delayMs = 3000;
     program.simulator()->device().setFaults(slow);
-    program.port().post([&program] { program.coreForTests().button_ReadConfig_Click(); });
+    // Pressed as the operator presses it.
+    qcx::app::FrontEndPort& port = program.port();
+    port.post([&port] { port.actions().press(port.fields().id("button_ReadConfig")); });
 
     QElapsedTimer probeClock;
     probeClock.start();

@@ -80,12 +80,6 @@ public:
     // Writes every monitor sample to the file at `path` as well, from now on.
     void startLiveLog(const std::string& path) { monitorLogger.startLiveLog(path); }
 
-    // Operator actions of the frame's buttons.
-    void button_ReadConfig_Click() { requests.gbButton_ReadConfig_Clicked = true; }
-    void button_WriteConfig_Click() { requests.gbButton_WriteConfig_Clicked = true; }
-    void button_Reset_Click() { requests.gbButton_Reset = true; }
-    void button_SetDeviceAddressForServiceCom_Click() { supervisor.ChangeServiceCommunication(); }
-
     // What a front end works with: the field model, the operator actions, the event loop the
     // core runs on, and the login.
     model::FieldModel& fields() { return fields_; }
@@ -98,6 +92,12 @@ private:
     friend class OperatorActions;
     // Tests of the whole program look at the parts.
     friend struct test::CoreInternals;
+
+    // The frame's buttons; the operator actions press them.
+    void button_ReadConfig_Click() { requests.gbButton_ReadConfig_Clicked = true; }
+    void button_WriteConfig_Click() { requests.gbButton_WriteConfig_Clicked = true; }
+    void button_Reset_Click() { requests.gbButton_Reset = true; }
+    void button_SetDeviceAddressForServiceCom_Click() { supervisor.ChangeServiceCommunication(); }
 
     // A control-channel query of the single-setting download: the answer, or nothing when the
     // exchange failed.

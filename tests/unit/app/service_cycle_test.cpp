@@ -76,9 +76,9 @@ TEST_F(ServiceCycle, ConfigurationRequestWaitsForAConnectionAndRunsOnce) {
 }
 
 TEST_F(ServiceCycle, FailedConfigurationRequestsAreReported) {
-    const std::pair<void (ServiceCore::*)(), const char*> cases[] = {
-        {&ServiceCore::button_ReadConfig_Click, "Read Configuration Error"},
-        {&ServiceCore::button_WriteConfig_Click, "Write Configuration Error"},
+    const std::pair<void (test::CoreInternals::*)(), const char*> cases[] = {
+        {&test::CoreInternals::button_ReadConfig_Click, "Read Configuration Error"},
+        {&test::CoreInternals::button_WriteConfig_Click, "Write Configuration Error"},
     };
     load();
     for (const auto& [press, text] : cases) {
@@ -86,7 +86,7 @@ TEST_F(ServiceCycle, FailedConfigurationRequestsAreReported) {
         ASSERT_TRUE(cycleUntilConnected()) << text;
         op.boxes.clear();
         failEveryRequest();
-        (serviceCore.*press)();
+        (core.*press)();
         core.cycle.CommunicationManagement();
         ASSERT_EQ(op.boxes.size(), 1u) << text;
         EXPECT_EQ(op.boxes[0].first, "Error");
