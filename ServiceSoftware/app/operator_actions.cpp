@@ -23,6 +23,7 @@ constexpr ButtonAction kButtons[] = {
     {"button_Reset", [](ServiceCore& c) { c.button_Reset_Click(); }},
     {"button_ImportConfig", [](ServiceCore& c) { c.iniConfig.ImportIniConfig(); }},
     {"button_ExportConfig", [](ServiceCore& c) { c.iniConfig.ExportIniConfig(); }},
+    {"button_CompareConfig", [](ServiceCore& c) { c.iniConfig.CompareIniConfig(); }},
     {"button_SetDeviceAddressForServiceCom",
      [](ServiceCore& c) { c.button_SetDeviceAddressForServiceCom_Click(); }},
     {"button_SetAddress_Set", [](ServiceCore& c) { c.commands.button_SetAddress_Set_Click(); }},
@@ -48,7 +49,7 @@ constexpr ButtonAction kButtons[] = {
 
 } // namespace
 
-OperatorActions::OperatorActions(ServiceCore& core) : fields_(core.fields) {
+OperatorActions::OperatorActions(ServiceCore& core) : fields_(core.fields), ini_(core.iniConfig) {
     for (const ButtonAction& action : kButtons) {
         auto press = action.press;
         pressHandlers_[core.fields.id(action.button)] = [&core, press] { press(core); };
@@ -58,6 +59,10 @@ OperatorActions::OperatorActions(ServiceCore& core) : fields_(core.fields) {
             core.deviceStatus.button_COPY_DISP_Click(button);
         };
     }
+}
+
+files::IniComparison OperatorActions::compareWithFile(std::string_view path) {
+    return ini_.compareConfigFile(path);
 }
 
 bool OperatorActions::reachable(model::FieldId field) const {

@@ -28,6 +28,8 @@ constexpr FieldDeclaration kFrame[] = {
     button("button_ReadConfig", "", "Read Config", false),
     button("button_WriteConfig", "", "Write Config", false),
     button("button_ImportConfig", "", "Import Config"),
+    // Shows how a configuration file differs from the device before it is imported.
+    button("button_CompareConfig", "", "Compare with file..."),
     button("button_ExportConfig", "", "Export Config", false),
     button("button_Reset", "", "Reset QCX"),
     // Enter in the login entry logs in, as the button does.
