@@ -45,6 +45,13 @@ ServiceCore::ServiceCore(platform::Clock& clock_, model::OperatorInterface& oper
              commands, bootloader, controlTools, deviceStatus, remoteServer}) {
     // The first transaction number is the generator's first value, drawn before any seed.
     tx.communicationSequenceNumber = static_cast<uint16_t>(random.next());
+    // Between two steps of a long pass, the operator's input that needs no device takes effect:
+    // page switches and the login always, edits only while reading, as a write reads each
+    // entry when it writes it and could send one half typed.
+    binding.progress().setBetweenSteps([this](params::PassMode mode) {
+        loop.runQueuedUpTo(mode == params::PassMode::WriteEntries ? TaskWeight::View
+                                                                  : TaskWeight::Edit);
+    });
     timer_com.setHandler([this] { cycle.CommunicationManagement(); });
     loop.addTimer(timer_com);
     timer_SaveMoniData.setHandler([this] { monitorLogger.CSV_SaveMonitorData_Run(); });

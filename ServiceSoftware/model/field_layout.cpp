@@ -25,6 +25,8 @@ constexpr FieldDeclaration kFrame[] = {
     note("label369", "", "Output Monitoring"),
     display("label_Bar_ActCurrent", "", "Act Current"),
     display("label_Bar_ActVoltage", "", "Act Voltage"),
+    // How far a long read or write has come; empty while none runs.
+    display("label_PassProgress", "", ""),
     button("button_ReadConfig", "", "Read Config", false),
     button("button_WriteConfig", "", "Write Config", false),
     button("button_ImportConfig", "", "Import Config"),

@@ -10,6 +10,7 @@
 #include "params/gpio_input_states.h"
 #include "params/limit_store.h"
 #include "params/pass_mode.h"
+#include "params/pass_progress.h"
 #include "params/row_receivers.h"
 #include "params/service_commands.h"
 #include "platform/number_format.h"
@@ -58,6 +59,8 @@ public:
     void setSettingsDumpSink(SettingsDumpSink* sink) { dump_ = sink; }
 
     BulkRead& bulk() { return bulk_; }
+    // The progress of the long passes, and the hook that runs between their steps.
+    PassProgress& progress() { return progress_; }
 
 private:
     // The steps of PAR_TextB that take more than a line.
@@ -86,6 +89,7 @@ private:
 
     BindingContext c_;
     BulkRead bulk_;
+    PassProgress progress_;
     GpioInputStates gpio_;
     std::vector<ResolvedRow> rows_;
     std::vector<ImportGroup> importGroups_;

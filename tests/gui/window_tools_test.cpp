@@ -1,6 +1,7 @@
 // The technician's tools of the window on the simulated device: finding a setting with Ctrl+F
 // and comparing the device with a configuration file before importing it.
 
+#include "simulator/sim_device.h"
 #include "ui/qt/setting_search_dialog.h"
 #include "ui/qt/table_dialog.h"
 #include "unit/files/temp_folder.h"
@@ -42,6 +43,14 @@ protected:
         return waitForVisible<ui::qt::SettingSearchDialog>("settingSearch");
     }
 
+    // A picture of the widget beside the window's screenshots.
+    static void saveShot(QWidget& w, const QString& name) {
+        const QString folder = qEnvironmentVariable("QCX_SCREENSHOT_DIR", QCX_SCREENSHOT_DIR);
+        if (QDir().mkpath(folder)) {
+            w.grab().save(folder + "/" + name);
+        }
+    }
+
     // Whether the widget lies within the visible part of every scroll area that holds it.
     static bool inView(QWidget* w) {
         if (!w->isVisible()) {
@@ -66,6 +75,7 @@ TEST_F(WindowTools, CtrlFFindsASettingOnAnotherPageAndBringsItIntoView) {
     ASSERT_NE(search, nullptr);
     QTest::keyClicks(search->query(), "dac_adj_a1");
     ASSERT_EQ(search->hits()->count(), 1);
+    saveShot(*search, "search.png");
     EXPECT_TRUE(search->hits()->item(0)->text().startsWith("Gain"));
     EXPECT_TRUE(search->hits()->item(0)->text().contains("Advanced > Analog Interfaces"));
     QTest::keyClick(search->query(), Qt::Key_Return);
@@ -77,6 +87,7 @@ TEST_F(WindowTools, CtrlFFindsASettingOnAnotherPageAndBringsItIntoView) {
     QWidget* entry = widget("textBox_PAR_DAC_ADJ_A1");
     EXPECT_TRUE(processEventsUntil([&] { return inView(entry); }));
     EXPECT_NE(entry->parentWidget()->findChild<QFrame*>("settingHighlight"), nullptr);
+    saveShot(window(), "search-hit.png");
     // The page switch reached the core, as the operator's own would.
     EXPECT_TRUE(processEventsUntil([&] {
         return onCore([](app::ServiceCore& c) {
@@ -98,6 +109,23 @@ TEST_F(WindowTools, TheSearchLeavesOutServicePagesUntilTheLogin) {
     ASSERT_NE(search, nullptr);
     EXPECT_EQ(search->query()->text(), "hw_sernr"); // kept, and searched again
     EXPECT_EQ(search->hits()->count(), 2);
+}
+
+TEST_F(WindowTools, ALongReadShowsItsProgressAndTakesTheLoginMeanwhile) {
+    window().resize(1300, 500); // the whole status area in the picture
+    ASSERT_TRUE(processEventsUntil([&] { return widget("button_ReadConfig")->isEnabled(); }));
+    sim::SimFaults slow;
+    slow.delayMs = 300; // a slow device: the read takes seconds
+    program->simulator()->device().setFaults(slow);
+    QTest::mouseClick(widget("button_ReadConfig"), Qt::LeftButton);
+    ASSERT_TRUE(
+        processEventsUntil([&] { return text("label_PassProgress").startsWith("Reading: "); }));
+
+    logIn(); // takes effect between two transactions of the read
+    EXPECT_TRUE(text("label_PassProgress").startsWith("Reading: "));
+    saveShot(window(), "progress.png");
+    program->simulator()->device().setFaults({});
+    EXPECT_TRUE(processEventsUntil([&] { return text("label_PassProgress").isEmpty(); }));
 }
 
 TEST_F(WindowTools, CompareWithFileShowsTheDifferencesAndChangesNothing) {
@@ -135,10 +163,7 @@ TEST_F(WindowTools, CompareWithFileShowsTheDifferencesAndChangesNothing) {
     EXPECT_EQ(onCore([](app::ServiceCore& c) { return c.fields.text("textBox_PAR_QCX_PID_KP"); }),
               "");
 
-    const QString folder = qEnvironmentVariable("QCX_SCREENSHOT_DIR", QCX_SCREENSHOT_DIR);
-    if (QDir().mkpath(folder)) {
-        shown->grab().save(folder + "/compare.png");
-    }
+    saveShot(*shown, "compare.png");
 }
 
 } // namespace

@@ -71,7 +71,7 @@ SettingSearchDialog::SettingSearchDialog(QWidget* parent, FieldsNow fields, Widg
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(query_);
     layout->addWidget(list_, 1);
-    resize(560, 360);
+    resize(720, 360);
 
     connect(query_, &QLineEdit::textChanged, this, [this](const QString& t) { search(t); });
     connect(query_, &QLineEdit::returnPressed, this,
