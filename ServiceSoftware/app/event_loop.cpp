@@ -25,12 +25,27 @@ void EventLoop::addTimer(CoreTimer& timer) {
     timers_.push_back(&timer);
 }
 
-void EventLoop::post(std::function<void()> task) {
+void EventLoop::post(std::function<void()> task, TaskWeight weight) {
     {
         std::lock_guard lock(mutex_);
-        tasks_.push_back(std::move(task));
+        tasks_.push_back({std::move(task), weight});
     }
     wake_.notify_one();
+}
+
+void EventLoop::runQueuedUpTo(TaskWeight upTo) {
+    while (true) {
+        std::function<void()> task;
+        {
+            std::lock_guard lock(mutex_);
+            if (tasks_.empty() || tasks_.front().weight > upTo) {
+                return;
+            }
+            task = std::move(tasks_.front().run);
+            tasks_.pop_front();
+        }
+        task();
+    }
 }
 
 void EventLoop::quit() {
@@ -122,20 +137,20 @@ void EventLoop::wakeDialogWait() {
 }
 
 void EventLoop::runPending() {
-    std::deque<std::function<void()>> tasks;
+    std::deque<Task> tasks;
     {
         std::lock_guard lock(mutex_);
         tasks.swap(tasks_);
     }
-    for (auto& task : tasks) {
-        task();
+    for (Task& task : tasks) {
+        task.run();
     }
     runOneTimer(false);
 }
 
 void EventLoop::run() {
     while (true) {
-        std::deque<std::function<void()>> tasks;
+        size_t queued = 0;
         {
             std::unique_lock lock(mutex_);
             if (quit_) {
@@ -155,9 +170,20 @@ void EventLoop::run() {
                     return;
                 }
             }
-            tasks.swap(tasks_);
+            queued = tasks_.size();
         }
-        for (auto& task : tasks) {
+        // The tasks queued now, then a timer. Each is taken from the queue only when it runs, so
+        // that a pass started by one of them can run those behind it in their order.
+        for (size_t i = 0; i < queued; ++i) {
+            std::function<void()> task;
+            {
+                std::lock_guard lock(mutex_);
+                if (tasks_.empty()) {
+                    break;
+                }
+                task = std::move(tasks_.front().run);
+                tasks_.pop_front();
+            }
             task();
         }
         runOneTimer(false);

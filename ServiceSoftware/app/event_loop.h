@@ -14,6 +14,14 @@ namespace qcx::app {
 
 class EventLoop;
 
+// What a posted task may touch, so that a long pass over the device can let it run between two
+// of its transactions instead of after the pass.
+enum class TaskWeight : uint8_t {
+    View, // only what the window shows: a page switch, the login
+    Edit, // also an entry, a choice or a switch
+    Any,  // anything, such as a button that starts a pass or an exchange of its own
+};
+
 // A timer on the core's event loop: fires its handler every interval while running.
 class CoreTimer {
 public:
@@ -37,6 +45,14 @@ public:
 
 private:
     friend class EventLoop;
+
+    // What a posted task may touch, so that a long pass over the device can let it run between two
+    // of its transactions instead of after the pass.
+    enum class TaskWeight : uint8_t {
+        View, // only what the window shows: a page switch, the login
+        Edit, // also an entry, a choice or a switch
+        Any,  // anything, such as a button that starts a pass or an exchange of its own
+    };
     std::string name_;
     uint32_t interval_;
     bool running_ = false;
@@ -54,7 +70,7 @@ public:
 
     void addTimer(CoreTimer& timer);
     // Thread-safe: queues a task for the loop's thread.
-    void post(std::function<void()> task);
+    void post(std::function<void()> task, TaskWeight weight = TaskWeight::Any);
     // Runs until quit() is called. Tasks run before due timers.
     void run();
     // Thread-safe.
@@ -66,6 +82,11 @@ public:
     void waitForDialog(const std::function<bool()>& answered);
     // Thread-safe: makes a waiting waitForDialog test its condition again.
     void wakeDialogWait();
+
+    // On the loop's thread, between two transactions of a long pass: runs the queued tasks,
+    // oldest first, while each weighs no more than `upTo`. The first heavier one and all behind
+    // it wait, so that tasks still run in the order they were posted.
+    void runQueuedUpTo(TaskWeight upTo);
 
     // Runs what is due now without waiting; for tests and single-threaded drivers.
     void runPending();
@@ -85,7 +106,11 @@ private:
     std::vector<CoreTimer*> timers_;
     std::mutex mutex_;
     std::condition_variable wake_;
-    std::deque<std::function<void()>> tasks_;
+    struct Task {
+        std::function<void()> run;
+        TaskWeight weight;
+    };
+    std::deque<Task> tasks_;
     bool quit_ = false;
     uint64_t dialogWakeups_ = 0;
 };

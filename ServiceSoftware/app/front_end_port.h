@@ -31,6 +31,11 @@ public:
     // Queues `task` for the core thread and returns at once: how a front end hands over
     // operator actions without ever waiting on the core.
     virtual void post(std::function<void()> task) = 0;
+    // Queues operator input of the given weight: input that needs no device may take effect
+    // between two transactions of a long read or write instead of after it.
+    virtual void postInput(TaskWeight weight, std::function<void()> task) {
+        loop().post(std::move(task), weight);
+    }
     // Runs `task` on the core thread and waits for it.
     virtual void runOnCore(const std::function<void()>& task) = 0;
 };

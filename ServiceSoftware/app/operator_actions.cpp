@@ -17,7 +17,7 @@ struct ButtonAction {
 
 } // namespace
 
-OperatorActions::OperatorActions(ServiceCore& core) : fields_(core.fields_) {
+OperatorActions::OperatorActions(ServiceCore& core) : fields_(core.fields_), ini_(core.iniConfig) {
     // The buttons of the window and what each does (here, where the core's parts are in reach). A
     // button sets a request flag for the service cycle or runs a file action at once, never a
     // device exchange of its own.
@@ -27,6 +27,7 @@ OperatorActions::OperatorActions(ServiceCore& core) : fields_(core.fields_) {
         {"button_Reset", [](ServiceCore& c) { c.button_Reset_Click(); }},
         {"button_ImportConfig", [](ServiceCore& c) { c.iniConfig.ImportIniConfig(); }},
         {"button_ExportConfig", [](ServiceCore& c) { c.iniConfig.ExportIniConfig(); }},
+        {"button_CompareConfig", [](ServiceCore& c) { c.iniConfig.CompareIniConfig(); }},
         {"button_SetDeviceAddressForServiceCom",
          [](ServiceCore& c) { c.button_SetDeviceAddressForServiceCom_Click(); }},
         {"button_SetAddress_Set", [](ServiceCore& c) { c.commands.button_SetAddress_Set_Click(); }},
@@ -58,6 +59,10 @@ OperatorActions::OperatorActions(ServiceCore& core) : fields_(core.fields_) {
             core.deviceStatus.button_COPY_DISP_Click(button);
         };
     }
+}
+
+files::IniComparison OperatorActions::compareWithFile(std::string_view path) {
+    return ini_.compareConfigFile(path);
 }
 
 bool OperatorActions::reachable(model::FieldId field) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "files/ini_comparison.h"
 #include "model/field_model.h"
 
 #include <functional>
@@ -36,6 +37,10 @@ public:
     // A button or a link.
     Result press(model::FieldId button);
 
+    // The settings whose value in the configuration file at `path` differs from the device's,
+    // without changing anything (the comparison of "Compare with file...").
+    files::IniComparison compareWithFile(std::string_view path);
+
     // Whether the operator can reach the field: it and all its holders are visible, and each
     // page on the way is one its tab control shows.
     bool reachable(model::FieldId field) const;
@@ -46,6 +51,7 @@ private:
     Result usable(model::FieldId field) const;
 
     model::FieldModel& fields_;
+    files::IniConfig& ini_;
     std::unordered_map<model::FieldId, std::function<void()>> pressHandlers_;
 };
 

@@ -26,7 +26,14 @@ ServiceCore::ServiceCore(platform::Clock& clock_, model::OperatorInterface& oper
       monitorLogger(fields_, clock_, numberFormat, operatorUi_,
                     [this] { binding.PAR_Config(params::PassMode::LogMonitor); }),
       binding({fields_, limitStore, commands, tx, rx, supervisor, conn, numberFormat,
-               &monitorLogger, &settingsDump, &iniConfig}),
+               &monitorLogger, &settingsDump, &iniConfig,
+               // Between two steps of a long pass, the operator's input that needs no device
+               // takes effect: page switches and the login always, edits only while reading, as
+               // a write reads each entry when it writes it and could send one half typed.
+               [this](params::PassMode mode) {
+                   loop_.runQueuedUpTo(mode == params::PassMode::WriteEntries ? TaskWeight::View
+                                                                              : TaskWeight::Edit);
+               }}),
       iniConfig(fields_, operatorUi_, binding, numberFormat, supervisor),
       singleSettingDownload(
           fields_, operatorUi_, [this](std::string_view payload) { return controlQuery(payload); },

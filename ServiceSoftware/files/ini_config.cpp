@@ -1,6 +1,8 @@
 #include "files/ini_config.h"
 
+#include "files/ini_comparison.h"
 #include "files/ini_text.h"
+#include "params/binding_table.h"
 #include "platform/number_format.h"
 #include "platform/number_readers.h"
 
@@ -50,6 +52,24 @@ struct PassFileReset {
     std::optional<PrivateProfile>& file;
     ~PassFileReset() { file.reset(); }
 };
+
+// Why an import pass did not reach a row that the file holds a value for.
+ImportVerdict verdictOfSkippedRow(std::string_view key, bool hasEntry) {
+    if (!hasEntry) {
+        return ImportVerdict::DisplayOnly;
+    }
+    const auto rows = params::bindingTable();
+    size_t index = 0;
+    while (index < rows.size() && rows[index].display != key) {
+        ++index;
+    }
+    for (const params::CalibrationGroup& g : params::calibrationGroups()) {
+        if (index >= g.first && index < g.first + g.count) {
+            return ImportVerdict::CalibrationKept;
+        }
+    }
+    return ImportVerdict::FactorySetting;
+}
 
 } // namespace
 
@@ -129,6 +149,93 @@ IniResult IniConfig::exportConfigFile(std::string_view path) {
     }
     setIniPath(full);
     return runExport();
+}
+
+void IniConfig::CompareIniConfig() {
+    auto chosen =
+        operatorUi_.openFileDialog({"openFileDialog_Ini", kIniFilter, kIniFileName, {}, {}});
+    if (!chosen || characterCount(*chosen) < 2) {
+        return;
+    }
+    const IniComparison comparison = compareConfigFile(*chosen);
+    if (!comparison.result.ok()) {
+        operatorUi_.messageBox("Compare with file", comparison.result.message,
+                               model::MessageIcon::Error);
+        return;
+    }
+    operatorUi_.showTable(comparisonTable(comparison));
+}
+
+IniComparison IniConfig::compareConfigFile(std::string_view path) {
+    IniComparison comparison;
+    if (path.empty()) {
+        comparison.result = {IniOutcome::PathRefused, "No file path given."};
+        return comparison;
+    }
+    comparison.path = absolutePath(path);
+    if (auto refusal = iniPathRefusal(comparison.path)) {
+        comparison.result = {IniOutcome::PathRefused, *refusal};
+        return comparison;
+    }
+    if (!isRegularFile(comparison.path)) {
+        comparison.result = {IniOutcome::FileDoesNotExist, "file does not exist"};
+        return comparison;
+    }
+    FileRead read = readWholeFile(comparison.path);
+    if (!read.error.empty()) {
+        comparison.result = {IniOutcome::ReadFailed, read.error};
+        return comparison;
+    }
+    passFile_.emplace(read.content);
+    PassFileReset reset{passFile_};
+    CompareRecord record;
+    comparing_ = &record;
+    struct StopRecording {
+        CompareRecord*& record;
+        ~StopRecording() { record = nullptr; }
+    } stop{comparing_};
+    // The export pass tells every row and what the device shows for it; the import pass, with
+    // its own rules for the factory rows and the calibration groups, what it would take.
+    binding_.PAR_Config(params::PassMode::ExportIni);
+    binding_.PAR_Config(params::PassMode::ImportIni);
+
+    for (const ComparedRow& row : record.rows) {
+        const std::optional<std::string_view> inFile = passFile_->value(row.group, row.key);
+        if (!inFile || inFile->empty()) {
+            continue; // an import leaves the row as it is
+        }
+        ++comparison.entries;
+        const std::string_view value = inFile->substr(0, kIniValueMax);
+        if (sameValue(row, value)) {
+            continue;
+        }
+        auto reached = record.imports.find(row.key);
+        comparison.differences.push_back(
+            {row.key, fields_.get(row.display).text, fromFileText(value),
+             reached != record.imports.end() ? reached->second
+                                             : verdictOfSkippedRow(row.key, row.hasEntry)});
+    }
+    if (comparison.entries == 0 && passFile_->holdsText()) {
+        comparison.result.warning =
+            "The file " + comparison.path + " holds none of the entries of a configuration file.";
+    }
+    return comparison;
+}
+
+bool IniConfig::sameValue(const ComparedRow& row, std::string_view inFile) const {
+    const std::string& shown = fields_.get(row.display).text;
+    if (fromFileText(inFile) == shown) {
+        return true;
+    }
+    if (!row.numberRow) {
+        return false;
+    }
+    // Numbers are equal when they are the same number, however each is written.
+    const auto fileNumber = platform::parsePlainDouble(inFile);
+    const auto deviceNumber = platform::parseRegionalDouble(shown, numberFormat_);
+    const platform::NumberFormat& invariant = platform::NumberFormat::invariant();
+    return fileNumber && deviceNumber &&
+           invariant.formatGeneral(*fileNumber) == invariant.formatGeneral(*deviceNumber);
 }
 
 IniResult IniConfig::runImport() {
@@ -227,18 +334,35 @@ void IniConfig::importEntry(std::string_view Group, std::string_view KeyName,
     }
     model::FieldModel& fields = fields_;
     const model::Field& target = fields.get(ValSave);
+    ImportVerdict verdict = ImportVerdict::Taken;
+    std::optional<int> item;
+    std::string text;
     if (profileNamesEqual(Group, kTextSection)) {
-        fields.setText(ValSave, fromFileText(value));
+        text = fromFileText(value);
     } else if (target.kind == model::FieldKind::ComboBox) {
-        const std::string item = fromFileText(value);
-        for (size_t i = 0; i < target.items.size(); ++i) {
-            if (target.items[i] == item) {
-                fields.setSelectedIndex(ValSave, static_cast<int>(i));
-                break;
+        const std::string wanted = fromFileText(value);
+        for (size_t i = 0; i < target.items.size() && !item; ++i) {
+            if (target.items[i] == wanted) {
+                item = static_cast<int>(i);
             }
         }
+        verdict = item ? ImportVerdict::Taken : ImportVerdict::NoSuchItem;
     } else if (auto number = platform::parsePlainDouble(value)) {
-        fields.setText(ValSave, numberFormat_.formatGeneral(*number));
+        text = numberFormat_.formatGeneral(*number);
+    } else {
+        verdict = ImportVerdict::NotANumber;
+    }
+    if (comparing_ != nullptr) {
+        comparing_->imports[std::string(KeyName)] = verdict;
+        return;
+    }
+    if (verdict != ImportVerdict::Taken) {
+        return;
+    }
+    if (item) {
+        fields.setSelectedIndex(ValSave, *item);
+    } else {
+        fields.setText(ValSave, text);
     }
 }
 
@@ -256,6 +380,12 @@ void IniConfig::exportEntry(std::string_view Group, std::string_view KeyName,
         }
     }
     value = toFileText(value);
+    if (comparing_ != nullptr) {
+        comparing_->rows.push_back({std::string(Group), std::string(KeyName), ValRead,
+                                    ValSave.has_value(),
+                                    !isChoice && !profileNamesEqual(Group, kTextSection)});
+        return;
+    }
     if (passFile_) {
         passFile_->setValue(Group, KeyName, value);
         return;

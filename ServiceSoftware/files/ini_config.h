@@ -9,11 +9,16 @@
 #include "params/row_receivers.h"
 #include "platform/number_format.h"
 
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qcx::files {
+
+struct IniComparison;
+enum class ImportVerdict;
 
 enum class IniOutcome {
     Done,
@@ -56,6 +61,14 @@ public:
     IniResult importConfigFile(std::string_view path);
     IniResult exportConfigFile(std::string_view path);
 
+    // The operator's comparison: the open dialog of an import, then the settings whose value in
+    // the chosen file differs from the device's, shown as a table.
+    void CompareIniConfig();
+    // Holds the file at `path` against the device's values, as shown in the "Actual" column,
+    // and tells for each difference what an import would do, by running the import's own pass
+    // without letting it change a field. Changes nothing: no field, no file, not the INI path.
+    IniComparison compareConfigFile(std::string_view path);
+
     // Rows of the binding pass (modes 5 and 6).
     void IniFile(params::PassMode Mode, std::string_view Group, std::string_view KeyName,
                  std::string_view Default, model::FieldId ValRead,
@@ -82,6 +95,20 @@ private:
     void exportEntry(std::string_view Group, std::string_view KeyName, model::FieldId ValRead,
                      std::optional<model::FieldId> ValSave);
 
+    // What the passes of a comparison saw, in place of what they would have changed.
+    struct ComparedRow {
+        std::string group;
+        std::string key;
+        model::FieldId display;
+        bool hasEntry;  // an entry or choice field takes an import
+        bool numberRow; // neither a choice nor a text
+    };
+    struct CompareRecord {
+        std::vector<ComparedRow> rows;                // export pass: every row, in table order
+        std::map<std::string, ImportVerdict> imports; // import pass: the entries it reached
+    };
+    bool sameValue(const ComparedRow& row, std::string_view inFile) const;
+
     model::FieldModel& fields_;
     model::OperatorInterface& operatorUi_;
     params::BindingPass& binding_;
@@ -92,6 +119,7 @@ private:
     // The file as read at the start of a pass; an export pass changes it and stores it at the end.
     std::optional<PrivateProfile> passFile_;
     bool passFoundEntry_ = false; // the import pass found at least one of the entries it reads
+    CompareRecord* comparing_ = nullptr; // set while the passes only record for a comparison
     ReplaceHook replaceHook_;
 };
 

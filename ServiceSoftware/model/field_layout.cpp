@@ -25,9 +25,13 @@ constexpr FieldDeclaration kFrame[] = {
     note("label369", "", "Output Monitoring"),
     display("label_Bar_ActCurrent", "", "Act Current"),
     display("label_Bar_ActVoltage", "", "Act Voltage"),
+    // How far a long read or write has come; empty while none runs.
+    display("label_PassProgress", "", ""),
     button("button_ReadConfig", "", "Read Config", false),
     button("button_WriteConfig", "", "Write Config", false),
     button("button_ImportConfig", "", "Import Config"),
+    // Shows how a configuration file differs from the device before it is imported.
+    button("button_CompareConfig", "", "Compare with file..."),
     button("button_ExportConfig", "", "Export Config", false),
     button("button_Reset", "", "Reset QCX"),
     // Enter in the login entry logs in, as the button does.

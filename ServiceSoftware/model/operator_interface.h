@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/table_report.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +31,9 @@ public:
     // A line the operator keeps beside the window's own display, such as the path of a file
     // the program wrote on its own; headless mode prints it to standard output.
     virtual void notice(std::string_view text) { (void)text; }
+    // A table for the operator to read; it does not hold the core. Headless mode prints it to
+    // standard output.
+    virtual void showTable(const TableReport& table) { (void)table; }
 };
 
 } // namespace qcx::model

@@ -25,7 +25,8 @@ BindingPass::BindingPass(const BindingContext& context)
               return tx.Service_Query(0, length, payload, answerCharacters);
           },
           [&reporter = context.reporter] { reporter.CommError(); }),
-      gpio_(context.fields), status_(context.fields.id("label_status")),
+      progress_(context.fields, context.betweenSteps), gpio_(context.fields),
+      status_(context.fields.id("label_status")),
       errorNumber_(context.fields.id("label_CurrentErrorNumber")),
       errorDescription_(context.fields.id("label_ErrorDescription")), log_(context.monitorLog),
       dump_(context.settingsDump), ini_(context.iniRows) {
@@ -41,6 +42,7 @@ BindingPass::BindingPass(const BindingContext& context)
         importGroups_.push_back({g.first, g.first + g.count, fields.id(g.guardSwitch)});
     }
     groupSkipped_.assign(importGroups_.size(), false);
+    bulk_.setGroupDone([this](int32_t recordsDone) { progress_.advance(recordsDone); });
 }
 
 void BindingPass::PAR_Config(PassMode iMode) {
@@ -60,12 +62,33 @@ void BindingPass::PAR_Config(PassMode iMode) {
         bulk_.BulkParIndex = 0;
     }
     const size_t numberAndChoiceRows = bindingNumberAndChoiceRows().size();
+    // Reading the limits steps through the number and choice rows, the other two through all.
+    const bool reported = PassProgress::reported(iMode);
+    const int total =
+        static_cast<int>(iMode == PassMode::ReadLimits ? numberAndChoiceRows : rows_.size());
+    if (reported) {
+        progress_.begin(iMode, total);
+    }
+    struct EndProgress {
+        PassProgress& progress;
+        bool reported;
+        ~EndProgress() {
+            if (reported) {
+                progress.end();
+            }
+        }
+    } endProgress{progress_, reported};
+    // Rows that only queue a value for the bulk read step nothing of their own.
+    const bool rowsAreSteps = iMode == PassMode::ReadLimits || iMode == PassMode::WriteEntries;
     for (size_t i = 0; i < numberAndChoiceRows; ++i) {
         if (iMode == PassMode::ImportIni && skippedOnImport(i)) {
             continue;
         }
         if (runRow(iMode, rows_[i])) {
             return; // the link-failure handler has already set the status text
+        }
+        if (reported && rowsAreSteps) {
+            progress_.advance(static_cast<int>(i + 1));
         }
     }
     if (mayReadBulk) {
@@ -74,6 +97,9 @@ void BindingPass::PAR_Config(PassMode iMode) {
     }
     for (size_t i = numberAndChoiceRows; i < rows_.size(); ++i) {
         (void)runRow(iMode, rows_[i]);
+        if (reported && iMode != PassMode::ReadLimits) {
+            progress_.advance(static_cast<int>(i + 1));
+        }
     }
 
     if (iMode == PassMode::RefreshMonitor) {

@@ -10,6 +10,7 @@
 #include "params/gpio_input_states.h"
 #include "params/limit_store.h"
 #include "params/pass_mode.h"
+#include "params/pass_progress.h"
 #include "params/row_receivers.h"
 #include "params/service_commands.h"
 #include "platform/number_format.h"
@@ -35,6 +36,9 @@ struct BindingContext {
     MonitorLogSink* monitorLog = nullptr;
     SettingsDumpSink* settingsDump = nullptr;
     IniRowHandler* iniRows = nullptr;
+    // Runs between two steps of a long pass, with the pass's mode: the operator input that may
+    // run while the pass holds the device.
+    std::function<void(PassMode)> betweenSteps = {};
 };
 
 // The pass over the binding table, one job per mode (see PassMode).
@@ -54,6 +58,8 @@ public:
                     model::FieldId textBoxVal);
 
     BulkRead& bulk() { return bulk_; }
+    // The progress of the long passes, and the hook that runs between their steps.
+    PassProgress& progress() { return progress_; }
 
 private:
     // The steps of PAR_TextB that take more than a line.
@@ -82,6 +88,7 @@ private:
 
     BindingContext c_;
     BulkRead bulk_;
+    PassProgress progress_;
     GpioInputStates gpio_;
     std::vector<ResolvedRow> rows_;
     std::vector<ImportGroup> importGroups_;

@@ -77,6 +77,9 @@ void BulkRead::BulkParMultipleValues() {
         for (int32_t k = 0; k < count; ++k) {
             showValue(first + k, link::HexToUl(rx_.USB_FrameData + 8 * k));
         }
+        if (groupDone_) {
+            groupDone_(first + count);
+        }
     }
 }
 

@@ -51,6 +51,10 @@ public:
                      int32_t offset);
 
     void BulkParMultipleValues();
+    // Told after each group has been read and shown: how many records are done.
+    void setGroupDone(std::function<void(int32_t recordsDone)> done) {
+        groupDone_ = std::move(done);
+    }
 
     std::span<const sBulkParRecords> queued() const {
         return std::span(BulkParRecords).first(static_cast<size_t>(BulkParIndex));
@@ -67,6 +71,7 @@ private:
     const link::ReceiveState& rx_;
     Query query_;
     std::function<void()> commError_;
+    std::function<void(int32_t)> groupDone_;
 
     std::array<sBulkParRecords, kCapacity> BulkParRecords{};
     std::array<model::FieldId, kCapacity> BulkParRecord_LabelValues{};

@@ -256,6 +256,26 @@ TEST(Console, AScriptDumpsSendsALineBackExportsAndSetsTheInterval) {
     checkLiveLog(TempFolder::read(live));
 }
 
+TEST(Console, CompareListsTheSettingsAFileWouldChangeAndChangesNothing) {
+    TempFolder dir;
+    const std::string ini = dir.file("other device.ini");
+    TempFolder::write(ini, "[SRV_PAR]\r\nlabel_PAR_QCX_PID_KP=75\r\nnot_a_setting=1\r\n");
+    ServiceProcess program({"--simulate", "--headless", "--console"});
+    ASSERT_TRUE(program.started());
+    ASSERT_TRUE(test::waitUntil([&] {
+        return program.ask("get label_PAR_QCX_PID_KP").ends_with("\t25\nok\n");
+    })) << program.output;
+
+    EXPECT_EQ(program.ask("compare " + ini), "Setting               Device  File  Import\n"
+                                             "label_PAR_QCX_PID_KP  25      75    yes\n"
+                                             "1 setting differs (1 entry compared)\n"
+                                             "ok\n");
+    EXPECT_TRUE(program.ask("get textBox_PAR_QCX_PID_KP").ends_with("\t\nok\n"));
+    EXPECT_EQ(program.ask("compare " + dir.file("none.ini")),
+              "error: compare: file does not exist\n");
+    program.stop(SIGTERM);
+}
+
 TEST(Console, TheLiveLogKeepsEveryWholeRowThroughAHardKill) {
     TempFolder dir;
     const std::string live = dir.file("live.csv");

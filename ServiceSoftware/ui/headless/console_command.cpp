@@ -52,6 +52,8 @@ constexpr std::array kVerbs{
     VerbRow{"check", ConsoleVerb::Check, "check FIELD on|off", "switch a check box"},
     VerbRow{"press", ConsoleVerb::Press, "press BUTTON [PATH]",
             "press a button; PATH answers its file dialog"},
+    VerbRow{"compare", ConsoleVerb::Compare, "compare PATH",
+            "settings whose value in the INI file at PATH differs from the device's"},
     VerbRow{"help", ConsoleVerb::Help, "help"},
 };
 
@@ -106,6 +108,10 @@ ConsoleParse parseConsoleLine(std::string_view line) {
     if (cmd.verb == ConsoleVerb::Help) {
         return rest.empty() ? parse : usage();
     }
+    if (cmd.verb == ConsoleVerb::Compare) {
+        cmd.argument = rest; // a path may hold blanks
+        return rest.empty() ? usage() : parse;
+    }
     std::string_view after;
     const std::string_view name = firstWord(rest, after);
     cmd.field = name;
@@ -130,6 +136,7 @@ ConsoleParse parseConsoleLine(std::string_view line) {
         return parse;
     case ConsoleVerb::None:
     case ConsoleVerb::Help:
+    case ConsoleVerb::Compare:
         break;
     }
     return parse;

@@ -14,14 +14,16 @@ namespace qcx::ui {
 //   choose FIELD [ITEM]    selects the item with that text (the rest of the line) or index
 //   check FIELD on|off     switches a check box
 //   press BUTTON [PATH]    presses a button; PATH answers the file dialog it opens
+//   compare PATH           the settings whose value in the INI file at PATH differs from the
+//                          device's, and whether an import would take each
 //   help                   the command list
 // Blank lines and lines beginning with "#" do nothing.
-enum class ConsoleVerb { None, Help, List, Get, Set, Choose, Check, Press };
+enum class ConsoleVerb { None, Help, List, Get, Set, Choose, Check, Press, Compare };
 
 struct ConsoleCommand {
     ConsoleVerb verb = ConsoleVerb::None;
     std::string field;    // field or button name; for list the prefix, possibly empty
-    std::string argument; // set: the text; choose: the item; press: the path, empty when none
+    std::string argument; // set: the text; choose: the item; press, compare: the path
     bool on = false;      // check
 };
 

@@ -45,6 +45,9 @@ std::string ConsoleSession::run(const ConsoleCommand& command) {
     if (command.verb == ConsoleVerb::List) {
         return list(command.field);
     }
+    if (command.verb == ConsoleVerb::Compare) {
+        return compare(command.argument);
+    }
     if (!fields_.contains(command.field)) {
         return "error: no field named \"" + command.field + "\"\n";
     }
@@ -53,6 +56,16 @@ std::string ConsoleSession::run(const ConsoleCommand& command) {
         return describeField(fields_.get(field)) + "\nok\n";
     }
     return act(command, field);
+}
+
+std::string ConsoleSession::compare(const std::string& path) {
+    const files::IniComparison comparison = actions_.compareWithFile(path);
+    if (!comparison.result.ok()) {
+        return "error: compare: " + comparison.result.message + "\n";
+    }
+    model::TableReport table = files::comparisonTable(comparison);
+    table.title.clear(); // the command names the file already
+    return model::tableText(table) + "ok\n";
 }
 
 std::string ConsoleSession::act(const ConsoleCommand& command, model::FieldId field) {

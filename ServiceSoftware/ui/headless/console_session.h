@@ -24,6 +24,7 @@ public:
 private:
     std::string list(const std::string& prefix) const;
     std::string act(const ConsoleCommand& command, model::FieldId field);
+    std::string compare(const std::string& path);
 
     model::FieldModel& fields_;
     app::OperatorActions& actions_;

@@ -46,6 +46,13 @@ void HeadlessFrontend::notice(std::string_view text) {
     std::fflush(out_);
 }
 
+void HeadlessFrontend::showTable(const model::TableReport& table) {
+    const std::string text = model::tableText(table);
+    std::lock_guard lock(mutex_);
+    std::fputs(text.c_str(), out_);
+    std::fflush(out_);
+}
+
 void HeadlessFrontend::fieldChanged(model::FieldId id, const model::Field& field) {
     std::lock_guard lock(mutex_);
     if (!attached_) {

@@ -36,6 +36,8 @@ public:
     void answerDialogs(std::optional<std::string> path) { dialogAnswer_ = std::move(path); }
     // Prints the line with the local time to standard output.
     void notice(std::string_view text) override;
+    // Prints the table to standard output.
+    void showTable(const model::TableReport& table) override;
     void fieldChanged(model::FieldId id, const model::Field& field) override;
     void changesSettled() override;
 

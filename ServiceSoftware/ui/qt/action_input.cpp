@@ -2,15 +2,21 @@
 
 namespace qcx::ui::qt {
 
+using app::TaskWeight;
+
+ActionInput::ActionInput(app::FrontEndPort& port, FieldMirror& mirror)
+    : port_(port), mirror_(mirror), login_(port.fields().id("button_login")) {}
+
 void ActionInput::pressButton(model::FieldId button) {
-    port_.post([this, button] {
+    port_.postInput(button == login_ ? TaskWeight::View : TaskWeight::Any, [this, button] {
         (void)port_.actions().press(button); // a refused press changes nothing
         port_.fields().settle();
     });
 }
 
-void ActionInput::edit(model::FieldId id, std::function<void(app::OperatorActions&)> action) {
-    port_.post([this, id, action = std::move(action)] {
+void ActionInput::edit(model::FieldId id, TaskWeight weight,
+                       std::function<void(app::OperatorActions&)> action) {
+    port_.postInput(weight, [this, id, action = std::move(action)] {
         action(port_.actions());
         mirror_.inputApplied(id);
         port_.fields().settle();
@@ -18,19 +24,23 @@ void ActionInput::edit(model::FieldId id, std::function<void(app::OperatorAction
 }
 
 void ActionInput::typeText(model::FieldId entry, std::string text) {
-    edit(entry, [entry, text = std::move(text)](app::OperatorActions& a) { a.type(entry, text); });
+    edit(entry, TaskWeight::Edit,
+         [entry, text = std::move(text)](app::OperatorActions& a) { a.type(entry, text); });
 }
 
 void ActionInput::chooseItem(model::FieldId choice, int index) {
-    edit(choice, [choice, index](app::OperatorActions& a) { a.choose(choice, index); });
+    edit(choice, TaskWeight::Edit,
+         [choice, index](app::OperatorActions& a) { a.choose(choice, index); });
 }
 
 void ActionInput::switchCheckBox(model::FieldId checkBox, bool checked) {
-    edit(checkBox, [checkBox, checked](app::OperatorActions& a) { a.check(checkBox, checked); });
+    edit(checkBox, TaskWeight::Edit,
+         [checkBox, checked](app::OperatorActions& a) { a.check(checkBox, checked); });
 }
 
 void ActionInput::selectPage(model::FieldId tabControl, int index) {
-    edit(tabControl, [tabControl, index](app::OperatorActions& a) { a.choose(tabControl, index); });
+    edit(tabControl, TaskWeight::View,
+         [tabControl, index](app::OperatorActions& a) { a.choose(tabControl, index); });
 }
 
 } // namespace qcx::ui::qt

@@ -10,7 +10,8 @@ namespace qcx::ui::qt {
 // mirror when an edit has been applied, so that the window shows the core's state again.
 class ActionInput final : public OperatorInput {
 public:
-    ActionInput(app::FrontEndPort& port, FieldMirror& mirror) : port_(port), mirror_(mirror) {}
+    // Before the core starts: resolves the fields it treats apart.
+    ActionInput(app::FrontEndPort& port, FieldMirror& mirror);
 
     void pressButton(model::FieldId button) override;
     void typeText(model::FieldId entry, std::string text) override;
@@ -21,10 +22,12 @@ public:
 private:
     // Runs an edit of `id` on the core thread; whatever the action layer answers, the edit has
     // been dealt with.
-    void edit(model::FieldId id, std::function<void(app::OperatorActions&)> action);
+    void edit(model::FieldId id, app::TaskWeight weight,
+              std::function<void(app::OperatorActions&)> action);
 
     app::FrontEndPort& port_;
     FieldMirror& mirror_;
+    model::FieldId login_; // the login needs no device: it changes only pages and groups
 };
 
 } // namespace qcx::ui::qt

@@ -4,6 +4,7 @@
 #include "ui/qt/app_icon.h"
 #include "ui/qt/help_window.h"
 #include "ui/qt/page_builder.h"
+#include "ui/qt/setting_search_dialog.h"
 #include "ui/qt/trend_chart.h"
 
 #include <QCheckBox>
@@ -55,6 +56,7 @@ MainWindow::MainWindow(const std::vector<model::Field>& fields, FieldMirror& mir
         QMetaObject::invokeMethod(
             this, [this] { scheduleApply(); }, Qt::QueuedConnection);
     });
+    installSettingSearch(*this);
 }
 
 MainWindow::~MainWindow() {
@@ -110,6 +112,19 @@ QWidget* MainWindow::buildFrame(PageBuilder& builder, const std::vector<model::F
 QWidget* MainWindow::fieldWidget(std::string_view name) const {
     auto it = ids_.find(std::string(name));
     return it == ids_.end() ? nullptr : views_[it->second].widget;
+}
+
+QWidget* MainWindow::fieldWidget(model::FieldId id) const {
+    return id < views_.size() ? views_[id].widget : nullptr;
+}
+
+std::vector<model::Field> MainWindow::shownFields() const {
+    std::vector<model::Field> fields;
+    fields.reserve(views_.size());
+    for (const FieldView& view : views_) {
+        fields.push_back(view.shown);
+    }
+    return fields;
 }
 
 void MainWindow::connectInput(model::FieldId id) {

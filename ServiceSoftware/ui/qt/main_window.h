@@ -35,6 +35,9 @@ public:
     int64_t lastApplyNs() const { return lastApplyNs_; }
 
     QWidget* fieldWidget(std::string_view name) const;
+    QWidget* fieldWidget(model::FieldId id) const;
+    // Every field as the window shows it now, indexed by id.
+    std::vector<model::Field> shownFields() const;
     TrendChart* trendChart() const { return chart_; }
     HelpWindow* helpWindow() const { return help_; }
 

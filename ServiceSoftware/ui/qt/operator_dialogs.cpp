@@ -1,6 +1,7 @@
 #include "ui/qt/operator_dialogs.h"
 
 #include "ui/qt/field_widgets.h"
+#include "ui/qt/table_dialog.h"
 
 #include <QFileDialog>
 #include <QMessageBox>
@@ -126,6 +127,29 @@ OperatorDialogs::openFileDialog(const model::FileDialogRequest& request) {
 std::optional<std::string>
 OperatorDialogs::saveFileDialog(const model::FileDialogRequest& request) {
     return fileDialog(request, true);
+}
+
+void OperatorDialogs::showTable(const model::TableReport& table) {
+    std::lock_guard lock(mutex_);
+    if (closed_ || window_ == nullptr) {
+        return;
+    }
+    // Posting under the lock: shutDown cannot run, so the window still exists.
+    QMetaObject::invokeMethod(
+        window_,
+        [this, table, window = window_] {
+            {
+                std::lock_guard lock(mutex_);
+                if (closed_) {
+                    return;
+                }
+            }
+            auto* dialog = new TableDialog(table, window);
+            dialog->setAttribute(Qt::WA_DeleteOnClose);
+            dialog->show();
+            open_.emplace_back(dialog);
+        },
+        Qt::QueuedConnection);
 }
 
 void OperatorDialogs::attach(QWidget* window) {

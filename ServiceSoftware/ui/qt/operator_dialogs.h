@@ -36,6 +36,8 @@ public:
                     model::MessageIcon icon) override;
     std::optional<std::string> openFileDialog(const model::FileDialogRequest& request) override;
     std::optional<std::string> saveFileDialog(const model::FileDialogRequest& request) override;
+    // Shows the table beside the window and returns at once.
+    void showTable(const model::TableReport& table) override;
 
     // Window thread: closes what is open, answers every waiting request as cancelled and
     // every later one at once. Called when the window closes.

@@ -76,3 +76,29 @@ TEST_F(DialogWaitTest, ATimerWhoseHandlerWaitsOnADialogDoesNotFireInsideItself) 
 
 } // namespace
 } // namespace qcx::app
+
+namespace qcx::app {
+namespace {
+
+// Between two transactions of a long pass, queued input runs as far as its weight allows, and
+// never ahead of a heavier task posted before it.
+TEST(QueuedInputTest, RunsLightTasksInOrderUpToTheFirstHeavierOne) {
+    platform::ManualClock clock;
+    EventLoop loop{clock};
+    std::string ran;
+    auto record = [&ran](char c) { return [&ran, c] { ran += c; }; };
+    loop.post(record('a'), TaskWeight::Edit);
+    loop.post(record('b'), TaskWeight::View);
+    loop.post(record('c'), TaskWeight::Any);
+    loop.post(record('d'), TaskWeight::View);
+
+    loop.runQueuedUpTo(TaskWeight::View);
+    EXPECT_EQ(ran, ""); // an edit heads the queue: the page switch behind it waits too
+    loop.runQueuedUpTo(TaskWeight::Edit);
+    EXPECT_EQ(ran, "ab");
+    loop.runPending();
+    EXPECT_EQ(ran, "abcd");
+}
+
+} // namespace
+} // namespace qcx::app

@@ -33,6 +33,7 @@ TEST(ConsoleCommand, ParsesEachCommandForm) {
         {"press button_create_zrparFile /tmp/my dump.zrpar", ConsoleVerb::Press,
          "button_create_zrparFile", "/tmp/my dump.zrpar"},
         {"press button_ClearMonitorData", ConsoleVerb::Press, "button_ClearMonitorData", ""},
+        {"compare /tmp/a b.ini", ConsoleVerb::Compare, "", "/tmp/a b.ini"},
         {"help", ConsoleVerb::Help, "", ""},
         {"", ConsoleVerb::None, "", ""},
         {"   # a comment", ConsoleVerb::None, "", ""},
@@ -64,6 +65,7 @@ TEST(ConsoleCommand, RefusesMalformedLinesWithAReason) {
         {"check checkBox_X", "usage: check FIELD on|off"},
         {"check checkBox_X yes", "usage: check"},
         {"help me", "usage: help"},
+        {"compare", "usage: compare PATH"},
         {"get " + std::string(kMaxConsoleLine, 'x'), "longer than"},
     };
     for (const Case& c : cases) {
