@@ -32,10 +32,15 @@ void Application::start() {
     });
 }
 
+void Application::requestStop() {
+    core_.tx.requestStop();
+}
+
 void Application::stop() {
     if (!thread_.joinable()) {
         return;
     }
+    requestStop();
     core_.loop.post([this] {
         core_.Form1_FormClosing();
         core_.loop.quit();
