@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QMainWindow>
 
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -35,6 +36,12 @@ public:
     int64_t lastApplyNs() const { return lastApplyNs_; }
 
     QWidget* fieldWidget(std::string_view name) const;
+
+    // Closing while a firmware update runs asks the operator first; a stop signal does not.
+    void setAskBeforeClosing(bool ask) { askBeforeClosing_ = ask; }
+    // The question; true closes. Tests answer it themselves.
+    void setCloseQuestion(std::function<bool()> question) { closeQuestion_ = std::move(question); }
+    bool firmwareUpdateRunning() const;
     TrendChart* trendChart() const { return chart_; }
     HelpWindow* helpWindow() const { return help_; }
 
@@ -59,6 +66,8 @@ private:
     bool syncingTabs_ = false;
     bool applyScheduled_ = false;
     bool centred_ = false;
+    bool askBeforeClosing_ = true;
+    std::function<bool()> closeQuestion_;
     QElapsedTimer sinceApply_;
     int64_t lastApplyNs_ = 0;
 };
