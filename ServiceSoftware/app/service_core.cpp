@@ -21,8 +21,6 @@ ServiceCore::ServiceCore(platform::Clock& clock_, model::OperatorInterface& oper
                    [this] {
                        binding.PAR_Config(params::PassMode::PassFrameOnly);
                        binding.PAR_Config(params::PassMode::SettingsDump);
-                       // A failed exchange closes the link and ends the pass early.
-                       return conn.gbServiceComOK && !tx.stopRequested();
                    }),
       monitorLogger(fields, clock_, numberFormat, operatorUi_,
                     [this] { binding.PAR_Config(params::PassMode::LogMonitor); }),

@@ -18,17 +18,16 @@ namespace qcx::files {
 // version and build, as the version and build display fields show them.
 class SettingsDump final : public params::SettingsDumpSink {
 public:
-    // `runDumpPass` runs the binding pass that hands every record to this dump and says whether
-    // it ran to its end. Resolves its fields; an unknown name throws std::out_of_range.
+    // `runDumpPass` runs the binding pass that hands every record to this dump. Resolves its
+    // fields; an unknown name throws std::out_of_range.
     SettingsDump(model::FieldModel& fields, const platform::NumberFormat& numberFormat,
                  model::OperatorInterface& operatorUi, std::string_view identification,
-                 std::function<bool()> runDumpPass);
+                 std::function<void()> runDumpPass);
 
     // The operator's action "Create File": the save dialog, the pass, the file.
     void CreateFile_zrpar();
     // The pass and the file for a chosen path, written as one replacement: a failure leaves no
-    // partial file, and an existing file as it was. A pass cut short (the link lost, the
-    // program closing) writes nothing. A failure is also shown to the operator.
+    // partial file, and an existing file as it was. A failure is also shown to the operator.
     FileWrite createDumpFile(const std::string& path);
 
     void CreateFile_zrpar_AddPar(uint32_t ParID, uint8_t Inst, uint32_t Value) override;
@@ -42,7 +41,7 @@ private:
     const platform::NumberFormat& numberFormat_;
     model::OperatorInterface& operatorUi_;
     std::string identification_;
-    std::function<bool()> runDumpPass_;
+    std::function<void()> runDumpPass_;
     model::FieldId version_;
     model::FieldId build_;
     std::string zrparData;

@@ -1,10 +1,12 @@
 // Closing the program while a slow device keeps a long pass busy: the core lets go after the
 // exchange in flight, over either link, and the cut pass is not taken for a finished one.
 #include "support/child_program.h"
+#include "support/intel_hex.h"
 #include "support/occurrences.h"
 #include "support/simulated_program.h"
 #include "support/simulator_child.h"
 #include "support/wait_until.h"
+#include "unit/files/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -83,6 +85,36 @@ TEST(Closing, StopsAfterTheExchangeInFlightOfAFullRead) {
         std::cout << "[ figures  ] " << link.name << ": stopped " << took << " s after the request"
                   << " (answers take " << link.answerDelayMs << " ms)\n";
     }
+}
+
+// Closing while a firmware update downloads ends the update as a failed one: nobody may take
+// the cut update for one that ran to its end or for one still running.
+TEST(Closing, AnUpdateInProgressEndsAsAFailedOne) {
+    sim::SimConfig config;
+    config.bootloader.activationMs = 20;
+    config.bootloader.clearMs = 20;
+    config.bootloader.blockMs = 20; // a download of many blocks that takes its time
+    test::SimulatedProgram program(config);
+    test::TempFolder folder;
+    const std::string hex = folder.file("fw.hex");
+    test::TempFolder::write(hex, test::toIntelHex(test::randomImage(64 * 1024, 3)));
+    ASSERT_TRUE(program.start());
+    ASSERT_TRUE(program.waitFor([](app::ServiceCore& c) { return c.conn.gbServiceComOK; }));
+    program.app->runOnCore([&](app::ServiceCore& c) {
+        c.backup.setFolder(folder.file("backups"));
+        c.fields.setText("textBox_BootloaderPath", hex);
+        c.bootloader.button_UpdateDevice_Click();
+    });
+    ASSERT_TRUE(program.simulator.device().waitForStats(
+        [](const sim::SimStats& s) { return s.firmwareBlocks >= 3; }, test::kEventWait));
+
+    program.app->stop();
+    const firmware::Bootloader& bootloader = program.app->core().bootloader;
+    EXPECT_EQ(bootloader.BootloaderSeSoTcpStatus, firmware::BootloaderSeSoTcpStatuses::Error);
+    EXPECT_FALSE(bootloader.gbButton_Bootloader);
+    EXPECT_EQ(program.simulator.device().stats().firmwareBoots, 0u);
+    EXPECT_NE(program.printed().find("Bootloader Error: Firmware Update Error"), std::string::npos)
+        << program.printed();
 }
 
 // The program as an operator runs it: SIGTERM while the device answers slowly ends it, with

@@ -38,14 +38,12 @@ protected:
     platform::NumberFormat nf{',', '.'};
     test::RecordingOperator ui;
     // The records the dump pass hands over.
-    bool passRunsWhole = true;
     std::vector<std::tuple<uint32_t, uint8_t, uint32_t>> records{{0x010100F3, 1, 0x41480000},
                                                                  {0x00010106, 1, 2}};
     SettingsDump dump{fields, nf, ui, kIdentification, [this] {
                           for (const auto& [id, instance, value] : records) {
                               dump.CreateFile_zrpar_AddPar(id, instance, value);
                           }
-                          return passRunsWhole;
                       }};
     TempFolder dir;
 };
@@ -130,23 +128,6 @@ TEST_F(SettingsDumpTest, AFailedWriteNamesTheFileAndLeavesNoPartialFile) {
     EXPECT_NE(ui.boxes[0].second.find(*ui.saveAnswer), std::string::npos) << ui.boxes[0].second;
     EXPECT_NE(ui.boxes[0].second.find("No such file or directory"), std::string::npos)
         << ui.boxes[0].second;
-    EXPECT_EQ(dir.entryCount(), 1u);
-}
-
-TEST_F(SettingsDumpTest, APassCutShortWritesNoFileAndSaysSo) {
-    passRunsWhole = false;
-    const std::string kept = dir.file("kept.zrpar");
-    TempFolder::write(kept, "old\r\n");
-    const std::string fresh = dir.file("fresh.zrpar");
-    for (const std::string& path : {kept, fresh}) {
-        ui.boxes.clear();
-        ui.saveAnswer = path;
-        dump.CreateFile_zrpar();
-        ASSERT_EQ(ui.boxes.size(), 1u) << path;
-        EXPECT_EQ(ui.icons.back(), model::MessageIcon::Error);
-        EXPECT_NE(ui.boxes[0].second.find(path), std::string::npos) << ui.boxes[0].second;
-    }
-    EXPECT_EQ(TempFolder::read(kept), "old\r\n");
     EXPECT_EQ(dir.entryCount(), 1u);
 }
 

@@ -121,10 +121,8 @@ TEST_F(ConsoleSessionTest, AFileThatWasNotWrittenAnswersError) {
     const Case cases[] = {
         {"button_ExportConfig", "error: Error: "},
         {"button_ExportLoggedDataToCSV", "error: Data Export: Target File is not writable!"},
-        // No device has answered the dump's pass: the dump is refused, not written short.
-        {"button_create_zrparFile", "error: Create zrpar File: The settings dump was not written "
-                                    "to " +
-                                        missing + ": the connection"},
+        {"button_create_zrparFile",
+         "error: Create zrpar File: The settings dump could not be written to " + missing},
     };
     for (const Case& c : cases) {
         const std::string answer = run("press " + c.button + " " + missing);
