@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the style check, a GCC build, a Clang
 # build under AddressSanitizer and UndefinedBehaviorSanitizer that also holds the fuzz targets,
-# the fuzz targets for a bounded number of runs, and the unit, integration and window tests in
-# both builds, and the Debian package's checks. Every stage runs even when an earlier test stage
+# the fuzz targets for a bounded number of runs, the unit, integration and window tests in
+# both builds, a one-minute soak in the sanitizer build, and the Debian package's checks. Every stage runs even when an earlier test stage
 # failed; ends non-zero on any failure. The benchmarks run from ./bench.sh.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -66,6 +66,12 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 stage "Tests under the sanitizers"
 ctest --test-dir build-asan --output-on-failure -j"$test_jobs" --timeout 300 ||
     failed+=("tests under the sanitizers")
+
+stage "Soak, one minute, in the sanitizer build"
+# The program against the simulated device over both links while faults are injected at
+# random; the seed it prints replays a failed run's choices.
+build-asan/bin/qcx-soak --minutes "${QCX_SOAK_MINUTES:-1}" --service build-asan/bin/qcx-service ||
+    failed+=("soak")
 
 stage "Tests"
 ctest --test-dir build --output-on-failure -j"$test_jobs" --timeout 300 || failed+=("tests")

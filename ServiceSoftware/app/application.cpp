@@ -25,10 +25,15 @@ void Application::start() {
     });
 }
 
+void Application::requestStop() {
+    core_.requestStop();
+}
+
 void Application::stop() {
     if (!thread_.joinable()) {
         return;
     }
+    requestStop();
     core_.loop().post([this] {
         core_.Form1_FormClosing();
         core_.loop().quit();

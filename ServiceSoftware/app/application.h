@@ -33,6 +33,7 @@ public:
     OperatorActions& actions() override { return core_.actions(); }
     EventLoop& loop() override { return core_.loop(); }
     void start() override;
+    void requestStop() override;
     void stop() override;
     void post(std::function<void()> task) override;
     void runOnCore(const std::function<void()>& task) override;

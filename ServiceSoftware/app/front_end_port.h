@@ -26,6 +26,9 @@ public:
 
     // Starts the core thread and loads the program on it.
     virtual void start() = 0;
+    // Thread-safe: the program is closing. The core ends what it is doing after the device
+    // exchange in flight; stop() follows, and also asks this itself.
+    virtual void requestStop() = 0;
     // Closes the program on the core thread and joins it.
     virtual void stop() = 0;
     // Queues `task` for the core thread and returns at once: how a front end hands over

@@ -13,49 +13,72 @@ using model::FieldKind;
 struct ButtonAction {
     std::string_view button;
     void (*press)(ServiceCore&);
+    // The request flag the press raises for the service cycle; none when the press does the
+    // work itself.
+    bool& (*request)(ServiceCore&) = nullptr;
+    bool spansCycles = false; // the work goes on over many cycles and ends itself
+    bool dropsLink = false;   // the work ends the connection on purpose (a device reset)
 };
 
 } // namespace
 
-OperatorActions::OperatorActions(ServiceCore& core) : fields_(core.fields_), ini_(core.iniConfig) {
+OperatorActions::OperatorActions(ServiceCore& core)
+    : core_(core), fields_(core.fields_), ini_(core.iniConfig) {
     // The buttons of the window and what each does (here, where the core's parts are in reach). A
     // button sets a request flag for the service cycle or runs a file action at once, never a
     // device exchange of its own.
     static constexpr ButtonAction kButtons[] = {
-        {"button_ReadConfig", [](ServiceCore& c) { c.button_ReadConfig_Click(); }},
-        {"button_WriteConfig", [](ServiceCore& c) { c.button_WriteConfig_Click(); }},
-        {"button_Reset", [](ServiceCore& c) { c.button_Reset_Click(); }},
+        {"button_ReadConfig", [](ServiceCore& c) { c.button_ReadConfig_Click(); },
+         [](ServiceCore& c) -> bool& { return c.requests.gbButton_ReadConfig_Clicked; }},
+        {"button_WriteConfig", [](ServiceCore& c) { c.button_WriteConfig_Click(); },
+         [](ServiceCore& c) -> bool& { return c.requests.gbButton_WriteConfig_Clicked; }},
+        {"button_Reset", [](ServiceCore& c) { c.button_Reset_Click(); },
+         [](ServiceCore& c) -> bool& { return c.requests.gbButton_Reset; }, false, true},
         {"button_ImportConfig", [](ServiceCore& c) { c.iniConfig.ImportIniConfig(); }},
         {"button_ExportConfig", [](ServiceCore& c) { c.iniConfig.ExportIniConfig(); }},
         {"button_CompareConfig", [](ServiceCore& c) { c.iniConfig.CompareIniConfig(); }},
         {"button_SetDeviceAddressForServiceCom",
          [](ServiceCore& c) { c.button_SetDeviceAddressForServiceCom_Click(); }},
         {"button_SetAddress_Set", [](ServiceCore& c) { c.commands.button_SetAddress_Set_Click(); }},
-        {"button_ParRead", [](ServiceCore& c) { c.controlTools.button_ParRead_Click(); }},
+        {"button_ParRead", [](ServiceCore& c) { c.controlTools.button_ParRead_Click(); },
+         [](ServiceCore& c) -> bool& { return c.controlTools.gbButton_ReadParameter; }},
         {"button_SetAsFloat32Param",
-         [](ServiceCore& c) { c.controlTools.button_SetAsFloat32Param_Click(); }},
+         [](ServiceCore& c) { c.controlTools.button_SetAsFloat32Param_Click(); },
+         [](ServiceCore& c) -> bool& { return c.controlTools.gbButton_SetAsFloatParameter; }},
         {"button_SetAsint32Param",
-         [](ServiceCore& c) { c.controlTools.button_SetAsint32Param_Click(); }},
-        {"button_ResetDevice", [](ServiceCore& c) { c.controlTools.button_ResetDevice_Click(); }},
+         [](ServiceCore& c) { c.controlTools.button_SetAsint32Param_Click(); },
+         [](ServiceCore& c) -> bool& { return c.controlTools.gbButton_SetAsintParameter; }},
+        {"button_ResetDevice", [](ServiceCore& c) { c.controlTools.button_ResetDevice_Click(); },
+         [](ServiceCore& c) -> bool& { return c.controlTools.gbButton_SendReset; }, false, true},
         {"button_ZrParCom_ReadLimit",
-         [](ServiceCore& c) { c.controlTools.button_ZrParCom_ReadLimit_Click(); }},
+         [](ServiceCore& c) { c.controlTools.button_ZrParCom_ReadLimit_Click(); },
+         [](ServiceCore& c) -> bool& { return c.controlTools.gbButton_ReadLimit; }},
         {"button_login", [](ServiceCore& c) { c.login_.button_login_Click(); }},
         {"button_create_zrparFile", [](ServiceCore& c) { c.settingsDump.CreateFile_zrpar(); }},
         {"button_Send_zrpar_String",
-         [](ServiceCore& c) { c.controlTools.bgButton_zrpar_File_String = true; }},
+         [](ServiceCore& c) { c.controlTools.bgButton_zrpar_File_String = true; },
+         [](ServiceCore& c) -> bool& { return c.controlTools.bgButton_zrpar_File_String; }},
         {"button_SetMonitorlogIntervall",
          [](ServiceCore& c) { c.monitorLogger.CSV_ChangeLogInterval(); }},
         {"button_ExportLoggedDataToCSV", [](ServiceCore& c) { c.monitorLogger.ExportCSV(); }},
         {"button_ClearMonitorData", [](ServiceCore& c) { c.monitorLogger.CSV_ClearData(); }},
         {"button_LoadHex", [](ServiceCore& c) { c.firmwareFile.LoadHexFile(); }},
-        {"button_UpdateDevice", [](ServiceCore& c) { c.bootloader.button_UpdateDevice_Click(); }},
+        {"button_UpdateDevice", [](ServiceCore& c) { c.bootloader.button_UpdateDevice_Click(); },
+         [](ServiceCore& c) -> bool& { return c.bootloader.gbButton_Bootloader; }, true, true},
     };
     for (const ButtonAction& action : kButtons) {
-        auto press = action.press;
-        pressHandlers_[core.fields_.id(action.button)] = [&core, press] { press(core); };
+        PressHandler& handler = pressHandlers_[core.fields_.id(action.button)];
+        handler.press = [&core, press = action.press] { press(core); };
+        if (action.request != nullptr) {
+            handler.request = [&core, request = action.request]() -> bool& {
+                return request(core);
+            };
+        }
+        handler.spansCycles = action.spansCycles;
+        handler.dropsLink = action.dropsLink;
     }
     for (model::FieldId button : core.deviceStatus.copyButtons()) {
-        pressHandlers_[button] = [&core, button] {
+        pressHandlers_[button].press = [&core, button] {
             core.deviceStatus.button_COPY_DISP_Click(button);
         };
     }
@@ -151,8 +174,29 @@ OperatorActions::Result OperatorActions::press(model::FieldId button) {
     if (handler == pressHandlers_.end()) {
         return Result::NoHandler;
     }
-    handler->second();
+    handler->second.pressedAtCycle = core_.cycle.cyclesRun;
+    handler->second.linkedAtPress = core_.conn.gbServiceComOK;
+    handler->second.press();
     return Result::Done;
+}
+
+OperatorActions::Work OperatorActions::work(model::FieldId button) {
+    const auto handler = pressHandlers_.find(button);
+    if (handler == pressHandlers_.end() || !handler->second.request) {
+        return Work::Done;
+    }
+    const PressHandler& h = handler->second;
+    bool& requested = h.request();
+    if (!requested) {
+        // A failed exchange closes the link without a message box of its own.
+        const bool lost = h.linkedAtPress && !h.dropsLink && !core_.conn.gbServiceComOK;
+        return lost ? Work::LinkLost : Work::Done;
+    }
+    if (h.spansCycles || core_.cycle.cyclesRun == h.pressedAtCycle) {
+        return Work::Pending;
+    }
+    requested = false;
+    return Work::Unserved;
 }
 
 std::string_view OperatorActions::describe(Result result) {

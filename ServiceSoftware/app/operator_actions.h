@@ -3,6 +3,7 @@
 #include "files/ini_comparison.h"
 #include "model/field_model.h"
 
+#include <cstdint>
 #include <functional>
 #include <string_view>
 #include <unordered_map>
@@ -41,6 +42,18 @@ public:
     // without changing anything (the comparison of "Compare with file...").
     files::IniComparison compareWithFile(std::string_view path);
 
+    // What became of the work that pressing a button asked of the service cycle.
+    enum class Work {
+        Done,     // done, or the press did all its work itself
+        Pending,  // still to come
+        Unserved, // a whole cycle passed without it (no device connected): taken back
+        LinkLost, // done, but the connection to the device was lost on the way
+    };
+    // After press(button) gave Done. A request left alone by a whole service cycle is taken
+    // back, so that it does not run later unasked; the firmware update, which spans many
+    // cycles and ends itself, is pending for as long as it runs.
+    Work work(model::FieldId button);
+
     // Whether the operator can reach the field: it and all its holders are visible, and each
     // page on the way is one its tab control shows.
     bool reachable(model::FieldId field) const;
@@ -50,9 +63,21 @@ public:
 private:
     Result usable(model::FieldId field) const;
 
+    struct PressHandler {
+        std::function<void()> press;
+        // The flag the press raises for the service cycle, which lowers it when done; none
+        // for a button whose work is done when the press returns.
+        std::function<bool&()> request;
+        bool spansCycles = false;
+        bool dropsLink = false;
+        uint64_t pressedAtCycle = 0;
+        bool linkedAtPress = false;
+    };
+
+    ServiceCore& core_;
     model::FieldModel& fields_;
     files::IniConfig& ini_;
-    std::unordered_map<model::FieldId, std::function<void()>> pressHandlers_;
+    std::unordered_map<model::FieldId, PressHandler> pressHandlers_;
 };
 
 } // namespace qcx::app

@@ -77,6 +77,9 @@ public:
     // Start-up sequence after the window exists; `args` is the full argument list, program first.
     void Form1_Load(const std::vector<std::string>& args);
     void Form1_FormClosing();
+    // Any thread: every later device exchange fails at once without being sent, so that the
+    // work in flight ends after at most the exchange under way.
+    void requestStop() { tx.requestStop(); }
     // Writes every monitor sample to the file at `path` as well, from now on.
     void startLiveLog(const std::string& path) { monitorLogger.startLiveLog(path); }
 

@@ -40,6 +40,7 @@ void ServiceCycle::CommunicationManagement() {
     c_.deviceStatus.SetStateInfo();
     c_.remoteServer.SeSoTCP_Run();
     c_.fields.settle();
+    ++cyclesRun;
     c_.timer_com.setRunning(gbAutoRestartTimer);
 }
 

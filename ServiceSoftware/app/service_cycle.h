@@ -53,6 +53,8 @@ public:
     // Whether the cycle timer starts again after a cycle; tests that step the cycle themselves
     // switch it off.
     bool gbAutoRestartTimer = true;
+    // Cycles run to their end; work asked of the next cycle is done once this has grown.
+    uint64_t cyclesRun = 0;
 
 private:
     CycleContext c_;

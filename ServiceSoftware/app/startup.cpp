@@ -63,6 +63,11 @@ void ServiceCore::Form1_FormClosing() {
         platform::timeEndPeriod(gucTimerRes);
     }
     timer_com.stop();
+    // An update cut by the closing ends as a failed one: no remote client and no operator may
+    // take it for one that ran to its end, nor for one still running.
+    if (bootloader.gbButton_Bootloader) {
+        bootloader.BootloaderErrorGeneral("The program was closed during the update.");
+    }
     usb.FTDI_CommError();
     eth.ETH_CommError();
 }

@@ -90,7 +90,7 @@ uint8_t Transactions::Control_Set(uint8_t adress, uint32_t ucLength, const uint8
 
 bool Transactions::_Query(int8_t type, uint8_t adress, uint32_t Length, const uint8_t* ucTx_Data,
                           uint32_t answerCharacters) {
-    if (!state_.FTDI_Connected) {
+    if (!state_.FTDI_Connected || stopRequested()) {
         return true;
     }
     // A query always goes to the configured device, whatever the caller named.
@@ -101,7 +101,7 @@ bool Transactions::_Query(int8_t type, uint8_t adress, uint32_t Length, const ui
 
 uint8_t Transactions::_Set(int8_t type, uint8_t adress, uint32_t ucLength,
                            const uint8_t* ucTx_Buffer) {
-    if (!state_.FTDI_Connected) {
+    if (!state_.FTDI_Connected || stopRequested()) {
         return 1;
     }
     if (adress != kBroadcast) {
@@ -168,6 +168,9 @@ bool Transactions::FTDI_Query(int8_t type, uint8_t adress, uint32_t Length,
             host_.DebugMsg("Reset Requested exit!");
             return true;
         }
+        if (stopRequested()) {
+            return true;
+        }
     }
     return true;
 }
@@ -192,6 +195,9 @@ uint8_t Transactions::FTDI_Set(int8_t type, uint8_t adress, uint32_t ucLength,
         host_.DebugMsg("Set Timeout!");
         if (state_.SeSoTCP_ResetIsPending) {
             host_.DebugMsg("Reset Requested exit!");
+            return 1;
+        }
+        if (stopRequested()) {
             return 1;
         }
     }

@@ -5,6 +5,7 @@
 #include "link/link_host.h"
 #include "link/receive_state.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -47,6 +48,12 @@ public:
     // Pauses the core thread (the retry pause of the text-parameter write).
     void sleepMs(int64_t ms) { sleepMs_(ms); }
 
+    // Thread-safe: the program is closing. The exchange in flight runs to its end (at most one
+    // answer timeout); every later query and set fails at once without sending, so that the
+    // pass, update or tool that is running ends through its failure path.
+    void requestStop() { stopRequested_.store(true, std::memory_order_relaxed); }
+    bool stopRequested() const { return stopRequested_.load(std::memory_order_relaxed); }
+
     uint16_t communicationSequenceNumber = 0;
     uint32_t FTDI_NrOfTries = 3;
     uint32_t FTDI_QueryTimeout = 300;
@@ -79,6 +86,7 @@ private:
     LinkChannel& eth_;
     LinkHost& host_;
     std::function<void(int64_t)> sleepMs_;
+    std::atomic<bool> stopRequested_{false};
 };
 
 } // namespace qcx::link

@@ -26,6 +26,30 @@ TEST_F(WindowLaunchTest, SimulatedUsbDeviceIsReachedOverItsPseudoTerminal) {
     EXPECT_TRUE(waitConnected()) << text("label_status").toStdString();
 }
 
+// Closing while an update runs asks first; "No" keeps the window and the program. Between
+// updates the window closes without a question.
+TEST_F(WindowLaunchTest, ClosingDuringAFirmwareUpdateAsksFirst) {
+    startProgram(false); // no device: no cycle puts the step back to "Idle"
+    int asked = 0;
+    window().setCloseQuestion([&] {
+        ++asked;
+        return false;
+    });
+    const auto showStep = [&](const std::string& step) {
+        program->port().runOnCore(
+            [&] { program->port().fields().setText("label_BootloaderStatus", step); });
+        return waitForText("label_BootloaderStatus", QString::fromStdString(step));
+    };
+    ASSERT_TRUE(showStep("Downloading hex file..."));
+    EXPECT_FALSE(window().close());
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(window().isVisible());
+
+    ASSERT_TRUE(showStep("Idle"));
+    EXPECT_TRUE(window().close());
+    EXPECT_EQ(asked, 1);
+}
+
 // True once something accepts connections on the loopback port.
 bool accepting(uint16_t port) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);

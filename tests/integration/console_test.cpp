@@ -219,10 +219,9 @@ TEST(Console, AScriptDumpsSendsALineBackExportsAndSetsTheInterval) {
     ASSERT_EQ(dump, "00010107013CCCCCCDBA57C109\r\n");
 
     EXPECT_EQ(program.ask("set textBox_Send_zrpar_FileString " + dump.substr(0, 26)), "ok\n");
-    const size_t beforeSend = program.output.size();
-    EXPECT_EQ(program.ask("press button_Send_zrpar_String"), "ok\n");
-    EXPECT_TRUE(program.waitForText("Send zrpar String: String accepted\n", beforeSend))
-        << program.output.substr(beforeSend);
+    // The device's verdict comes with the answer, after the cycle that sent the line.
+    EXPECT_EQ(program.ask("press button_Send_zrpar_String"),
+              "Send zrpar String: String accepted\nok\n");
 
     EXPECT_TRUE(program.ask("get textBox_PAR_QCX_PID_KP")
                     .starts_with("textBox_PAR_QCX_PID_KP\tentry\tenabled\t"));
@@ -273,6 +272,34 @@ TEST(Console, CompareListsTheSettingsAFileWouldChangeAndChangesNothing) {
     EXPECT_TRUE(program.ask("get textBox_PAR_QCX_PID_KP").ends_with("\t\nok\n"));
     EXPECT_EQ(program.ask("compare " + dir.file("none.ini")),
               "error: compare: file does not exist\n");
+    program.stop(SIGTERM);
+}
+
+// A script tells a failed command from one that passed by standard output alone: each file
+// the program could not write answers "error: ...", and a pass answers once it has run.
+TEST(Console, AnswersSayWhetherTheWorkWasDone) {
+    TempFolder dir;
+    ServiceProcess program({"--simulate", "--headless", "--console"});
+    ASSERT_TRUE(program.started());
+    ASSERT_TRUE(program.waitForText(" Connected\n")) << program.output;
+
+    const std::string missing = dir.file("missing/out");
+    for (const char* button :
+         {"button_ExportConfig", "button_create_zrparFile", "button_ExportLoggedDataToCSV"}) {
+        EXPECT_TRUE(
+            program.ask(std::string("press ") + button + " " + missing).starts_with("error: "))
+            << button;
+    }
+    EXPECT_EQ(dir.entryCount(), 0u);
+
+    // The entry typed is on the device once "ok" has come back, and read back from it.
+    EXPECT_EQ(program.ask("set textBox_PAR_QCX_PID_KP 3.25"), "ok\n");
+    EXPECT_EQ(program.ask("press button_WriteConfig"), "ok\n");
+    EXPECT_EQ(program.ask("set textBox_PAR_QCX_PID_KP 1"), "ok\n");
+    EXPECT_EQ(program.ask("press button_ReadConfig"), "ok\n");
+    EXPECT_TRUE(program.ask("get label_PAR_QCX_PID_KP").find("\t3.25\n") != std::string::npos);
+    EXPECT_EQ(program.ask("press button_ExportConfig " + dir.file("device.ini")), "ok\n");
+    EXPECT_NE(TempFolder::read(dir.file("device.ini")).find("3.25"), std::string::npos);
     program.stop(SIGTERM);
 }
 

@@ -22,7 +22,13 @@ public:
             const size_t at = program_.output.find(marker) + marker.size();
             path_ = program_.output.substr(at, program_.output.find('\n', at) - at);
         }
+        const std::string listening = "listening on 127.0.0.1:";
+        if (const size_t at = program_.output.find(listening); at != std::string::npos) {
+            port_ = std::stoi(program_.output.substr(at + listening.size()));
+        }
     }
+    // The TCP port it listens on; 0 when it did not report one.
+    int port() const { return port_; }
     // Empty when the simulator did not report one.
     const std::string& ptyPath() const { return path_; }
 
@@ -35,6 +41,7 @@ private:
 
     ChildProgram program_;
     std::string path_;
+    int port_ = 0;
 };
 
 } // namespace qcx::test

@@ -3,6 +3,8 @@
 #include "platform/number_readers.h"
 #include "ui/headless/console_fields.h"
 
+#include <utility>
+
 namespace qcx::ui {
 
 namespace {
@@ -22,11 +24,30 @@ std::optional<int> itemIndex(const model::Field& field, const std::string& item)
     return std::nullopt;
 }
 
+// A box's text on one line: each run of line ends becomes one blank, so that an answer line
+// never ends early.
+std::string oneLine(std::string_view text) {
+    std::string line;
+    bool lineEnd = false;
+    for (const char c : text) {
+        if (c == '\n' || c == '\r') {
+            lineEnd = true;
+            continue;
+        }
+        if (lineEnd && !line.empty()) {
+            line += ' ';
+        }
+        lineEnd = false;
+        line += c;
+    }
+    return line;
+}
+
 } // namespace
 
 ConsoleSession::ConsoleSession(model::FieldModel& fields, app::OperatorActions& actions,
-                               std::function<void(std::optional<std::string>)> answerDialogs)
-    : fields_(fields), actions_(actions), answerDialogs_(std::move(answerDialogs)) {}
+                               ConsoleHost& host)
+    : fields_(fields), actions_(actions), host_(host) {}
 
 std::string ConsoleSession::list(const std::string& prefix) const {
     std::string out;
@@ -41,7 +62,7 @@ std::string ConsoleSession::list(const std::string& prefix) const {
     return out + "ok " + std::to_string(count) + " fields\n";
 }
 
-std::string ConsoleSession::run(const ConsoleCommand& command) {
+std::optional<std::string> ConsoleSession::run(const ConsoleCommand& command) {
     if (command.verb == ConsoleVerb::List) {
         return list(command.field);
     }
@@ -55,7 +76,17 @@ std::string ConsoleSession::run(const ConsoleCommand& command) {
     if (command.verb == ConsoleVerb::Get) {
         return describeField(fields_.get(field)) + "\nok\n";
     }
-    return act(command, field);
+    host_.holdMessages();
+    const app::OperatorActions::Result result = act(command, field);
+    if (result != app::OperatorActions::Result::Done) {
+        return answer(command.field, std::string(app::OperatorActions::describe(result)));
+    }
+    if (command.verb == ConsoleVerb::Press &&
+        actions_.work(field) == app::OperatorActions::Work::Pending) {
+        waiting_ = field;
+        return std::nullopt;
+    }
+    return answer(command.field, {});
 }
 
 std::string ConsoleSession::compare(const std::string& path) {
@@ -68,36 +99,75 @@ std::string ConsoleSession::compare(const std::string& path) {
     return model::tableText(table) + "ok\n";
 }
 
-std::string ConsoleSession::act(const ConsoleCommand& command, model::FieldId field) {
+std::optional<std::string> ConsoleSession::finish() {
+    if (!waiting_) {
+        return std::nullopt;
+    }
+    using Work = app::OperatorActions::Work;
+    const Work work = actions_.work(*waiting_);
+    if (work == Work::Pending) {
+        return std::nullopt;
+    }
+    const std::string name = fields_.get(*std::exchange(waiting_, std::nullopt)).name;
+    switch (work) {
+    case Work::Unserved:
+        return answer(name, "not carried out: no device took the request");
+    case Work::LinkLost:
+        return answer(name, "the connection to the device was lost");
+    default:
+        return answer(name, {});
+    }
+}
+
+std::string ConsoleSession::abandon() {
+    const std::string name =
+        waiting_ ? fields_.get(*std::exchange(waiting_, std::nullopt)).name : std::string();
+    return answer(name, "the program closed before the work was done");
+}
+
+app::OperatorActions::Result ConsoleSession::act(const ConsoleCommand& command,
+                                                 model::FieldId field) {
     using Result = app::OperatorActions::Result;
-    Result result = Result::WrongKind;
     switch (command.verb) {
     case ConsoleVerb::Set:
-        result = actions_.type(field, command.argument);
-        break;
+        return actions_.type(field, command.argument);
     case ConsoleVerb::Choose: {
         const auto index = itemIndex(fields_.get(field), command.argument);
-        result = index ? actions_.choose(field, *index) : Result::NoSuchItem;
-        break;
+        return index ? actions_.choose(field, *index) : Result::NoSuchItem;
     }
     case ConsoleVerb::Check:
-        result = actions_.check(field, command.on);
-        break;
-    case ConsoleVerb::Press:
+        return actions_.check(field, command.on);
+    case ConsoleVerb::Press: {
         // The path answers a dialog the button opens; without one the dialog is cancelled.
-        answerDialogs_(command.argument.empty() ? std::nullopt
-                                                : std::optional<std::string>(command.argument));
-        result = actions_.press(field);
-        answerDialogs_(std::nullopt);
-        break;
+        host_.answerDialogs(
+            command.argument.empty() ? std::nullopt : std::optional<std::string>(command.argument));
+        const Result result = actions_.press(field);
+        host_.answerDialogs(std::nullopt);
+        return result;
+    }
     default:
-        break;
+        return Result::WrongKind;
     }
-    if (result == Result::Done) {
-        return "ok\n";
+}
+
+std::string ConsoleSession::answer(const std::string& field, const std::string& failure) {
+    std::string lines;
+    std::optional<std::string> error;
+    for (const HeldMessage& box : host_.releaseMessages()) {
+        const std::string line = oneLine(box.caption) + ": " + oneLine(box.text);
+        if (!error && box.icon != model::MessageIcon::Information) {
+            error = line;
+        } else {
+            lines += line + "\n";
+        }
     }
-    return "error: " + command.field + ": " + std::string(app::OperatorActions::describe(result)) +
-           "\n";
+    if (error) {
+        return lines + "error: " + *error + "\n";
+    }
+    if (!failure.empty()) {
+        return lines + "error: " + field + ": " + failure + "\n";
+    }
+    return lines + "ok\n";
 }
 
 } // namespace qcx::ui

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <ctime>
 #include <iterator>
+#include <utility>
 
 namespace qcx::ui {
 
@@ -31,9 +32,24 @@ std::string timeStamp(const platform::Clock& clock) {
 }
 } // namespace
 
-void HeadlessFrontend::messageBox(std::string_view caption, std::string_view text,
-                                  model::MessageIcon) {
+void HeadlessFrontend::holdMessages() {
     std::lock_guard lock(mutex_);
+    holding_ = true;
+}
+
+std::vector<HeldMessage> HeadlessFrontend::releaseMessages() {
+    std::lock_guard lock(mutex_);
+    holding_ = false;
+    return std::exchange(held_, {});
+}
+
+void HeadlessFrontend::messageBox(std::string_view caption, std::string_view text,
+                                  model::MessageIcon icon) {
+    std::lock_guard lock(mutex_);
+    if (holding_) {
+        held_.push_back({std::string(caption), std::string(text), icon});
+        return;
+    }
     std::fprintf(err_, "%.*s: %.*s\n", static_cast<int>(caption.size()), caption.data(),
                  static_cast<int>(text.size()), text.data());
     std::fflush(err_);

@@ -3,6 +3,7 @@
 #include "model/field_model.h"
 #include "model/operator_interface.h"
 #include "platform/clock.h"
+#include "ui/headless/console_host.h"
 
 #include <cstdio>
 #include <mutex>
@@ -13,8 +14,11 @@ namespace qcx::ui {
 // The front end without a window: each change of the status line prints one line with the
 // local time to standard output; message boxes print "caption: text" to standard error and
 // count as answered; a file dialog returns the path the console gave for it, else it counts as
-// cancelled. With debugToStderr the debug lines are copied to standard error too.
-class HeadlessFrontend final : public model::OperatorInterface, public model::FieldObserver {
+// cancelled. While a console command holds them, message boxes go to its answer instead. With
+// debugToStderr the debug lines are copied to standard error too.
+class HeadlessFrontend final : public model::OperatorInterface,
+                               public model::FieldObserver,
+                               public ConsoleHost {
 public:
     HeadlessFrontend(const platform::Clock& clock, bool debugToStderr, std::FILE* out = stdout,
                      std::FILE* err = stderr);
@@ -32,8 +36,12 @@ public:
     std::optional<std::string> saveFileDialog(const model::FileDialogRequest&) override {
         return dialogAnswer_;
     }
-    // The path the file dialogs return from now on (nothing: cancelled). Core thread only.
-    void answerDialogs(std::optional<std::string> path) { dialogAnswer_ = std::move(path); }
+    // ConsoleHost; core thread only.
+    void answerDialogs(std::optional<std::string> path) override {
+        dialogAnswer_ = std::move(path);
+    }
+    void holdMessages() override;
+    std::vector<HeldMessage> releaseMessages() override;
     // Prints the line with the local time to standard output.
     void notice(std::string_view text) override;
     // Prints the table to standard output.
@@ -57,6 +65,8 @@ private:
     bool monitorChanged_ = false;
     size_t debugPrinted_ = 0;
     std::optional<std::string> dialogAnswer_;
+    bool holding_ = false;
+    std::vector<HeldMessage> held_;
     std::mutex mutex_;
 };
 

@@ -6,36 +6,68 @@
 #include "ui/headless/headless_frontend.h"
 #include "ui/launch/program_launch.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <unistd.h>
 
 namespace qcx::ui {
 
 namespace {
 
-// The console: each command runs on the core thread, one at a time, as the window's actions do.
+// The console: each command runs on the core thread, one at a time, as the window's actions
+// do, and answers once its work is done.
 class Console {
 public:
     Console(app::FrontEndPort& port, HeadlessFrontend& frontend)
-        : session_(port.fields(), port.actions(),
-                   [&frontend](std::optional<std::string> path) {
-                       frontend.answerDialogs(std::move(path));
-                   }),
-          reader_(STDIN_FILENO, stdout, [this, &port](const ConsoleCommand& command) {
-              std::string answer;
-              port.runOnCore([&] { answer = session_.run(command); });
-              return answer;
-          }) {}
-    ~Console() { reader_.stop(); }
+        : port_(port), session_(port.fields(), port.actions(), frontend),
+          reader_(STDIN_FILENO, stdout,
+                  [this](const ConsoleCommand& command) { return execute(command); }) {}
+    ~Console() { stop(); }
     Console(const Console&) = delete;
     Console& operator=(const Console&) = delete;
 
     bool start() { return reader_.start(); }
+    // Ends a wait for work, with an answer that says it was not done, and the reading.
+    void stop() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        reader_.stop();
+    }
 
 private:
+    std::string execute(const ConsoleCommand& command) {
+        std::optional<std::string> answer;
+        port_.runOnCore([&] { answer = session_.run(command); });
+        while (!answer) {
+            if (stopping()) {
+                port_.runOnCore([&] { answer = session_.abandon(); });
+            } else {
+                port_.runOnCore([&] { answer = session_.finish(); });
+            }
+        }
+        return *answer;
+    }
+
+    // Waits a little for the service cycle to go on; true when the console is stopping.
+    bool stopping() {
+        std::unique_lock lock(mutex_);
+        wake_.wait_for(lock, std::chrono::milliseconds(20), [this] { return stopping_; });
+        return stopping_;
+    }
+
+    app::FrontEndPort& port_;
     ConsoleSession session_;
     ConsoleReader reader_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool stopping_ = false;
 };
 
 } // namespace
@@ -65,6 +97,8 @@ int runHeadlessProgram(std::string programPath, app::ProgramOptions options,
     }
     int signal = 0;
     sigwait(&stopSignals, &signal);
+    // The pass in flight ends first, so that a console command waiting for it can answer.
+    port.requestStop();
     console.reset();
     port.stop();
     return 0;

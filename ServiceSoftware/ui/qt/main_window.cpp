@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -268,7 +269,26 @@ void MainWindow::showEvent(QShowEvent* event) {
     }
 }
 
+bool MainWindow::firmwareUpdateRunning() const {
+    const auto* step = qobject_cast<const QLabel*>(fieldWidget("label_BootloaderStatus"));
+    // The bootloader shows "Idle" between updates and the step it is at during one.
+    return step != nullptr && !step->text().isEmpty() && step->text() != "Idle";
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
+    if (askBeforeClosing_ && firmwareUpdateRunning()) {
+        const bool close = closeQuestion_ ? closeQuestion_() : [this] {
+            return QMessageBox::question(
+                       this, "Firmware update running",
+                       "A firmware update is running; closing now leaves the device without "
+                       "firmware until the update is repeated.\n\nClose anyway?",
+                       QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+        }();
+        if (!close) {
+            event->ignore();
+            return;
+        }
+    }
     // A core waiting on a message box or dialog gets its answer, so that it can stop.
     dialogs_.shutDown();
     help_->hide();

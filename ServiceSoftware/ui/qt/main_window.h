@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QMainWindow>
 
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -38,6 +39,12 @@ public:
     QWidget* fieldWidget(model::FieldId id) const;
     // Every field as the window shows it now, indexed by id.
     std::vector<model::Field> shownFields() const;
+
+    // Closing while a firmware update runs asks the operator first; a stop signal does not.
+    void setAskBeforeClosing(bool ask) { askBeforeClosing_ = ask; }
+    // The question; true closes. Tests answer it themselves.
+    void setCloseQuestion(std::function<bool()> question) { closeQuestion_ = std::move(question); }
+    bool firmwareUpdateRunning() const;
     TrendChart* trendChart() const { return chart_; }
     HelpWindow* helpWindow() const { return help_; }
 
@@ -62,6 +69,8 @@ private:
     bool syncingTabs_ = false;
     bool applyScheduled_ = false;
     bool centred_ = false;
+    bool askBeforeClosing_ = true;
+    std::function<bool()> closeQuestion_;
     QElapsedTimer sinceApply_;
     int64_t lastApplyNs_ = 0;
 };

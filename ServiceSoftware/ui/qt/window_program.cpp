@@ -74,10 +74,13 @@ int runWindowProgram(int argc, char** argv, platform::Clock& clock, std::string 
     std::unique_ptr<QSocketNotifier> signalNotifier;
     if (signalFd >= 0) {
         signalNotifier = std::make_unique<QSocketNotifier>(signalFd, QSocketNotifier::Read);
-        QObject::connect(signalNotifier.get(), &QSocketNotifier::activated, [signalFd] {
+        QObject::connect(signalNotifier.get(), &QSocketNotifier::activated, [signalFd, &program] {
             signalfd_siginfo info{};
             while (::read(signalFd, &info, sizeof info) == sizeof info) {
             }
+            // A signal is no operator at the window: nothing is asked, a running update ends
+            // as a failed one.
+            program.window().setAskBeforeClosing(false);
             QApplication::quit();
         });
     }

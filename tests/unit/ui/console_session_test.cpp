@@ -3,11 +3,13 @@
 
 #include "app/service_core.h"
 #include "support/core_internals.h"
-#include "support/recording_operator.h"
+#include "ui/headless/headless_frontend.h"
 #include "unit/files/temp_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 
 namespace qcx::ui {
@@ -17,18 +19,35 @@ using test::TempFolder;
 
 class ConsoleSessionTest : public ::testing::Test {
 protected:
+    ~ConsoleSessionTest() override {
+        std::fclose(out);
+        std::fclose(err);
+    }
+
+    // The whole answer: that of run(), else the one finish() gives when it no longer waits.
     std::string run(const std::string& line) {
         const ConsoleParse parse = parseConsoleLine(line);
         EXPECT_TRUE(parse.ok()) << line;
-        return session.run(parse.command);
+        return session.run(parse.command).value_or("(waiting)");
+    }
+
+    // Message boxes printed outside any command.
+    std::string printedBoxes() {
+        std::fflush(err);
+        std::rewind(err);
+        std::string text(4096, '\0');
+        text.resize(std::fread(text.data(), 1, text.size(), err));
+        std::fseek(err, 0, SEEK_END);
+        return text;
     }
 
     platform::ManualClock clock;
-    test::RecordingOperator ui;
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    HeadlessFrontend ui{clock, false, out, err};
     app::ServiceCore serviceCore{clock, ui, "/opt/qcx/qcx-service"};
     test::CoreInternals core{serviceCore};
-    ConsoleSession session{core.fields, core.actions,
-                           [this](std::optional<std::string> path) { ui.saveAnswer = path; }};
+    ConsoleSession session{core.fields, core.actions, ui};
     TempFolder dir;
 };
 
@@ -70,7 +89,7 @@ TEST_F(ConsoleSessionTest, APathAnswersTheDialogOfThatPressOnly) {
     const std::string path = dir.file("m.csv");
     EXPECT_EQ(run("press button_ExportLoggedDataToCSV " + path), "ok\n");
     EXPECT_TRUE(TempFolder::read(path).starts_with("Time;"));
-    EXPECT_EQ(ui.saveAnswer, std::nullopt); // a later dialog is cancelled
+    core.monitorLogger.ExportCSV(); // a later dialog is cancelled
     EXPECT_EQ(run("press button_ExportLoggedDataToCSV"), "ok\n");
     EXPECT_EQ(dir.entryCount(), 1u);
 }
@@ -86,9 +105,55 @@ TEST_F(ConsoleSessionTest, TheLoginOpensTheServicePagesToTheConsole) {
 
     EXPECT_EQ(run("set textBox_login secret"), "ok\n");
     EXPECT_EQ(run("press button_login"), "ok\n");
-    EXPECT_EQ(run("press button_ParRead"), "ok\n");
+    EXPECT_EQ(run("press button_ParRead"), "(waiting)"); // for the service cycle
     EXPECT_TRUE(core.controlTools.gbButton_ReadParameter);
-    EXPECT_EQ(run("press button_login"), "error: button_login: the field is disabled\n");
+}
+
+// A file action answers with what became of the file: a refused file makes the answer an error
+// that names it, and no box reaches the error stream besides.
+TEST_F(ConsoleSessionTest, AFileThatWasNotWrittenAnswersError) {
+    core.monitorLogger.CSV_SaveMonitorData_Run();
+    core.fields.setEnabled(core.ids.exportConfig, true);
+    core.fields.setEnabled(core.ids.createDump, true);
+    const std::string missing = dir.file("missing/out");
+    struct Case {
+        std::string button;
+        std::string answerStart;
+    };
+    const Case cases[] = {
+        {"button_ExportConfig", "error: Error: "},
+        {"button_ExportLoggedDataToCSV", "error: Data Export: Target File is not writable!"},
+        {"button_create_zrparFile",
+         "error: Create zrpar File: The settings dump could not be written to " + missing},
+    };
+    for (const Case& c : cases) {
+        const std::string answer = run("press " + c.button + " " + missing);
+        EXPECT_TRUE(answer.starts_with(c.answerStart)) << c.button << ": " << answer;
+        EXPECT_TRUE(answer.ends_with("\n"));
+        EXPECT_EQ(std::count(answer.begin(), answer.end(), '\n'), 1) << answer;
+    }
+    EXPECT_EQ(dir.entryCount(), 0u);
+    EXPECT_EQ(printedBoxes(), "");
+    ui.answerDialogs(missing); // outside a command a box is printed as before
+    core.monitorLogger.ExportCSV();
+    EXPECT_EQ(printedBoxes(), "Data Export: Target File is not writable!\n");
+}
+
+// A press whose work falls to the service cycle answers after the cycle: a request that a whole
+// cycle left alone (no device) is an error and is taken back, not served later unasked.
+TEST_F(ConsoleSessionTest, WorkForTheCycleAnswersAfterIt) {
+    core.cycle.gbAutoRestartTimer = false;
+    ASSERT_EQ(run("press button_ParRead"), "(waiting)");
+    EXPECT_EQ(session.finish(), std::nullopt);
+    core.cycle.CommunicationManagement();
+    EXPECT_EQ(session.finish(), "error: button_ParRead: not carried out: no device took the "
+                                "request\n");
+    EXPECT_FALSE(core.controlTools.gbButton_ReadParameter);
+    EXPECT_FALSE(session.waiting());
+
+    ASSERT_EQ(run("press button_ParRead"), "(waiting)");
+    EXPECT_EQ(session.abandon(),
+              "error: button_ParRead: the program closed before the work was done\n");
 }
 
 TEST_F(ConsoleSessionTest, ListAndGetShowFields) {

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "model/operator_interface.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qcx::ui {
+
+// A message box kept back for the answer of the console command that raised it.
+struct HeldMessage {
+    std::string caption;
+    std::string text;
+    model::MessageIcon icon = model::MessageIcon::Information;
+};
+
+// What a console session needs of the front end it runs in; core thread only.
+class ConsoleHost {
+public:
+    virtual ~ConsoleHost() = default;
+    // The path that the file dialogs return from now on (nothing: cancelled).
+    virtual void answerDialogs(std::optional<std::string> path) = 0;
+    // From now on message boxes are kept for the console's answer instead of printed.
+    virtual void holdMessages() = 0;
+    // The boxes kept since holdMessages(), in order; boxes are printed again from now on.
+    virtual std::vector<HeldMessage> releaseMessages() = 0;
+};
+
+} // namespace qcx::ui

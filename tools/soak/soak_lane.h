@@ -1,0 +1,45 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qcx::soak {
+
+// One link under soak: the program over it against a simulated device of its own.
+struct LaneSpec {
+    std::string name; // "Ethernet" or "USB"
+    bool usb = false;
+    std::chrono::seconds duration{60};
+    uint64_t seed = 1;
+    std::string servicePath; // the program
+    std::string folder;      // for the firmware file, exports and the line's link
+};
+
+// What the lane saw. Every entry of `violations` is one broken property.
+struct LaneFigures {
+    std::string name;
+    uint64_t actions = 0;
+    uint64_t faults = 0;
+    uint64_t remoteRequests = 0;
+    uint64_t remoteCommands = 0;
+    uint64_t junkClients = 0;
+    uint64_t consoleCommands = 0;
+    uint64_t consoleErrors = 0; // answers "error: ..." (some are expected: faults, bad paths)
+    uint64_t updates = 0;
+    uint64_t updatesCut = 0;
+    uint64_t updatesSuccessful = 0;
+    uint64_t recoveries = 0;
+    double worstRecoverySeconds = 0;
+    long rssStartKiB = -1;
+    long rssEndKiB = -1;
+    long fdsStart = -1;
+    long fdsEnd = -1;
+    double exitSeconds = 0;
+    std::vector<std::string> violations;
+};
+
+LaneFigures runLane(const LaneSpec& spec);
+
+} // namespace qcx::soak
