@@ -2,8 +2,9 @@
 # Installs what is missing, builds, and runs every test: the style check, a GCC build, a Clang
 # build under AddressSanitizer and UndefinedBehaviorSanitizer that also holds the fuzz targets,
 # the fuzz targets for a bounded number of runs, the unit, integration and window tests in
-# both builds, a one-minute soak in the sanitizer build, and the Debian package's checks. Every stage runs even when an earlier test stage
-# failed; ends non-zero on any failure. The benchmarks run from ./bench.sh.
+# both builds, a one-minute soak in the sanitizer build, and the Debian package's checks. Every
+# stage runs even when an earlier test stage failed; ends non-zero on any failure. The
+# benchmarks run from ./bench.sh.
 set -euo pipefail
 cd "$(dirname "$0")"
 
