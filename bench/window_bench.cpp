@@ -1,7 +1,9 @@
-// Responsiveness of the window. With the simulated device holding back every answer for 3 s
-// while the core is in the middle of a full read, a probe timer on the window thread measures
-// the longest stall of the window's event loop over 30 s (target: under 50 ms). Then the time
-// the window takes to apply one service cycle's field changes (target: under 2 ms).
+// Responsiveness and idle cost of the window. Connected and idle on the Monitor page, the share
+// of one core the whole process uses over 20 s (target: at most 2 %). With the simulated device
+// holding back every answer for 3 s while the core is in the middle of a full read, a probe timer
+// on the window thread measures the longest stall of the window's event loop over 30 s (target:
+// under 16 ms). Then the time the window takes to apply one service cycle's field changes
+// (target: under 2 ms).
 // And the time from the program's start to the window's first paint. Reported, not judged. Runs on
 // Qt's offscreen platform when there is no display.
 
@@ -15,6 +17,8 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QTimer>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -38,6 +42,14 @@ public:
 private:
     const QElapsedTimer& sinceStart_;
 };
+
+// Processor time of the whole process, every thread, in milliseconds.
+double cpuMs() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
 
 void runFor(int ms, const std::function<bool()>& until = {}) {
     QElapsedTimer t;
@@ -79,6 +91,20 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "window_bench: no connection to the simulated device\n");
         return 1;
     }
+
+    // Idle: connected, nothing asked of the device but the service cycle's monitor values.
+    runFor(3000); // the first full read and the start-up settle first
+    QElapsedTimer idleWall;
+    const double idleCpuStart = cpuMs();
+    idleWall.start();
+    QEventLoop idle;
+    QTimer::singleShot(20000, &idle, &QEventLoop::quit);
+    idle.exec();
+    const double idleShare =
+        100.0 * (cpuMs() - idleCpuStart) / static_cast<double>(idleWall.elapsed());
+    std::printf("window_bench: connected and idle on the Monitor page: %.2f %% of one core for the "
+                "whole process (target <= 2 %%)\n",
+                idleShare);
 
     // Applying one cycle's changes: measured on the changes each cycle brings in.
     std::vector<int64_t> applyNs;
@@ -122,7 +148,7 @@ int main(int argc, char** argv) {
     const double medianMs = applyNs.empty() ? 0 : applyNs[applyNs.size() / 2] / 1e6;
     const double worstMs = applyNs.empty() ? 0 : applyNs.back() / 1e6;
     std::printf("window_bench: longest event-loop stall over 30 s with 3 s answers: %lld ms "
-                "(target < 50 ms)\n",
+                "(target < 16 ms)\n",
                 static_cast<long long>(longest));
     std::printf("window_bench: applying one cycle's field changes: median %.3f ms, worst %.3f ms "
                 "over %zu cycles (target < 2 ms)\n",

@@ -42,7 +42,7 @@ ServiceCore::ServiceCore(platform::Clock& clock_, model::OperatorInterface& oper
       remoteContext(fields, binding, requests, conn, iniConfig, controlTools, bootloader),
       remoteServer(remoteContext, remoteOptions),
       cycle({fields, ids, conn, requests, operatorUi_, supervisor, timer_com, eth, usb, tx, binding,
-             commands, bootloader, controlTools, deviceStatus, remoteServer}) {
+             commands, bootloader, controlTools, deviceStatus, remoteServer, readings, hints}) {
     // The first transaction number is the generator's first value, drawn before any seed.
     tx.communicationSequenceNumber = static_cast<uint16_t>(random.next());
     timer_com.setHandler([this] { cycle.CommunicationManagement(); });

@@ -119,6 +119,8 @@ public:
     firmware::FirmwareFileChoice firmwareFile;
     remote::RemoteContext remoteContext;
     remote::RemoteServer remoteServer;
+    ReadingWatch readings{fields, conn, clock};
+    FieldHints hints{fields, limitStore, numberFormat};
     ServiceCycle cycle;
     Login login{fields, std::string(OperatorSettings::kDefaultPassWord)};
     OperatorActions actions{*this};

@@ -1,6 +1,7 @@
 #include "ui/qt/field_widgets.h"
 
 #include "ui/qt/app_icon.h"
+#include "ui/qt/choice_box.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -91,18 +92,37 @@ QWidget* createLamp() {
     return lamp;
 }
 
-void paintBackground(QWidget* w, model::FieldKind kind, model::Color c) {
+// The background of the field's colour and, for a stale reading, greyed text.
+void paintLook(QWidget* w, model::FieldKind kind, model::Color c, bool stale) {
     const QPalette::ColorRole role =
         (kind == K::TextBox || kind == K::ListBox) ? QPalette::Base : QPalette::Window;
-    if (c == standardColor(kind) && kind != K::Panel) {
+    const bool standard = c == standardColor(kind) && kind != K::Panel;
+    if (standard && !stale) {
         w->setPalette(QPalette());
         w->setAutoFillBackground(false);
         return;
     }
-    QPalette palette = w->palette();
-    palette.setColor(role, QColor(c.r, c.g, c.b));
+    QPalette palette;
+    if (!standard) {
+        palette.setColor(role, QColor(c.r, c.g, c.b));
+    }
+    if (stale) {
+        const QColor grey = palette.color(QPalette::Disabled, QPalette::WindowText);
+        palette.setColor(QPalette::WindowText, grey);
+        palette.setColor(QPalette::Text, grey);
+    }
     w->setPalette(palette);
-    w->setAutoFillBackground(true);
+    w->setAutoFillBackground(!standard);
+}
+
+QString toolTipOf(const model::Field& f) {
+    QString tip = fromUtf8(f.hint);
+    if (f.stale) {
+        const QString since = QObject::tr("Not live: last reading at %1 (connection lost)")
+                                  .arg(fromUtf8(f.lastReading));
+        tip = tip.isEmpty() ? since : since + "\n" + tip;
+    }
+    return tip;
 }
 
 // Shows a growing text without resetting it: a debug text receives one line at a time.
@@ -174,7 +194,7 @@ QWidget* createFieldWidget(const model::Field& f) {
         w = createTextBox(f);
         break;
     case K::ComboBox:
-        w = new QComboBox;
+        w = new ChoiceBox;
         break;
     case K::CheckBox:
         w = new QCheckBox;
@@ -190,6 +210,7 @@ QWidget* createFieldWidget(const model::Field& f) {
         break;
     case K::TabPage:
         w = new QWidget;
+        w->setFocusPolicy(Qt::ClickFocus); // holds the focus after a page switch
         break;
     case K::Panel:
         w = createLamp();
@@ -238,8 +259,12 @@ void applyField(FieldView& v, const model::Field& f) {
                 v.caption->setVisible(f.visible);
             }
         }
-        if (first || f.backColor != old.backColor) {
-            paintBackground(w, f.kind, f.backColor);
+        if (first || f.backColor != old.backColor || f.stale != old.stale) {
+            paintLook(w, f.kind, f.backColor, f.stale);
+        }
+        if (first || f.hint != old.hint || f.stale != old.stale ||
+            f.lastReading != old.lastReading) {
+            w->setToolTip(toolTipOf(f));
         }
         if (v.pendingInputs == 0) {
             applyValue(v, f, first);
