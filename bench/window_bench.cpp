@@ -23,6 +23,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <string>
 #include <vector>
 
 namespace {
@@ -51,6 +53,20 @@ double cpuMs() {
     return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
+// Counts the paints and layout passes of the window's widgets, by the widget's class.
+class PaintCount final : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint || event->type() == QEvent::LayoutRequest) {
+            const char* what = event->type() == QEvent::Paint ? "paint " : "layout ";
+            ++counts[what + std::string(watched->metaObject()->className()) + " " +
+                     watched->objectName().toStdString()];
+        }
+        return false;
+    }
+    std::map<std::string, int> counts;
+};
+
 void runFor(int ms, const std::function<bool()>& until = {}) {
     QElapsedTimer t;
     t.start();
@@ -66,6 +82,11 @@ int main(int argc, char** argv) {
     sinceStart.start();
     if (!qcx::ui::windowAvailable()) {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
+    // The window opens as a newcomer's would, and leaves the user's settings alone.
+    std::string config = std::string(P_tmpdir) + "/qcx-window-bench-XXXXXX";
+    if (mkdtemp(config.data()) != nullptr) {
+        setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     }
     QApplication qtApp(argc, argv);
     qcx::platform::SystemClock clock;
@@ -97,9 +118,21 @@ int main(int argc, char** argv) {
     QElapsedTimer idleWall;
     const double idleCpuStart = cpuMs();
     idleWall.start();
+    PaintCount paints;
+    qtApp.installEventFilter(&paints);
     QEventLoop idle;
     QTimer::singleShot(20000, &idle, &QEventLoop::quit);
     idle.exec();
+    qtApp.removeEventFilter(&paints);
+    std::vector<std::pair<int, std::string>> busiest;
+    for (const auto& [what, count] : paints.counts) {
+        busiest.emplace_back(count, what);
+    }
+    std::sort(busiest.rbegin(), busiest.rend());
+    for (size_t i = 0; i < std::min<size_t>(busiest.size(), 5); ++i) {
+        std::printf("window_bench: idle, 20 s: %d x %s\n", busiest[i].first,
+                    busiest[i].second.c_str());
+    }
     const double idleShare =
         100.0 * (cpuMs() - idleCpuStart) / static_cast<double>(idleWall.elapsed());
     std::printf("window_bench: connected and idle on the Monitor page: %.2f %% of one core for the "

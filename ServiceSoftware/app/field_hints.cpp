@@ -103,8 +103,12 @@ FieldHints::FieldHints(model::FieldModel& fields, const params::LimitStore& limi
 }
 
 void FieldHints::refresh() {
+    // Looking limits up walks the store: only after it changed.
+    const bool limitsChanged = limitsSeen_ != limits_.revision();
+    limitsSeen_ = limits_.revision();
     for (NumberRow& row : rows_) {
-        const params::sParLimits limits = limits_.PAR_LimitStoreGetLimit(row.parId, row.inst);
+        const params::sParLimits limits =
+            limitsChanged ? limits_.PAR_LimitStoreGetLimit(row.parId, row.inst) : row.limits;
         const model::Field& entry = fields_.get(row.entry);
         const bool same = row.built && limits.type == row.limits.type &&
                           limits.min == row.limits.min && limits.max == row.limits.max &&

@@ -4,6 +4,7 @@
 #include "params/limit_store.h"
 #include "platform/number_format.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,7 @@ private:
     const params::LimitStore& limits_;
     const platform::NumberFormat& nf_;
     std::vector<NumberRow> rows_;
+    std::optional<uint64_t> limitsSeen_; // the limit store's revision the rows hold
 };
 
 } // namespace qcx::app

@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEnterEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -46,17 +47,67 @@ QString shownText(const std::string& s) {
     return t;
 }
 
+// A value whose size only grows. A new text of another size would otherwise lay out its group,
+// its page and the tab control, which repaints the whole page, on every reading. A value on a
+// page keeps a fixed size, which spares even the layout pass, and grows only for a wider text.
+class ValueLabel final : public QLabel {
+public:
+    explicit ValueLabel(bool fixed) : fixed_(fixed) {}
+
+    void setValueText(const QString& text) {
+        setText(text);
+        if (!fixed_ || wordWrap()) {
+            return;
+        }
+        if (minimumSize() != maximumSize()) {
+            setFixedSize(sizeHint());
+            return;
+        }
+        // Measuring the text is cheap; the label's own size hint lays the text out.
+        const QFontMetrics fm = fontMetrics();
+        const int room = contentsRect().width() - fm.horizontalAdvance(u'x');
+        if (text.contains(u'\n') || fm.horizontalAdvance(text) > room) {
+            setFixedSize(sizeHint().expandedTo(size()));
+        }
+    }
+    QSize sizeHint() const override { return hint_ = hint_.expandedTo(QLabel::sizeHint()); }
+    QSize minimumSizeHint() const override {
+        return minimum_ = minimum_.expandedTo(QLabel::minimumSizeHint());
+    }
+
+protected:
+    // Selectable while the pointer is on it, so that a value can be copied: a selectable label
+    // keeps a text document, which every new reading would otherwise lay out again.
+    void enterEvent(QEnterEvent* event) override {
+        setTextInteractionFlags(Qt::TextSelectableByMouse);
+        QLabel::enterEvent(event);
+    }
+    void leaveEvent(QEvent* event) override {
+        if (!hasSelectedText()) {
+            setTextInteractionFlags(Qt::NoTextInteraction);
+        }
+        QLabel::leaveEvent(event);
+    }
+
+private:
+    bool fixed_;
+    mutable QSize hint_;
+    mutable QSize minimum_;
+};
+
 QWidget* createLabel(const model::Field& f) {
-    auto* label = new QLabel;
     if ((f.flags & model::flags::Static) != 0) {
+        auto* label = new QLabel;
         label->setWordWrap((f.flags & model::flags::MultiLine) != 0);
         return label;
     }
     // A value: framed like a read-only box, selectable so that it can be copied.
+    auto* label = new ValueLabel(!f.parent.empty()); // the status area's values stretch
     label->setFrameShape(QFrame::StyledPanel);
     label->setFrameShadow(QFrame::Sunken);
+    // Opaque: a new value repaints the value alone, not the group and captions behind it.
+    label->setAutoFillBackground(true);
     label->setMinimumWidth(90);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     if ((f.flags & model::flags::MultiLine) != 0) {
         label->setWordWrap(true);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -97,9 +148,11 @@ void paintLook(QWidget* w, model::FieldKind kind, model::Color c, bool stale) {
     const QPalette::ColorRole role =
         (kind == K::TextBox || kind == K::ListBox) ? QPalette::Base : QPalette::Window;
     const bool standard = c == standardColor(kind) && kind != K::Panel;
+    // A value keeps the background it was created with (opaque or not).
+    const bool fills = w->autoFillBackground() && kind == K::Label;
     if (standard && !stale) {
         w->setPalette(QPalette());
-        w->setAutoFillBackground(false);
+        w->setAutoFillBackground(fills);
         return;
     }
     QPalette palette;
@@ -112,7 +165,7 @@ void paintLook(QWidget* w, model::FieldKind kind, model::Color c, bool stale) {
         palette.setColor(QPalette::Text, grey);
     }
     w->setPalette(palette);
-    w->setAutoFillBackground(!standard);
+    w->setAutoFillBackground(fills || !standard);
 }
 
 QString toolTipOf(const model::Field& f) {
@@ -147,7 +200,11 @@ void applyValue(FieldView& v, const model::Field& f, bool first) {
     switch (f.kind) {
     case K::Label:
         if (first || f.text != old.text) {
-            static_cast<QLabel*>(w)->setText(shownText(f.text));
+            if (auto* value = dynamic_cast<ValueLabel*>(w)) {
+                value->setValueText(shownText(f.text));
+            } else {
+                static_cast<QLabel*>(w)->setText(shownText(f.text));
+            }
         }
         break;
     case K::TextBox:

@@ -30,7 +30,13 @@ namespace qcx::ui::qt {
 using K = model::FieldKind;
 
 namespace {
-constexpr int kFrameMs = 16; // the window applies changes at most once per frame
+// A service cycle's changes are shown together, at once after a quiet spell and at most five
+// times a second while the readings stream in: more often nobody can read them, and painting
+// them costs more than the cycles that read them. Changes the core has not settled yet (a long
+// read, an operator's action) are shown a little later, in groups, as a cycle spreads its
+// changes over its transactions.
+constexpr int kMinApplyGapMs = 200;
+constexpr int kUnsettledMs = 100;
 } // namespace
 
 MainWindow::MainWindow(const std::vector<model::Field>& fields, FieldMirror& mirror,
@@ -54,6 +60,9 @@ MainWindow::MainWindow(const std::vector<model::Field>& fields, FieldMirror& mir
     }
     dialogs_.attach(this);
     sinceApply_.start();
+    applyTimer_ = new QTimer(this);
+    applyTimer_->setSingleShot(true);
+    connect(applyTimer_, &QTimer::timeout, this, &MainWindow::applyChanges);
     mirror_.setWake([this] {
         QMetaObject::invokeMethod(
             this, [this] { scheduleApply(); }, Qt::QueuedConnection);
@@ -292,18 +301,15 @@ void MainWindow::apply(model::FieldId id, const model::Field& field) {
 }
 
 void MainWindow::scheduleApply() {
-    if (applyScheduled_) {
-        return;
+    const int gap = kMinApplyGapMs - static_cast<int>(sinceApply_.elapsed());
+    const int due = std::max(mirror_.settled() ? 0 : kUnsettledMs, gap);
+    if (!applyTimer_->isActive() || applyTimer_->remainingTime() > due) {
+        applyTimer_->start(due);
     }
-    applyScheduled_ = true;
-    const int wait = std::max<int>(0, kFrameMs - static_cast<int>(sinceApply_.elapsed()));
-    QTimer::singleShot(wait, this, [this] {
-        applyScheduled_ = false;
-        applyChanges();
-    });
 }
 
 void MainWindow::applyChanges() {
+    applyTimer_->stop();
     QElapsedTimer took;
     took.start();
     for (FieldMirror::Change& change : mirror_.take()) {

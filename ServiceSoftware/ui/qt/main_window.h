@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 #include <QMainWindow>
+#include <QTimer>
 
 #include <string_view>
 #include <vector>
@@ -77,7 +78,7 @@ private:
     QTabWidget* mainTabs_ = nullptr;
     HelpWindow* help_ = nullptr;
     bool syncingTabs_ = false;
-    bool applyScheduled_ = false;
+    QTimer* applyTimer_ = nullptr;
     bool placed_ = false;
     QElapsedTimer sinceApply_;
     int64_t lastApplyNs_ = 0;
