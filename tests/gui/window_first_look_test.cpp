@@ -31,10 +31,17 @@ using testing::Not;
 
 class WindowFirstLookTest : public WindowFixture {
 protected:
-    void SetUp() override {
+    // A newcomer's window: nothing remembered, before and after.
+    static void forgetGeometry() {
         if (auto path = ui::qt::windowStateFilePath()) {
-            QFile::remove(*path); // a newcomer's window: nothing remembered
+            QFile::remove(*path);
         }
+    }
+    void SetUp() override { forgetGeometry(); }
+    void TearDown() override {
+        WindowFixture::TearDown(); // closing the window saves its geometry
+        program.reset();
+        forgetGeometry();
     }
     void connect() {
         startProgram(true);
