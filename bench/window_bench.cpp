@@ -1,7 +1,9 @@
-// Responsiveness of the window. With the simulated device holding back every answer for 3 s
-// while the core is in the middle of a full read, a probe timer on the window thread measures
-// the longest stall of the window's event loop over 30 s (target: under 50 ms). Then the time
-// the window takes to apply one service cycle's field changes (target: under 2 ms).
+// Responsiveness and idle cost of the window. Connected and idle on the Monitor page, the share
+// of one core the whole process uses over 20 s (target: at most 2 %). With the simulated device
+// holding back every answer for 3 s while the core is in the middle of a full read, a probe timer
+// on the window thread measures the longest stall of the window's event loop over 30 s (target:
+// under 16 ms). Then the time the window takes to apply one service cycle's field changes
+// (target: under 2 ms).
 // And the time from the program's start to the window's first paint. Reported, not judged. Runs on
 // Qt's offscreen platform when there is no display.
 
@@ -16,9 +18,13 @@
 #include <QEvent>
 #include <QTimer>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <string>
 #include <vector>
 
 namespace {
@@ -39,6 +45,28 @@ private:
     const QElapsedTimer& sinceStart_;
 };
 
+// Processor time of the whole process, every thread, in milliseconds.
+double cpuMs() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+// Counts the paints and layout passes of the window's widgets, by the widget's class.
+class PaintCount final : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint || event->type() == QEvent::LayoutRequest) {
+            const char* what = event->type() == QEvent::Paint ? "paint " : "layout ";
+            ++counts[what + std::string(watched->metaObject()->className()) + " " +
+                     watched->objectName().toStdString()];
+        }
+        return false;
+    }
+    std::map<std::string, int> counts;
+};
+
 void runFor(int ms, const std::function<bool()>& until = {}) {
     QElapsedTimer t;
     t.start();
@@ -54,6 +82,11 @@ int main(int argc, char** argv) {
     sinceStart.start();
     if (!qcx::ui::windowAvailable()) {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
+    // The window opens as a newcomer's would, and leaves the user's settings alone.
+    std::string config = std::string(P_tmpdir) + "/qcx-window-bench-XXXXXX";
+    if (mkdtemp(config.data()) != nullptr) {
+        setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     }
     QApplication qtApp(argc, argv);
     qcx::platform::SystemClock clock;
@@ -79,6 +112,32 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "window_bench: no connection to the simulated device\n");
         return 1;
     }
+
+    // Idle: connected, nothing asked of the device but the service cycle's monitor values.
+    runFor(3000); // the first full read and the start-up settle first
+    QElapsedTimer idleWall;
+    const double idleCpuStart = cpuMs();
+    idleWall.start();
+    PaintCount paints;
+    qtApp.installEventFilter(&paints);
+    QEventLoop idle;
+    QTimer::singleShot(20000, &idle, &QEventLoop::quit);
+    idle.exec();
+    qtApp.removeEventFilter(&paints);
+    std::vector<std::pair<int, std::string>> busiest;
+    for (const auto& [what, count] : paints.counts) {
+        busiest.emplace_back(count, what);
+    }
+    std::sort(busiest.rbegin(), busiest.rend());
+    for (size_t i = 0; i < std::min<size_t>(busiest.size(), 5); ++i) {
+        std::printf("window_bench: idle, 20 s: %d x %s\n", busiest[i].first,
+                    busiest[i].second.c_str());
+    }
+    const double idleShare =
+        100.0 * (cpuMs() - idleCpuStart) / static_cast<double>(idleWall.elapsed());
+    std::printf("window_bench: connected and idle on the Monitor page: %.2f %% of one core for the "
+                "whole process (target <= 2 %%)\n",
+                idleShare);
 
     // Applying one cycle's changes: measured on the changes each cycle brings in.
     std::vector<int64_t> applyNs;
@@ -123,7 +182,7 @@ int main(int argc, char** argv) {
     const double medianMs = applyNs.empty() ? 0 : applyNs[applyNs.size() / 2] / 1e6;
     const double worstMs = applyNs.empty() ? 0 : applyNs.back() / 1e6;
     std::printf("window_bench: longest event-loop stall over 30 s with 3 s answers: %lld ms "
-                "(target < 50 ms)\n",
+                "(target < 16 ms)\n",
                 static_cast<long long>(longest));
     std::printf("window_bench: applying one cycle's field changes: median %.3f ms, worst %.3f ms "
                 "over %zu cycles (target < 2 ms)\n",

@@ -68,6 +68,7 @@ void ConnectionSupervisor::CommError() {
     conn.gbWrongVersionConnected = false;
     conn.gbBootloaderComOK = false;
     conn.FTDI_Connected = false;
+    c_.fields.setDeviceLive(false);
     if (conn.SeSoTCP_ResetIsPending) {
         return; // the device is restarting; the link managers resume the connection
     }
@@ -83,6 +84,7 @@ void ConnectionSupervisor::CommError() {
 }
 
 void ConnectionSupervisor::initialise_service() {
+    c_.fields.setDeviceLive(true); // the values read from here on are fresh
     showLamp(model::colors::Lime);
     showStatus("Connected");
     c_.binding.PAR_Config(params::PassMode::ReadLimits);
@@ -106,6 +108,7 @@ void ConnectionSupervisor::ChangeServiceCommunication() {
     conn.gbServiceComOK = false;
     conn.gbWrongVersionConnected = false;
     conn.gbBootloaderComOK = false;
+    c_.fields.setDeviceLive(false);
     showLamp(model::colors::Red);
     if (conn.ConETH) {
         c_.eth.ETH_CommError();

@@ -50,7 +50,8 @@ ServiceCore::ServiceCore(platform::Clock& clock_, model::OperatorInterface& oper
       remoteContext(fields_, binding, requests, conn, iniConfig, controlTools, bootloader),
       remoteServer(remoteContext, remoteOptions),
       cycle({fields_, ids, conn, requests, operatorUi_, supervisor, timer_com, eth, usb, tx,
-             binding, commands, bootloader, controlTools, deviceStatus, remoteServer}) {
+             binding, commands, bootloader, controlTools, deviceStatus, remoteServer, readings,
+             hints}) {
     // The first transaction number is the generator's first value, drawn before any seed.
     tx.communicationSequenceNumber = static_cast<uint16_t>(random.next());
     timer_com.setHandler([this] { cycle.CommunicationManagement(); });

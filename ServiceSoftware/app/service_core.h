@@ -155,6 +155,8 @@ private:
     firmware::FirmwareFileChoice firmwareFile;
     remote::RemoteContext remoteContext;
     remote::RemoteServer remoteServer;
+    ReadingWatch readings{fields_, conn, clock};
+    FieldHints hints{fields_, limitStore, numberFormat};
     ServiceCycle cycle;
     std::optional<ChartFeed> chartFeed;
     Login login_{fields_, std::string(OperatorSettings::kDefaultPassWord)};

@@ -9,11 +9,13 @@ constexpr uint32_t kFlashStatusParId = 0x010100A6;
 void ServiceCycle::CommunicationManagement() {
     const link::ConnectionState& conn = c_.conn;
     c_.timer_com.stop();
+    c_.readings.update();
     if (conn.ConETH) {
         c_.eth.ETH_ComManagement();
     } else {
         c_.usb.FTDI_ComManagement();
     }
+    c_.readings.update();
     c_.fields.setEnabled(c_.ids.readConfig, conn.gbServiceComOK);
     c_.fields.setEnabled(c_.ids.writeConfig, conn.gbServiceComOK);
     c_.fields.setEnabled(c_.ids.sendDumpLine, conn.gbServiceComOK);
@@ -39,6 +41,7 @@ void ServiceCycle::CommunicationManagement() {
     }
     c_.deviceStatus.SetStateInfo();
     c_.remoteServer.SeSoTCP_Run();
+    c_.hints.refresh();
     c_.fields.settle();
     ++cyclesRun;
     c_.timer_com.setRunning(gbAutoRestartTimer);

@@ -2,6 +2,8 @@
 
 #include "app/core_fields.h"
 #include "app/event_loop.h"
+#include "app/field_hints.h"
+#include "app/reading_watch.h"
 #include "firmware/bootloader.h"
 #include "link/connection_state.h"
 #include "link/eth/eth_link.h"
@@ -37,6 +39,8 @@ struct CycleContext {
     tools::ControlTools& controlTools;
     params::DeviceStatus& deviceStatus;
     remote::RemoteServer& remoteServer;
+    ReadingWatch& readings;
+    FieldHints& hints;
 };
 
 // The service cycle that runs on every tick of timer_com: the link's step, the operator's and

@@ -65,8 +65,9 @@ inline constexpr uint8_t MultiLine = 1; // text box or label spanning several li
 inline constexpr uint8_t ReadOnly = 2;  // text box the operator cannot edit
 inline constexpr uint8_t Password = 4;  // text box that shows every character as '*'
 inline constexpr uint8_t ActualNewColumns =
-    8;                                // group or sub-heading with "Actual" and "New" columns
-inline constexpr uint8_t Static = 16; // caption or note: its text never changes
+    8;                                     // group or sub-heading with "Actual" and "New" columns
+inline constexpr uint8_t Static = 16;      // caption or note: its text never changes
+inline constexpr uint8_t DeviceValue = 32; // shows a reading of the device
 } // namespace flags
 
 // One field of the main window, as far as the program's logic sees it.
@@ -89,6 +90,10 @@ struct Field {
     uint8_t flags = 0;            // flags::...
     GridCell cell;                // where a window places it in its group
     std::string submitButton;     // an entry's button that Enter presses; empty when none
+    // A device value whose reading is no longer live: the connection was lost after it.
+    bool stale = false;
+    std::string lastReading; // local time of the reading a stale value shows ("14:02:31")
+    std::string hint;        // what the field means to the device: limits, unit, remote name
 };
 
 } // namespace qcx::model

@@ -18,13 +18,13 @@ constexpr FieldDeclaration kFrame[] = {
     display("label_status", "", ""),
     note("label309", "", "Device Status"),
     [] {
-        FieldDeclaration s = display("label_DriverStatus", "", "");
+        FieldDeclaration s = reading("label_DriverStatus", "", "");
         s.backColor = colors::Gray;
         return s;
     }(),
     note("label369", "", "Output Monitoring"),
-    display("label_Bar_ActCurrent", "", "Act Current"),
-    display("label_Bar_ActVoltage", "", "Act Voltage"),
+    reading("label_Bar_ActCurrent", "", "Act Current"),
+    reading("label_Bar_ActVoltage", "", "Act Voltage"),
     // How far a long read or write has come; empty while none runs.
     display("label_PassProgress", "", ""),
     button("button_ReadConfig", "", "Read Config", false),

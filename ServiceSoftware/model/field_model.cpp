@@ -75,6 +75,7 @@ FieldModel::FieldModel(std::span<const FieldDeclaration> layout) {
             }
         }
     }
+    readAt_.resize(fields_.size());
 }
 
 FieldId FieldModel::id(std::string_view name) const {
@@ -97,6 +98,43 @@ void FieldModel::changed(FieldId id) {
 
 void FieldModel::setText(FieldId id, std::string_view text) {
     assign(id, &Field::text, text);
+    noteReading(id);
+}
+
+void FieldModel::noteReading(FieldId id) {
+    Field& f = fields_[id];
+    if (!live_ || (f.flags & flags::DeviceValue) == 0) {
+        return;
+    }
+    readAt_[id] = now_;
+    if (f.stale) {
+        f.stale = false;
+        f.lastReading.clear();
+        changed(id);
+    }
+}
+
+void FieldModel::setDeviceLive(bool live) {
+    if (live == live_) {
+        return;
+    }
+    live_ = live;
+    if (live) {
+        return; // each value stays stale until its own next reading
+    }
+    for (FieldId id = 0; id < fields_.size(); ++id) {
+        Field& f = fields_[id];
+        // Start texts such as "NA" were never read: nothing to mark.
+        if ((f.flags & flags::DeviceValue) != 0 && !readAt_[id].empty() && !f.stale) {
+            f.stale = true;
+            f.lastReading = readAt_[id];
+            changed(id);
+        }
+    }
+}
+
+void FieldModel::setHint(FieldId id, std::string_view hint) {
+    assign(id, &Field::hint, hint);
 }
 
 void FieldModel::setTag(FieldId id, std::string_view tag) {

@@ -54,6 +54,15 @@ public:
     void setProgressMarquee(FieldId id, bool marquee);
     // Appends text to a multi-line field.
     void appendText(FieldId id, std::string_view text);
+    void setHint(FieldId id, std::string_view hint);
+
+    // Whether the device's readings are live. While they are, every text written to a device
+    // value is a fresh reading; when they stop, every value read before is marked stale until
+    // its next reading.
+    void setDeviceLive(bool live);
+    // The local time of day readings are taken at from now on ("14:02:31").
+    void setReadingTime(std::string_view now) { now_.assign(now); }
+    bool deviceLive() const { return live_; }
 
     void setText(std::string_view name, std::string_view t) { setText(id(name), t); }
     void setTag(std::string_view name, std::string_view t) { setTag(id(name), t); }
@@ -86,7 +95,12 @@ private:
         using is_transparent = void;
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
+    void noteReading(FieldId id);
+
     std::vector<Field> fields_;
+    std::vector<std::string> readAt_; // per field: time of its last reading; empty when none
+    bool live_ = false;
+    std::string now_;
     std::unordered_map<std::string, FieldId, NameHash, std::equal_to<>> index_;
     FieldObserver* observer_ = nullptr;
 };

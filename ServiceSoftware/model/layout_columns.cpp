@@ -8,6 +8,7 @@ constexpr std::string_view kColumnStarts[] = {
     // Monitor
     "groupBox_MonitorAnalogInterfaces",
     "groupBox_FirmwareAndHardwareVersions",
+    "groupBox_ErrorStatus",
     // Operation
     "groupBox_DeviceAddress",
     // External Temperature: sensor 2 on the right

@@ -21,7 +21,8 @@ constexpr Name kErrorText = "groupBox_ErrorDescription";
 
 constexpr FieldDeclaration kMonitor[] = {
     page(kPage, "tabControl1", "Monitor"),
-
+    // Four columns of groups, low enough to leave the trend chart below them in view on a
+    // screen of 768 lines.
     group(kOutput, kPage, "Output Stage Monitoring"),
     monitor("label_PAR_QCX_CURRENT_ACT_AVG", {kOutput, 0, 1}, "Actual Output Current [A]"),
     monitor("label_PAR_QCX_VOLTAGE_ACT_AVG", {kOutput, 1, 1}, "Actual Output Voltage [V]"),
@@ -30,14 +31,6 @@ constexpr FieldDeclaration kMonitor[] = {
     monitor("label_PAR_EXTT_TEMPERATURE1", {kExt1, 0, 1}, "Temperature [°C]"),
     monitor("label_PAR_EXTT_R1", {kExt1, 1, 1}, "Resistance [Ω]"),
     monitor("label_PAR_EXTT_RAW_ADC1", {kExt1, 2, 1}, "Raw ADC Value"),
-
-    hidden(group(kPhase, kPage, "Power Stage Phase Monitoring")),
-    monitor("label_PhaseCurrent1", {kPhase, 0, 1}, "Phase Current A [A]"),
-    monitor("label_PhaseCurrent2", {kPhase, 1, 1}, "Phase Current B [A]"),
-    monitor("label_PhaseCurrent3", {kPhase, 2, 1}, "Phase Current C [A]"),
-    monitor("label_PAR_DEBUG_SYMFACT_A", {kPhase, 3, 1}, "Phase Symmetrization Factor A"),
-    monitor("label_PAR_DEBUG_SYMFACT_B", {kPhase, 4, 1}, "Phase Symmetrization Factor B"),
-    monitor("label_PAR_DEBUG_SYMFACT_C", {kPhase, 5, 1}, "Phase Symmetrization Factor C"),
 
     group(kInternal, kPage, "Internal Parameters"),
     monitor("label_PAR_QCX_ENABLE_RAM_CMD", {kInternal, 0, 1}, "Volatile Output Enable"),
@@ -59,13 +52,15 @@ constexpr FieldDeclaration kMonitor[] = {
     monitor("label_PAR_EXTT_R2", {kExt2, 1, 1}, "Resistance [Ω]"),
     monitor("label_PAR_EXTT_RAW_ADC2", {kExt2, 2, 1}, "Raw ADC Value"),
 
-    hidden(group(kStageTemp, kPage, "Power Stage Temperature Monitoring")),
-    monitor("label_MoniPowerStageTemp1", {kStageTemp, 0, 1}, "Temperature Phase A Buck [°C]"),
-    monitor("label_MoniPowerStageTemp2", {kStageTemp, 1, 1}, "Temperature Phase A Boost [°C]"),
-    monitor("label_MoniPowerStageTemp3", {kStageTemp, 2, 1}, "Temperature Phase B Buck [°C]"),
-    monitor("label_MoniPowerStageTemp4", {kStageTemp, 3, 1}, "Temperature Phase B Boost [°C]"),
-    monitor("label_MoniPowerStageTemp5", {kStageTemp, 4, 1}, "Temperature Phase C Buck [°C]"),
-    monitor("label_MoniPowerStageTemp6", {kStageTemp, 5, 1}, "Temperature Phase C Boost [°C]"),
+    declared("pictureBox1", K::Picture, kPage, ""),
+
+    hidden(group(kPhase, kPage, "Power Stage Phase Monitoring")),
+    monitor("label_PhaseCurrent1", {kPhase, 0, 1}, "Phase Current A [A]"),
+    monitor("label_PhaseCurrent2", {kPhase, 1, 1}, "Phase Current B [A]"),
+    monitor("label_PhaseCurrent3", {kPhase, 2, 1}, "Phase Current C [A]"),
+    monitor("label_PAR_DEBUG_SYMFACT_A", {kPhase, 3, 1}, "Phase Symmetrization Factor A"),
+    monitor("label_PAR_DEBUG_SYMFACT_B", {kPhase, 4, 1}, "Phase Symmetrization Factor B"),
+    monitor("label_PAR_DEBUG_SYMFACT_C", {kPhase, 5, 1}, "Phase Symmetrization Factor C"),
 
     group(kVersions, kPage, "Firmware and Hardware Versions"),
     monitor("label_Mon_PAR_DEVICE_TYPE", {kVersions, 0, 1}, "Device Type"),
@@ -89,9 +84,15 @@ constexpr FieldDeclaration kMonitor[] = {
     monitor("label_PAR_ERROR_INSTANCE", {kError, 1, 1}, "Error Instance"),
     monitor("label_PAR_ERROR_PARAMETER", {kError, 2, 1}, "Error Parameter"),
     group(kErrorText, wholeRow(kError, 3), "Error Description"),
-    withFlags(display("label_ErrorDescription", wholeRow(kErrorText, 0), ""), flags::MultiLine),
+    withFlags(reading("label_ErrorDescription", wholeRow(kErrorText, 0), ""), flags::MultiLine),
 
-    declared("pictureBox1", K::Picture, kPage, ""),
+    hidden(group(kStageTemp, kPage, "Power Stage Temperature Monitoring")),
+    monitor("label_MoniPowerStageTemp1", {kStageTemp, 0, 1}, "Temperature Phase A Buck [°C]"),
+    monitor("label_MoniPowerStageTemp2", {kStageTemp, 1, 1}, "Temperature Phase A Boost [°C]"),
+    monitor("label_MoniPowerStageTemp3", {kStageTemp, 2, 1}, "Temperature Phase B Buck [°C]"),
+    monitor("label_MoniPowerStageTemp4", {kStageTemp, 3, 1}, "Temperature Phase B Boost [°C]"),
+    monitor("label_MoniPowerStageTemp5", {kStageTemp, 4, 1}, "Temperature Phase C Buck [°C]"),
+    monitor("label_MoniPowerStageTemp6", {kStageTemp, 5, 1}, "Temperature Phase C Boost [°C]"),
 };
 
 } // namespace

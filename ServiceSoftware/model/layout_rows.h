@@ -96,12 +96,21 @@ constexpr FieldDeclaration display(Name name, Place at, Name text, Name caption 
 
 // "Actual" column: the device's value, "?" until the first read.
 constexpr FieldDeclaration actual(Name name, Place at, Name caption = {}) {
-    return display(name, at, "?", caption);
+    FieldDeclaration s = display(name, at, "?", caption);
+    s.flags = flags::DeviceValue;
+    return s;
 }
 
 // Display-only group row: "NA" until the first read.
 constexpr FieldDeclaration monitor(Name name, Place at, Name caption) {
-    return display(name, at, "NA", caption);
+    FieldDeclaration s = display(name, at, "NA", caption);
+    s.flags = flags::DeviceValue;
+    return s;
+}
+
+// A display field the device's readings write, with its start text.
+constexpr FieldDeclaration reading(Name name, Place at, Name text, Name caption = {}) {
+    return withFlags(display(name, at, text, caption), flags::DeviceValue);
 }
 
 // "New" column or free entry: empty unless a start text is given.

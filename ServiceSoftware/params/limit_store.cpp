@@ -8,12 +8,14 @@
 namespace qcx::params {
 
 void LimitStore::PAR_LimitStoreInitialize() {
+    ++revision_;
     for (sParLimitsStore& entry : ParLimitsStore) {
         entry.ParID = 0;
     }
 }
 
 void LimitStore::PAR_LimitStoreSaveNewLimit(uint32_t ParID, uint8_t Inst, sParLimits Limit) {
+    ++revision_;
     bool stored = false;
     for (sParLimitsStore& entry : ParLimitsStore) {
         if (entry.ParID == ParID && entry.Inst == Inst) {

@@ -33,9 +33,12 @@ public:
     void PAR_ReadLimitAndStore(ServiceCommands& commands, uint32_t ParID, int32_t Inst);
 
     uint32_t LimitStoreCtr = 0;
+    // Counts the limits saved, so that a reader can tell cheaply whether any changed.
+    uint64_t revision() const { return revision_; }
 
 private:
     model::OperatorInterface& operatorUi_;
+    uint64_t revision_ = 0;
     std::array<sParLimitsStore, kCapacity> ParLimitsStore{};
 };
 

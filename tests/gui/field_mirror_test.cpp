@@ -48,6 +48,26 @@ TEST(FieldMirrorTest, KeepsTheLatestStateOfEachFieldInFirstChangeOrder) {
     EXPECT_EQ(wakes, 2);
 }
 
+TEST(FieldMirrorTest, ASettledBatchWakesTheWindowOnceMore) {
+    model::FieldModel model;
+    FieldMirror mirror;
+    int wakes = 0;
+    mirror.setWake([&] { ++wakes; });
+    mirror.attach(model);
+    model.settle();
+    EXPECT_EQ(wakes, 0) << "nothing to show";
+    model.setText("label_status", "one");
+    EXPECT_FALSE(mirror.settled());
+    model.settle();
+    model.settle();
+    EXPECT_TRUE(mirror.settled());
+    EXPECT_EQ(wakes, 2) << "the first change and the settling";
+    mirror.take();
+    EXPECT_FALSE(mirror.settled());
+    model.setText("label_status", "two");
+    EXPECT_EQ(wakes, 3);
+}
+
 // Records the operator's actions without delivering them: the test plays the core.
 class HeldInput final : public ui::qt::OperatorInput {
 public:

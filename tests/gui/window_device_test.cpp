@@ -67,9 +67,11 @@ TEST_F(WindowDeviceTest, ReadConfigShowsTheDeviceValues) {
 TEST_F(WindowDeviceTest, OutOfRangeEntryTurnsPinkAndIsNotWritten) {
     auto* entry = widget<QLineEdit>("textBox_PAR_QCX_PID_KP");
     QTest::keyClicks(entry, "5000"); // 50 on the device, whose limit is 10
-    click("button_WriteConfig");
     const QColor pink(255, 192, 192);
+    // The window shows each cycle's outcome: a write in the cycle that validates the entry
+    // would empty it before the pink could be seen.
     EXPECT_TRUE(processEventsUntil([&] { return entry->palette().color(QPalette::Base) == pink; }));
+    click("button_WriteConfig");
     entry->clear();
     QTest::keyClicks(entry, "50");
     EXPECT_TRUE(processEventsUntil([&] { return entry->palette().color(QPalette::Base) != pink; }));

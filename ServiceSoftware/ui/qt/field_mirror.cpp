@@ -51,12 +51,29 @@ void FieldMirror::inputApplied(model::FieldId id) {
     wakeLocked();
 }
 
+void FieldMirror::changesSettled() {
+    std::lock_guard lock(mutex_);
+    if (batch_.empty() || settled_) {
+        return;
+    }
+    settled_ = true;
+    if (wake_) {
+        wake_();
+    }
+}
+
+bool FieldMirror::settled() {
+    std::lock_guard lock(mutex_);
+    return settled_;
+}
+
 std::vector<FieldMirror::Change> FieldMirror::take() {
     std::lock_guard lock(mutex_);
     std::vector<Change> out;
     out.swap(batch_);
     slots_.clear();
     wakeSent_ = false;
+    settled_ = false;
     return out;
 }
 

@@ -22,9 +22,12 @@ public:
         int inputsApplied; // operator inputs to this field that the core applied meanwhile
     };
 
-    // `wake` runs on the core thread when a batch gets its first entry; it must only schedule
-    // work on the window thread. After setWake returns, the previous one is never called again.
+    // `wake` runs on the core thread when a batch gets its first entry, and once more when the
+    // core says the batch's changes belong together (settled); it must only schedule work on
+    // the window thread. After setWake returns, the previous one is never called again.
     void setWake(std::function<void()> wake);
+    // Whether the core has settled the changes waiting now: a cycle is complete.
+    bool settled();
 
     // Core thread: starts mirroring and returns every field's present state.
     std::vector<model::Field> attach(model::FieldModel& fields);
@@ -32,6 +35,7 @@ public:
     void inputApplied(model::FieldId id);
 
     void fieldChanged(model::FieldId id, const model::Field& field) override;
+    void changesSettled() override;
 
     // Window thread: the changes since the last call, in the order fields first changed.
     std::vector<Change> take();
@@ -45,6 +49,7 @@ private:
     std::vector<Change> batch_;
     std::unordered_map<model::FieldId, size_t> slots_; // field id -> index in batch_
     bool wakeSent_ = false;
+    bool settled_ = false;
 };
 
 } // namespace qcx::ui::qt

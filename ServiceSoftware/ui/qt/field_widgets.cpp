@@ -1,9 +1,11 @@
 #include "ui/qt/field_widgets.h"
 
 #include "ui/qt/app_icon.h"
+#include "ui/qt/choice_box.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEnterEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -45,17 +47,69 @@ QString shownText(const std::string& s) {
     return t;
 }
 
+// A value whose size only grows. A new text of another size would otherwise lay out its group,
+// its page and the tab control, which repaints the whole page, on every reading. A value on a
+// page keeps a fixed size, which spares even the layout pass, and grows only for a wider text.
+class ValueLabel final : public QLabel {
+public:
+    explicit ValueLabel(bool fixed) : fixed_(fixed) {}
+
+    void setValueText(const QString& text) {
+        setText(text);
+        if (!fixed_ || wordWrap()) {
+            return;
+        }
+        if (minimumSize() != maximumSize()) {
+            setFixedSize(sizeHint());
+            return;
+        }
+        // Measuring the text is cheap; the label's own size hint lays the text out.
+        const QFontMetrics fm = fontMetrics();
+        const int room = contentsRect().width() - fm.horizontalAdvance(u'x');
+        if (text.contains(u'\n') || fm.horizontalAdvance(text) > room) {
+            setFixedSize(sizeHint().expandedTo(size()));
+        }
+    }
+    QSize sizeHint() const override { return hint_ = hint_.expandedTo(QLabel::sizeHint()); }
+    QSize minimumSizeHint() const override {
+        return minimum_ = minimum_.expandedTo(QLabel::minimumSizeHint());
+    }
+
+protected:
+    // Selectable while the pointer is on it, so that a value can be copied: a selectable label
+    // keeps a text document, which every new reading would otherwise lay out again.
+    void enterEvent(QEnterEvent* event) override {
+        setTextInteractionFlags(Qt::TextSelectableByMouse);
+        QLabel::enterEvent(event);
+    }
+    void leaveEvent(QEvent* event) override {
+        if (!hasSelectedText()) {
+            setTextInteractionFlags(Qt::NoTextInteraction);
+        }
+        QLabel::leaveEvent(event);
+    }
+
+private:
+    bool fixed_;
+    mutable QSize hint_;
+    mutable QSize minimum_;
+};
+
 QWidget* createLabel(const model::Field& f) {
-    auto* label = new QLabel;
     if ((f.flags & model::flags::Static) != 0) {
+        auto* label = new QLabel;
         label->setWordWrap((f.flags & model::flags::MultiLine) != 0);
         return label;
     }
     // A value: framed like a read-only box, selectable so that it can be copied.
+    auto* label = new ValueLabel(!f.parent.empty()); // the status area's values stretch
     label->setFrameShape(QFrame::StyledPanel);
     label->setFrameShadow(QFrame::Sunken);
-    label->setMinimumWidth(90);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Opaque: a new value repaints the value alone, not the group and captions behind it.
+    label->setAutoFillBackground(true);
+    // The status area's values share one row and stretch into the room there is; a smaller
+    // minimum lets that row fit a small screen.
+    label->setMinimumWidth(f.parent.empty() ? 60 : 90);
     if ((f.flags & model::flags::MultiLine) != 0) {
         label->setWordWrap(true);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -91,18 +145,39 @@ QWidget* createLamp() {
     return lamp;
 }
 
-void paintBackground(QWidget* w, model::FieldKind kind, model::Color c) {
+// The background of the field's colour and, for a stale reading, greyed text.
+void paintLook(QWidget* w, model::FieldKind kind, model::Color c, bool stale) {
     const QPalette::ColorRole role =
         (kind == K::TextBox || kind == K::ListBox) ? QPalette::Base : QPalette::Window;
-    if (c == standardColor(kind) && kind != K::Panel) {
+    const bool standard = c == standardColor(kind) && kind != K::Panel;
+    // A value keeps the background it was created with (opaque or not).
+    const bool fills = w->autoFillBackground() && kind == K::Label;
+    if (standard && !stale) {
         w->setPalette(QPalette());
-        w->setAutoFillBackground(false);
+        w->setAutoFillBackground(fills);
         return;
     }
-    QPalette palette = w->palette();
-    palette.setColor(role, QColor(c.r, c.g, c.b));
+    QPalette palette;
+    if (!standard) {
+        palette.setColor(role, QColor(c.r, c.g, c.b));
+    }
+    if (stale) {
+        const QColor grey = palette.color(QPalette::Disabled, QPalette::WindowText);
+        palette.setColor(QPalette::WindowText, grey);
+        palette.setColor(QPalette::Text, grey);
+    }
     w->setPalette(palette);
-    w->setAutoFillBackground(true);
+    w->setAutoFillBackground(fills || !standard);
+}
+
+QString toolTipOf(const model::Field& f) {
+    QString tip = fromUtf8(f.hint);
+    if (f.stale) {
+        const QString since = QObject::tr("Not live: last reading at %1 (connection lost)")
+                                  .arg(fromUtf8(f.lastReading));
+        tip = tip.isEmpty() ? since : since + "\n" + tip;
+    }
+    return tip;
 }
 
 // Shows a growing text without resetting it: a debug text receives one line at a time.
@@ -127,7 +202,11 @@ void applyValue(FieldView& v, const model::Field& f, bool first) {
     switch (f.kind) {
     case K::Label:
         if (first || f.text != old.text) {
-            static_cast<QLabel*>(w)->setText(shownText(f.text));
+            if (auto* value = dynamic_cast<ValueLabel*>(w)) {
+                value->setValueText(shownText(f.text));
+            } else {
+                static_cast<QLabel*>(w)->setText(shownText(f.text));
+            }
         }
         break;
     case K::TextBox:
@@ -174,13 +253,13 @@ QWidget* createFieldWidget(const model::Field& f) {
         w = createTextBox(f);
         break;
     case K::ComboBox:
-        w = new QComboBox;
+        w = new ChoiceBox;
         break;
     case K::CheckBox:
         w = new QCheckBox;
         break;
     case K::Button:
-        w = new QPushButton;
+        w = new FieldButton;
         break;
     case K::GroupBox:
         w = new QGroupBox;
@@ -190,6 +269,7 @@ QWidget* createFieldWidget(const model::Field& f) {
         break;
     case K::TabPage:
         w = new QWidget;
+        w->setFocusPolicy(Qt::ClickFocus); // holds the focus after a page switch
         break;
     case K::Panel:
         w = createLamp();
@@ -238,8 +318,12 @@ void applyField(FieldView& v, const model::Field& f) {
                 v.caption->setVisible(f.visible);
             }
         }
-        if (first || f.backColor != old.backColor) {
-            paintBackground(w, f.kind, f.backColor);
+        if (first || f.backColor != old.backColor || f.stale != old.stale) {
+            paintLook(w, f.kind, f.backColor, f.stale);
+        }
+        if (first || f.hint != old.hint || f.stale != old.stale ||
+            f.lastReading != old.lastReading) {
+            w->setToolTip(toolTipOf(f));
         }
         if (v.pendingInputs == 0) {
             applyValue(v, f, first);
@@ -282,6 +366,13 @@ void applyField(FieldView& v, const model::Field& f) {
         }
     }
     v.shown = f;
+}
+
+QSize FieldButton::minimumSizeHint() const {
+    const QSize styled = QPushButton::minimumSizeHint();
+    const int textWidth =
+        fontMetrics().horizontalAdvance(text()) + 2 * fontMetrics().averageCharWidth();
+    return {std::min(styled.width(), textWidth), styled.height()};
 }
 
 } // namespace qcx::ui::qt

@@ -3,6 +3,7 @@
 #include "model/field_model.h"
 #include "model/operator_interface.h"
 
+#include <QPushButton>
 #include <QString>
 #include <QWidget>
 
@@ -25,6 +26,15 @@ QString fromUtf8(std::string_view s);
 // Creates the widget of a field's kind, named after the field. Holders (group boxes, tab
 // controls, pages) come out empty; the page builder fills them.
 QWidget* createFieldWidget(const model::Field& field);
+
+// A button that, where its layout lets it shrink (a horizontal policy other than Minimum), gives
+// up the style's padding before its text: the status area's row of buttons then fits a small
+// screen.
+class FieldButton final : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+    QSize minimumSizeHint() const override;
+};
 
 // Makes a widget show a field's state. The operator's own value (an entry's text, a choice,
 // a switch) is left alone while edits of the operator are still on their way to the core.

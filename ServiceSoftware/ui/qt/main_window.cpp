@@ -4,9 +4,12 @@
 #include "ui/qt/app_icon.h"
 #include "ui/qt/help_window.h"
 #include "ui/qt/page_builder.h"
+#include "ui/qt/page_keys.h"
 #include "ui/qt/setting_search_dialog.h"
 #include "ui/qt/trend_chart.h"
+#include "ui/qt/window_geometry.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -18,6 +21,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QShortcut>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -27,7 +32,13 @@ namespace qcx::ui::qt {
 using K = model::FieldKind;
 
 namespace {
-constexpr int kFrameMs = 16; // the window applies changes at most once per frame
+// A service cycle's changes are shown together, at once after a quiet spell and at most five
+// times a second while the readings stream in: more often nobody can read them, and painting
+// them costs more than the cycles that read them. Changes the core has not settled yet (a long
+// read, an operator's action) are shown a little later, in groups, as a cycle spreads its
+// changes over its transactions.
+constexpr int kMinApplyGapMs = 200;
+constexpr int kUnsettledMs = 100;
 } // namespace
 
 MainWindow::MainWindow(const std::vector<model::Field>& fields, FieldMirror& mirror,
@@ -42,10 +53,8 @@ MainWindow::MainWindow(const std::vector<model::Field>& fields, FieldMirror& mir
     for (model::FieldId id = 0; id < fields.size(); ++id) {
         ids_.emplace(fields[id].name, id);
     }
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(buildFrame(builder, fields));
-    setCentralWidget(scroll);
+    setCentralWidget(buildFrame(builder, fields));
+    addKeys();
 
     for (model::FieldId id = 0; id < fields.size(); ++id) {
         apply(id, fields[id]);
@@ -53,6 +62,9 @@ MainWindow::MainWindow(const std::vector<model::Field>& fields, FieldMirror& mir
     }
     dialogs_.attach(this);
     sinceApply_.start();
+    applyTimer_ = new QTimer(this);
+    applyTimer_->setSingleShot(true);
+    connect(applyTimer_, &QTimer::timeout, this, &MainWindow::applyChanges);
     mirror_.setWake([this] {
         QMetaObject::invokeMethod(
             this, [this] { scheduleApply(); }, Qt::QueuedConnection);
@@ -66,10 +78,10 @@ MainWindow::~MainWindow() {
 }
 
 QWidget* MainWindow::buildFrame(PageBuilder& builder, const std::vector<model::Field>& fields) {
-    // The status area on top, the buttons and the login below it, then the tabs.
+    // The status area on top, the buttons and the login below it: both stay in view while the
+    // pages below them scroll.
     auto* status = new QHBoxLayout;
     auto* actions = new QHBoxLayout;
-    QWidget* tabs = nullptr;
     for (model::FieldId id : builder.topLevel()) {
         const model::FieldKind kind = fields[id].kind;
         QWidget* w = views_[id].widget;
@@ -78,13 +90,14 @@ QWidget* MainWindow::buildFrame(PageBuilder& builder, const std::vector<model::F
         }
         switch (kind) {
         case K::TabControl:
-            tabs = w;
+            mainTabs_ = static_cast<QTabWidget*>(w);
             for (model::FieldId page : builder.children(id)) {
                 builder.fillPage(page);
-                static_cast<QTabWidget*>(w)->addTab(views_[page].widget, QString());
+                mainTabs_->addTab(views_[page].widget, QString());
             }
             break;
         case K::Button:
+            w->setSizePolicy(QSizePolicy::Preferred, w->sizePolicy().verticalPolicy());
             actions->addWidget(w);
             break;
         case K::TextBox:
@@ -96,18 +109,89 @@ QWidget* MainWindow::buildFrame(PageBuilder& builder, const std::vector<model::F
             break;
         }
     }
-    auto* content = new QWidget;
-    auto* layout = new QVBoxLayout(content);
-    layout->addLayout(status);
-    layout->addLayout(actions);
-    if (tabs != nullptr) {
-        layout->addWidget(tabs, 1);
+    auto* help = new FieldButton(tr("Help"));
+    help->setSizePolicy(QSizePolicy::Preferred, help->sizePolicy().verticalPolicy());
+    help->setObjectName("button_Help");
+    help->setToolTip(tr("Help (F1)"));
+    connect(help, &QPushButton::clicked, this, &MainWindow::showHelp);
+    actions->addWidget(help);
+
+    statusArea_ = new QWidget;
+    statusArea_->setObjectName("statusArea");
+    auto* top = new QVBoxLayout(statusArea_);
+    top->setContentsMargins(0, 0, 0, 0);
+    top->addLayout(status);
+    top->addLayout(actions);
+
+    pageArea_ = new QScrollArea;
+    pageArea_->setObjectName("pageArea");
+    pageArea_->setWidgetResizable(true);
+    pageArea_->setFrameShape(QFrame::NoFrame);
+    if (mainTabs_ != nullptr) {
+        pageArea_->setWidget(mainTabs_);
     }
     if (auto page = builder.find(model::kChartPage)) {
         chart_ = new TrendChart;
         static_cast<QBoxLayout*>(views_[*page].widget->layout())->addWidget(chart_, 1);
     }
+    auto* content = new QWidget;
+    auto* layout = new QVBoxLayout(content);
+    layout->addWidget(statusArea_);
+    layout->addWidget(pageArea_, 1);
     return content;
+}
+
+void MainWindow::addKeys() {
+    auto* pageKeys = new PageKeys(*this, [this](int step) { stepPage(step); });
+    pageKeys->setParent(this);
+    auto add = [this](QKeySequence keys, auto action) {
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, action);
+    };
+    add(QKeySequence(Qt::Key_F1), [this] { showHelp(); });
+    add(QKeySequence(Qt::CTRL | Qt::Key_R), [this] { clickIfEnabled("button_ReadConfig"); });
+    add(QKeySequence(Qt::CTRL | Qt::Key_W), [this] { clickIfEnabled("button_WriteConfig"); });
+}
+
+void MainWindow::showHelp() {
+    help_->show();
+    help_->raise();
+    help_->activateWindow();
+}
+
+// A key runs a button's action only when the button itself could be clicked.
+void MainWindow::clickIfEnabled(std::string_view name) {
+    auto* button = qobject_cast<QPushButton*>(fieldWidget(name));
+    if (button != nullptr && button->isEnabled() && button->isVisible()) {
+        button->click();
+    }
+}
+
+void MainWindow::stepPage(int step) {
+    if (mainTabs_ == nullptr || mainTabs_->count() == 0) {
+        return;
+    }
+    const int count = mainTabs_->count();
+    mainTabs_->setCurrentIndex((mainTabs_->currentIndex() + step + count) % count);
+    focusPageOf(mainTabs_);
+}
+
+// A tab control as high as the page it shows, not as its highest page: a short page needs no
+// scroll bar because another is long.
+void MainWindow::fitTabsToCurrentPage(QTabWidget* tabs) {
+    for (int i = 0; i < tabs->count(); ++i) {
+        QWidget* page = tabs->widget(i);
+        const auto policy =
+            i == tabs->currentIndex() ? QSizePolicy::Preferred : QSizePolicy::Ignored;
+        page->setSizePolicy(policy, policy);
+    }
+    tabs->updateGeometry();
+}
+
+// The page takes the focus, so that no drop-down on it holds a key meant for something else.
+void MainWindow::focusPageOf(QTabWidget* tabs) {
+    if (QWidget* page = tabs->currentWidget()) {
+        page->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 QWidget* MainWindow::fieldWidget(std::string_view name) const {
@@ -153,18 +237,22 @@ void MainWindow::connectInput(model::FieldId id) {
     } else if (auto* button = qobject_cast<QPushButton*>(w)) {
         connect(button, &QPushButton::clicked, this, [this, id] { input_.pressButton(id); });
     } else if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
-        connect(tabs, &QTabWidget::currentChanged, this, [this, id, view](int index) {
+        fitTabsToCurrentPage(tabs);
+        connect(tabs, &QTabWidget::currentChanged, this, [this, id, view, tabs](int index) {
+            fitTabsToCurrentPage(tabs);
+            // Switching pages hands the focus to the new page's first widget; a drop-down
+            // would then take the next key as a choice.
+            QWidget* focus = QApplication::focusWidget();
+            if (focus != nullptr && tabs->isAncestorOf(focus) && focus != tabs->tabBar()) {
+                focusPageOf(tabs);
+            }
             if (!syncingTabs_ && index >= 0) {
                 ++view->pendingInputs;
                 input_.selectPage(id, index);
             }
         });
     } else if (view->shown.kind == K::LinkLabel) {
-        connect(static_cast<QLabel*>(w), &QLabel::linkActivated, this, [this] {
-            help_->show();
-            help_->raise();
-            help_->activateWindow();
-        });
+        connect(static_cast<QLabel*>(w), &QLabel::linkActivated, this, &MainWindow::showHelp);
     }
 }
 
@@ -192,6 +280,7 @@ void MainWindow::syncTabs(model::FieldId tabControl, const model::Field& field) 
         }
         const int keep = tabs->indexOf(current);
         tabs->setCurrentIndex(keep >= 0 ? keep : 0);
+        fitTabsToCurrentPage(tabs);
     }
     if (views_[tabControl].pendingInputs == 0 && field.selectedIndex >= 0 &&
         field.selectedIndex < tabs->count()) {
@@ -230,18 +319,15 @@ void MainWindow::apply(model::FieldId id, const model::Field& field) {
 }
 
 void MainWindow::scheduleApply() {
-    if (applyScheduled_) {
-        return;
+    const int gap = kMinApplyGapMs - static_cast<int>(sinceApply_.elapsed());
+    const int due = std::max(mirror_.settled() ? 0 : kUnsettledMs, gap);
+    if (!applyTimer_->isActive() || applyTimer_->remainingTime() > due) {
+        applyTimer_->start(due);
     }
-    applyScheduled_ = true;
-    const int wait = std::max<int>(0, kFrameMs - static_cast<int>(sinceApply_.elapsed()));
-    QTimer::singleShot(wait, this, [this] {
-        applyScheduled_ = false;
-        applyChanges();
-    });
 }
 
 void MainWindow::applyChanges() {
+    applyTimer_->stop();
     QElapsedTimer took;
     took.start();
     for (FieldMirror::Change& change : mirror_.take()) {
@@ -255,17 +341,46 @@ void MainWindow::applyChanges() {
     sinceApply_.restart();
 }
 
+QSize MainWindow::wholePageSize() const {
+    // The tabs size themselves to the page they show; the window makes room for the largest.
+    QSize pages;
+    if (mainTabs_ != nullptr) {
+        QSize largest;
+        for (int i = 0; i < mainTabs_->count(); ++i) {
+            largest = largest.expandedTo(mainTabs_->widget(i)->sizeHint());
+        }
+        const QWidget* current = mainTabs_->currentWidget();
+        const QSize around = mainTabs_->sizeHint() - (current ? current->sizeHint() : QSize());
+        pages = largest + around.expandedTo(QSize(0, 0));
+    }
+    const QMargins margins = centralWidget()->layout()->contentsMargins();
+    const QSize status = statusArea_->sizeHint();
+    const int frame = 2 * pageArea_->frameWidth();
+    return QSize(std::max(status.width(), pages.width() + frame) + margins.left() + margins.right(),
+                 status.height() + centralWidget()->layout()->spacing() + pages.height() + frame +
+                     margins.top() + margins.bottom());
+}
+
+void MainWindow::placeOn(const QRect& available) {
+    // The frame's decorations count against the available area once the window has them.
+    const QRect inside = geometry();
+    const QRect outside = frameGeometry();
+    const QMargins frame(inside.left() - outside.left(), inside.top() - outside.top(),
+                         outside.right() - inside.right(), outside.bottom() - inside.bottom());
+    setGeometry(startGeometry(wholePageSize(), available.marginsRemoved(frame)));
+}
+
 void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
-    if (centred_) {
+    if (placed_) {
         return;
     }
-    centred_ = true;
+    placed_ = true;
+    if (const QByteArray saved = loadWindowGeometry(); !saved.isEmpty() && restoreGeometry(saved)) {
+        return;
+    }
     if (QScreen* screen = this->screen()) {
-        const QRect available = screen->availableGeometry();
-        const QSize wanted = centralWidget()->sizeHint().boundedTo(available.size());
-        resize(wanted);
-        move(available.center() - rect().center());
+        placeOn(screen->availableGeometry());
     }
 }
 
@@ -289,6 +404,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
             return;
         }
     }
+    saveWindowGeometry(saveGeometry());
     // A core waiting on a message box or dialog gets its answer, so that it can stop.
     dialogs_.shutDown();
     help_->hide();

@@ -7,11 +7,14 @@
 
 #include <QElapsedTimer>
 #include <QMainWindow>
+#include <QTimer>
 
 #include <functional>
 #include <string_view>
 #include <vector>
 
+class QPushButton;
+class QScrollArea;
 class QTabWidget;
 
 namespace qcx::ui::qt {
@@ -47,6 +50,16 @@ public:
     bool firmwareUpdateRunning() const;
     TrendChart* trendChart() const { return chart_; }
     HelpWindow* helpWindow() const { return help_; }
+    // The status area above the pages, which never scrolls, and the scrolling pages.
+    QWidget* statusArea() const { return statusArea_; }
+    QScrollArea* pageArea() const { return pageArea_; }
+
+    // The size that shows the status area and a whole page without scroll bars.
+    QSize wholePageSize() const;
+    // Sizes and centres the window as it first opens on a screen with this available area.
+    void placeOn(const QRect& available);
+    // Shows the next (+1) or previous (-1) page of the main tabs, the focus on the page.
+    void stepPage(int step);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -54,6 +67,11 @@ protected:
 
 private:
     QWidget* buildFrame(PageBuilder& builder, const std::vector<model::Field>& fields);
+    void addKeys();
+    void showHelp();
+    void clickIfEnabled(std::string_view button);
+    void focusPageOf(QTabWidget* tabs);
+    void fitTabsToCurrentPage(QTabWidget* tabs);
     void connectInput(model::FieldId id);
     void apply(model::FieldId id, const model::Field& field);
     void syncTabs(model::FieldId tabControl, const model::Field& field);
@@ -65,10 +83,13 @@ private:
     std::vector<FieldView> views_;
     std::unordered_map<std::string, model::FieldId> ids_;
     TrendChart* chart_ = nullptr;
+    QWidget* statusArea_ = nullptr;
+    QScrollArea* pageArea_ = nullptr;
+    QTabWidget* mainTabs_ = nullptr;
     HelpWindow* help_ = nullptr;
     bool syncingTabs_ = false;
-    bool applyScheduled_ = false;
-    bool centred_ = false;
+    QTimer* applyTimer_ = nullptr;
+    bool placed_ = false;
     bool askBeforeClosing_ = true;
     std::function<bool()> closeQuestion_;
     QElapsedTimer sinceApply_;

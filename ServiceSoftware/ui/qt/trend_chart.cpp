@@ -65,7 +65,7 @@ std::optional<std::pair<double, double>> TrendHistory::range(size_t series) cons
 }
 
 TrendCanvas::TrendCanvas(QWidget* parent) : QWidget(parent) {
-    setMinimumSize(480, 240);
+    setMinimumSize(480, 180); // three strips still readable; the page gives it more when it can
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 

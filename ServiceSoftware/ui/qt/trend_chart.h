@@ -32,7 +32,7 @@ public:
     explicit TrendCanvas(QWidget* parent = nullptr);
 
     void show(const TrendHistory& history);
-    QSize sizeHint() const override { return {720, 300}; }
+    QSize sizeHint() const override { return {720, 240}; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
