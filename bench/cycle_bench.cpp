@@ -3,7 +3,7 @@
 // spends waiting for answers is not counted: the reported time is the thread's CPU time.
 
 #include "app/service_core.h"
-#include "model/operator_interface.h"
+#include "model/core_to_front_end.h"
 #include "platform/clock.h"
 #include "simulator/sim_server.h"
 #include "support/core_internals.h"

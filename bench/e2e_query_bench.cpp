@@ -1,7 +1,7 @@
 // End-to-end cost of query transactions against the simulated device over loopback, reported
 // as a ratio to a plain TCP ping-pong of the same byte counts measured in the same run.
 #include "app/service_core.h"
-#include "model/operator_interface.h"
+#include "model/core_to_front_end.h"
 #include "one_processor.h"
 #include "platform/clock.h"
 #include "simulator/sim_server.h"

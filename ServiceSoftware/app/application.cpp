@@ -5,7 +5,7 @@
 namespace qcx::app {
 
 Application::Application(platform::Clock& clock, std::string programPath, ProgramOptions options,
-                         model::OperatorInterface& operatorUi, platform::NameLookup nameLookup,
+                         model::CoreToFrontEnd& operatorUi, platform::NameLookup nameLookup,
                          TrendSink* chart)
     : options_(std::move(options)),
       core_(clock, operatorUi, std::move(programPath),

@@ -5,7 +5,7 @@
 #include "app/login.h"
 #include "app/program_options.h"
 #include "app/service_core.h"
-#include "model/operator_interface.h"
+#include "model/core_to_front_end.h"
 #include "platform/clock.h"
 
 #include <functional>
@@ -21,7 +21,7 @@ class Application final : public FrontEndPort {
 public:
     // With `chart`, the trend chart's samples go there on every tick of the chart timer.
     Application(platform::Clock& clock, std::string programPath, ProgramOptions options,
-                model::OperatorInterface& operatorUi,
+                model::CoreToFrontEnd& operatorUi,
                 platform::NameLookup nameLookup = platform::systemNameLookup(),
                 TrendSink* chart = nullptr);
     ~Application() override;
@@ -30,7 +30,7 @@ public:
 
     // FrontEndPort
     model::FieldModel& fields() override { return core_.fields(); }
-    OperatorActions& actions() override { return core_.actions(); }
+    FrontEndToCore& actions() override { return core_.actions(); }
     EventLoop& loop() override { return core_.loop(); }
     void start() override;
     void requestStop() override;

@@ -26,7 +26,7 @@ std::string nameSafe(std::string_view text) {
 ConfigurationBackup::ConfigurationBackup(files::IniConfig& iniConfig,
                                          const link::ConnectionState& conn,
                                          const model::FieldModel& fields,
-                                         model::OperatorInterface& operatorUi,
+                                         model::CoreToFrontEnd& operatorUi,
                                          link::CommReporter& debug, const platform::Clock& clock)
     : iniConfig_(iniConfig), conn_(conn), fields_(fields), operatorUi_(operatorUi), debug_(debug),
       clock_(clock), serialNumber_(fields.id("labelM_PAR_VER_HW_SERNR")) {

@@ -3,8 +3,8 @@
 #include "files/ini_config.h"
 #include "link/connection_state.h"
 #include "link/link_host.h"
+#include "model/core_to_front_end.h"
 #include "model/field_model.h"
-#include "model/operator_interface.h"
 #include "platform/clock.h"
 
 #include <string>
@@ -18,7 +18,7 @@ namespace qcx::app {
 class ConfigurationBackup {
 public:
     ConfigurationBackup(files::IniConfig& iniConfig, const link::ConnectionState& conn,
-                        const model::FieldModel& fields, model::OperatorInterface& operatorUi,
+                        const model::FieldModel& fields, model::CoreToFrontEnd& operatorUi,
                         link::CommReporter& debug, const platform::Clock& clock);
 
     // Backs up while the service connection is up (only then does the window show the
@@ -35,7 +35,7 @@ private:
     files::IniConfig& iniConfig_;
     const link::ConnectionState& conn_;
     const model::FieldModel& fields_;
-    model::OperatorInterface& operatorUi_;
+    model::CoreToFrontEnd& operatorUi_;
     link::CommReporter& debug_;
     const platform::Clock& clock_;
     model::FieldId serialNumber_;

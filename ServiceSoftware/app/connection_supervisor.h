@@ -6,8 +6,8 @@
 #include "link/eth/eth_link.h"
 #include "link/link_host.h"
 #include "link/usb/usb_link.h"
+#include "model/core_to_front_end.h"
 #include "model/field_model.h"
-#include "model/operator_interface.h"
 #include "params/binding_pass.h"
 #include "params/service_commands.h"
 
@@ -22,7 +22,7 @@ struct ConnectionContext {
     model::FieldModel& fields;
     const CoreFields& ids;
     link::ConnectionState& conn;
-    model::OperatorInterface& operatorUi;
+    model::CoreToFrontEnd& operatorUi;
     CoreTimer& timer_com;
     link::EthLink& eth;
     link::UsbLink& usb;

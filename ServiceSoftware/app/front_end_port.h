@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/event_loop.h"
-#include "app/operator_actions.h"
+#include "app/front_end_to_core.h"
 #include "model/field_model.h"
 
 #include <functional>
@@ -21,7 +21,7 @@ public:
     // starts the program; after, only on the core thread.
     virtual model::FieldModel& fields() = 0;
     // The operator actions; core thread only.
-    virtual OperatorActions& actions() = 0;
+    virtual FrontEndToCore& actions() = 0;
     virtual EventLoop& loop() = 0;
 
     // Starts the core thread and loads the program on it.

@@ -4,7 +4,7 @@
 
 namespace qcx::app {
 
-ServiceCore::ServiceCore(platform::Clock& clock_, model::OperatorInterface& operatorUi_,
+ServiceCore::ServiceCore(platform::Clock& clock_, model::CoreToFrontEnd& operatorUi_,
                          std::string programPath_, CoreSettings settings)
     : clock(clock_), operatorUi(operatorUi_), programPath(std::move(programPath_)),
       numberFormat(platform::NumberFormat::fromLocale()), remoteOptions{.bindAddress = std::move(

@@ -5,8 +5,8 @@
 #include "app/connection_supervisor.h"
 #include "app/core_fields.h"
 #include "app/event_loop.h"
+#include "app/front_end_to_core.h"
 #include "app/login.h"
-#include "app/operator_actions.h"
 #include "app/operator_settings.h"
 #include "app/service_cycle.h"
 #include "files/ini_config.h"
@@ -24,8 +24,8 @@
 #include "link/transactions.h"
 #include "link/usb/usb_driver_choice.h"
 #include "link/usb/usb_link.h"
+#include "model/core_to_front_end.h"
 #include "model/field_model.h"
-#include "model/operator_interface.h"
 #include "params/binding_pass.h"
 #include "params/device_status.h"
 #include "params/limit_store.h"
@@ -69,8 +69,8 @@ class ServiceCore final {
 public:
     // Resolves every field name the parts use; an unknown name throws std::out_of_range naming
     // it, so that a misspelt name stops the start-up.
-    ServiceCore(platform::Clock& clock, model::OperatorInterface& operatorUi,
-                std::string programPath, CoreSettings settings = {});
+    ServiceCore(platform::Clock& clock, model::CoreToFrontEnd& operatorUi, std::string programPath,
+                CoreSettings settings = {});
     ServiceCore(const ServiceCore&) = delete;
     ServiceCore& operator=(const ServiceCore&) = delete;
 
@@ -86,13 +86,13 @@ public:
     // What a front end works with: the field model, the operator actions, the event loop the
     // core runs on, and the login.
     model::FieldModel& fields() { return fields_; }
-    OperatorActions& actions() { return actions_; }
+    FrontEndToCore& actions() { return actions_; }
     EventLoop& loop() { return loop_; }
     Login& login() { return login_; }
 
 private:
     // The operator actions press the buttons of the parts.
-    friend class OperatorActions;
+    friend class FrontEndToCore;
     // Tests of the whole program look at the parts.
     friend struct test::CoreInternals;
 
@@ -112,7 +112,7 @@ private:
     std::string programFolder() const;
 
     platform::Clock& clock;
-    model::OperatorInterface& operatorUi;
+    model::CoreToFrontEnd& operatorUi;
     std::string programPath;
     model::FieldModel fields_;
     const CoreFields ids{fields_};
@@ -160,7 +160,7 @@ private:
     ServiceCycle cycle;
     std::optional<ChartFeed> chartFeed;
     Login login_{fields_, std::string(OperatorSettings::kDefaultPassWord)};
-    OperatorActions actions_{*this};
+    FrontEndToCore actions_{*this};
 };
 
 } // namespace qcx::app

@@ -10,8 +10,8 @@
 #include "link/link_host.h"
 #include "link/transactions.h"
 #include "link/usb/usb_link.h"
+#include "model/core_to_front_end.h"
 #include "model/field_model.h"
-#include "model/operator_interface.h"
 #include "params/binding_pass.h"
 #include "params/device_status.h"
 #include "params/service_commands.h"
@@ -27,7 +27,7 @@ struct CycleContext {
     const CoreFields& ids;
     link::ConnectionState& conn;
     params::ServiceRequests& requests;
-    model::OperatorInterface& operatorUi;
+    model::CoreToFrontEnd& operatorUi;
     const link::LinkHost& switches;
     CoreTimer& timer_com;
     link::EthLink& eth;

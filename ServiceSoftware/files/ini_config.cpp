@@ -73,7 +73,7 @@ ImportVerdict verdictOfSkippedRow(std::string_view key, bool hasEntry) {
 
 } // namespace
 
-IniConfig::IniConfig(model::FieldModel& fields, model::OperatorInterface& operatorUi,
+IniConfig::IniConfig(model::FieldModel& fields, model::CoreToFrontEnd& operatorUi,
                      params::BindingPass& binding, const platform::NumberFormat& numberFormat,
                      link::CommReporter& debug)
     : fields_(fields), operatorUi_(operatorUi), binding_(binding), numberFormat_(numberFormat),

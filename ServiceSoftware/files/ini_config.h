@@ -3,8 +3,8 @@
 #include "files/private_profile.h"
 #include "files/profile_file.h"
 #include "link/link_host.h"
+#include "model/core_to_front_end.h"
 #include "model/field_model.h"
-#include "model/operator_interface.h"
 #include "params/binding_pass.h"
 #include "params/row_receivers.h"
 #include "platform/number_format.h"
@@ -44,7 +44,7 @@ struct IniResult {
 class IniConfig final : public params::IniRowHandler {
 public:
     // Runs `binding`'s import and export passes; the binding pass hands it their rows.
-    IniConfig(model::FieldModel& fields, model::OperatorInterface& operatorUi,
+    IniConfig(model::FieldModel& fields, model::CoreToFrontEnd& operatorUi,
               params::BindingPass& binding, const platform::NumberFormat& numberFormat,
               link::CommReporter& debug);
 
@@ -110,7 +110,7 @@ private:
     bool sameValue(const ComparedRow& row, std::string_view inFile) const;
 
     model::FieldModel& fields_;
-    model::OperatorInterface& operatorUi_;
+    model::CoreToFrontEnd& operatorUi_;
     params::BindingPass& binding_;
     const platform::NumberFormat& numberFormat_;
     link::CommReporter& debug_;

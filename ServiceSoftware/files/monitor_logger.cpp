@@ -17,7 +17,7 @@ constexpr std::string_view kLiveLogCaption = "Monitor Data Logger";
 
 MonitorLogger::MonitorLogger(model::FieldModel& fields, const platform::Clock& clock,
                              const platform::NumberFormat& numberFormat,
-                             model::OperatorInterface& operatorUi, std::function<void()> runLogPass)
+                             model::CoreToFrontEnd& operatorUi, std::function<void()> runLogPass)
     : fields_(fields), clock_(clock), numberFormat_(numberFormat), operatorUi_(operatorUi),
       runLogPass_(std::move(runLogPass)), intervalLabel_(fields.id("label_MonitorLoggingInterval")),
       intervalEntry_(fields.id("textBox_MonitorLoggingInterval")),

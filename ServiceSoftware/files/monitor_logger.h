@@ -3,8 +3,8 @@
 #include "files/monitor_log_file.h"
 #include "files/monitor_table.h"
 #include "files/profile_file.h"
+#include "model/core_to_front_end.h"
 #include "model/field_model.h"
-#include "model/operator_interface.h"
 #include "params/row_receivers.h"
 #include "platform/clock.h"
 #include "platform/number_format.h"
@@ -26,7 +26,7 @@ public:
     // `runLogPass` runs the binding pass that hands every monitor value to this logger.
     // Resolves its fields; an unknown name throws std::out_of_range.
     MonitorLogger(model::FieldModel& fields, const platform::Clock& clock,
-                  const platform::NumberFormat& numberFormat, model::OperatorInterface& operatorUi,
+                  const platform::NumberFormat& numberFormat, model::CoreToFrontEnd& operatorUi,
                   std::function<void()> runLogPass);
 
     // One tick of timer_SaveMoniData.
@@ -64,7 +64,7 @@ private:
     model::FieldModel& fields_;
     const platform::Clock& clock_;
     const platform::NumberFormat& numberFormat_;
-    model::OperatorInterface& operatorUi_;
+    model::CoreToFrontEnd& operatorUi_;
     std::function<void()> runLogPass_;
     model::FieldId intervalLabel_;
     model::FieldId intervalEntry_;

@@ -30,7 +30,7 @@ std::optional<uint32_t> versionHundredths(const platform::NumberFormat& nf, std:
 } // namespace
 
 SettingsDump::SettingsDump(model::FieldModel& fields, const platform::NumberFormat& numberFormat,
-                           model::OperatorInterface& operatorUi, std::string_view identification,
+                           model::CoreToFrontEnd& operatorUi, std::string_view identification,
                            std::function<void()> runDumpPass)
     : fields_(fields), numberFormat_(numberFormat), operatorUi_(operatorUi),
       identification_(identification), runDumpPass_(std::move(runDumpPass)),

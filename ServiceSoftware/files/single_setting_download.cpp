@@ -61,7 +61,7 @@ std::optional<std::string> singleSettingPayload(std::string_view line, size_t ma
 }
 
 SingleSettingDownload::SingleSettingDownload(model::FieldModel& fields,
-                                             model::OperatorInterface& operatorUi,
+                                             model::CoreToFrontEnd& operatorUi,
                                              ControlQuery controlQuery,
                                              std::function<void()> commError)
     : fields_(fields), operatorUi_(operatorUi), controlQuery_(std::move(controlQuery)),

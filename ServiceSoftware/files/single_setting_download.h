@@ -1,7 +1,7 @@
 #pragma once
 
+#include "model/core_to_front_end.h"
 #include "model/field_model.h"
-#include "model/operator_interface.h"
 
 #include <functional>
 #include <optional>
@@ -19,7 +19,7 @@ public:
     using ControlQuery = std::function<std::optional<std::string>(std::string_view payload)>;
 
     // Resolves its field; an unknown name throws std::out_of_range.
-    SingleSettingDownload(model::FieldModel& fields, model::OperatorInterface& operatorUi,
+    SingleSettingDownload(model::FieldModel& fields, model::CoreToFrontEnd& operatorUi,
                           ControlQuery controlQuery, std::function<void()> commError);
 
     // Served by the control-channel step of the service cycle. True when the exchange failed
@@ -31,7 +31,7 @@ public:
 
 private:
     model::FieldModel& fields_;
-    model::OperatorInterface& operatorUi_;
+    model::CoreToFrontEnd& operatorUi_;
     ControlQuery controlQuery_;
     std::function<void()> commError_;
     model::FieldId line_;

@@ -5,8 +5,8 @@
 #include "link/link_host.h"
 #include "link/receive_state.h"
 #include "link/transactions.h"
+#include "model/core_to_front_end.h"
 #include "model/field_model.h"
-#include "model/operator_interface.h"
 
 #include <cstdint>
 #include <functional>
@@ -25,7 +25,7 @@ struct BootloaderContext {
     link::Transactions& tx;
     const link::ReceiveState& rx;
     model::FieldModel& fields;
-    model::OperatorInterface& operatorUi;
+    model::CoreToFrontEnd& operatorUi;
     link::CommReporter& comm;
     std::function<void(uint32_t)> setCycleInterval; // of the service cycle's next tick
     std::function<uint32_t()> linkWaitingPeriod;    // the cycle interval outside a download

@@ -4,8 +4,7 @@
 
 namespace qcx::firmware {
 
-FirmwareFileChoice::FirmwareFileChoice(model::FieldModel& fields,
-                                       model::OperatorInterface& operatorUi)
+FirmwareFileChoice::FirmwareFileChoice(model::FieldModel& fields, model::CoreToFrontEnd& operatorUi)
     : fields_(fields), operatorUi_(operatorUi), path_(fields.id("textBox_BootloaderPath")),
       update_(fields.id("button_UpdateDevice")) {}
 

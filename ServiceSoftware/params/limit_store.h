@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/operator_interface.h"
+#include "model/core_to_front_end.h"
 #include "params/par_limits.h"
 
 #include <array>
@@ -23,7 +23,7 @@ class LimitStore {
 public:
     static constexpr uint32_t kCapacity = 1000;
 
-    explicit LimitStore(model::OperatorInterface& operatorUi) : operatorUi_(operatorUi) {}
+    explicit LimitStore(model::CoreToFrontEnd& operatorUi) : operatorUi_(operatorUi) {}
 
     void PAR_LimitStoreInitialize();
     void PAR_LimitStoreSaveNewLimit(uint32_t ParID, uint8_t Inst, sParLimits Limit);
@@ -37,7 +37,7 @@ public:
     uint64_t revision() const { return revision_; }
 
 private:
-    model::OperatorInterface& operatorUi_;
+    model::CoreToFrontEnd& operatorUi_;
     uint64_t revision_ = 0;
     std::array<sParLimitsStore, kCapacity> ParLimitsStore{};
 };

@@ -64,7 +64,7 @@ private:
 
 ServiceCommands::ServiceCommands(link::Transactions& tx, const link::ReceiveState& rx,
                                  link::CommReporter& reporter, model::FieldModel& fields,
-                                 model::OperatorInterface& operatorUi)
+                                 model::CoreToFrontEnd& operatorUi)
     : tx_(tx), rx_(rx), reporter_(reporter), fields_(fields), operatorUi_(operatorUi),
       serviceComDisabled_(fields.id("checkBox_DisableSericeCom")),
       uniqueId_(fields.id("label_UniqueId")),

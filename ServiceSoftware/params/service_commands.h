@@ -3,8 +3,8 @@
 #include "link/link_host.h"
 #include "link/receive_state.h"
 #include "link/transactions.h"
+#include "model/core_to_front_end.h"
 #include "model/field_model.h"
-#include "model/operator_interface.h"
 #include "params/par_limits.h"
 
 #include <cstdint>
@@ -17,7 +17,7 @@ class ServiceCommands {
 public:
     ServiceCommands(link::Transactions& tx, const link::ReceiveState& rx,
                     link::CommReporter& reporter, model::FieldModel& fields,
-                    model::OperatorInterface& operatorUi);
+                    model::CoreToFrontEnd& operatorUi);
 
     bool PAR_Get(uint32_t ParID, uint32_t Inst, int32_t& value);
     bool PAR_Set(uint32_t ParID, uint32_t Inst, int32_t value);
@@ -44,7 +44,7 @@ private:
     const link::ReceiveState& rx_;
     link::CommReporter& reporter_;
     model::FieldModel& fields_;
-    model::OperatorInterface& operatorUi_;
+    model::CoreToFrontEnd& operatorUi_;
     model::FieldId serviceComDisabled_;
     model::FieldId uniqueId_;
     model::FieldId setAddressDevType_;

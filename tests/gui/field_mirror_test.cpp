@@ -2,9 +2,9 @@
 // typing never overwritten by changes the core made before it saw that typing.
 
 #include "model/field_model.h"
+#include "ui/qt/core_to_window.h"
 #include "ui/qt/field_mirror.h"
 #include "ui/qt/main_window.h"
-#include "ui/qt/operator_dialogs.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -69,7 +69,7 @@ TEST(FieldMirrorTest, ASettledBatchWakesTheWindowOnceMore) {
 }
 
 // Records the operator's actions without delivering them: the test plays the core.
-class HeldInput final : public ui::qt::OperatorInput {
+class HeldInput final : public ui::qt::WindowToCore {
 public:
     void pressButton(model::FieldId) override {}
     void typeText(model::FieldId, std::string text) override { typed.push_back(std::move(text)); }
@@ -88,7 +88,7 @@ protected:
     FieldMirror mirror;
     std::vector<model::Field> fields;
     HeldInput input;
-    ui::qt::OperatorDialogs dialogs;
+    ui::qt::CoreToWindow dialogs;
     ui::qt::MainWindow window;
 };
 

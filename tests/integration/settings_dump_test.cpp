@@ -37,12 +37,11 @@ protected:
         return test::stepUntil(done, [this] { core.cycle.CommunicationManagement(); });
     }
     void type(std::string_view field, std::string_view text) {
-        ASSERT_EQ(core.actions.type(core.fields.id(field), text),
-                  app::OperatorActions::Result::Done)
+        ASSERT_EQ(core.actions.type(core.fields.id(field), text), app::FrontEndToCore::Result::Done)
             << field;
     }
     void press(std::string_view button) {
-        ASSERT_EQ(core.actions.press(core.fields.id(button)), app::OperatorActions::Result::Done)
+        ASSERT_EQ(core.actions.press(core.fields.id(button)), app::FrontEndToCore::Result::Done)
             << button;
     }
     // Sends one line and returns the box that answers it.
@@ -71,7 +70,7 @@ TEST_F(SettingsDumpRoundTrip, DumpsTheEntriesInTableOrderAndTheDeviceTakesEveryL
     type("textBox_RS485_CH1_BaudRate", "115200");
     type("textBox_PAR_QCX_PID_KP", "2.5"); // float, shown x 100: 0.025
     ASSERT_EQ(core.actions.choose(core.fields.id("comboBox_PAR_QCX_ENABLE_SOURCE"), 3),
-              app::OperatorActions::Result::Done);
+              app::FrontEndToCore::Result::Done);
 
     ui.saveAnswer = dir.file("device.zrpar");
     press("button_create_zrparFile");

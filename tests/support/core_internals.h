@@ -64,7 +64,7 @@ struct CoreInternals {
     remote::RemoteServer& remoteServer;
     app::ServiceCycle& cycle;
     app::Login& login;
-    app::OperatorActions& actions;
+    app::FrontEndToCore& actions;
 
 private:
     app::ServiceCore& core_;

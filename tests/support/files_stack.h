@@ -14,7 +14,7 @@
 namespace qcx::test {
 
 struct FilesStack {
-    FilesStack(const platform::Clock& clock, model::OperatorInterface& operatorUi)
+    FilesStack(const platform::Clock& clock, model::CoreToFrontEnd& operatorUi)
         : parameters(operatorUi, {&monitorLogger, &settingsDump, &iniConfig}),
           fields(parameters.fields), numberFormat(parameters.numberFormat),
           settingsDump(fields, numberFormat, operatorUi, link::kIdentificationText,

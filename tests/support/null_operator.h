@@ -1,11 +1,11 @@
 #pragma once
 
-#include "model/operator_interface.h"
+#include "model/core_to_front_end.h"
 
 namespace qcx::test {
 
-// Operator interface that answers every message box and shows no dialog.
-class NullOperator final : public model::OperatorInterface {
+// A front end for the core's requests that answers every message box and shows no dialog.
+class NullOperator final : public model::CoreToFrontEnd {
 public:
     void messageBox(std::string_view, std::string_view, model::MessageIcon) override {}
     std::optional<std::string> openFileDialog(const model::FileDialogRequest&) override {

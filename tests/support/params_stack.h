@@ -7,8 +7,8 @@
 #include "link/link_channel.h"
 #include "link/receive_state.h"
 #include "link/transactions.h"
+#include "model/core_to_front_end.h"
 #include "model/field_model.h"
-#include "model/operator_interface.h"
 #include "params/binding_pass.h"
 #include "params/device_status.h"
 #include "params/limit_store.h"
@@ -34,7 +34,7 @@ public:
 };
 
 struct ParamsStack {
-    explicit ParamsStack(model::OperatorInterface& operatorUi, BindingSinks sinks = {})
+    explicit ParamsStack(model::CoreToFrontEnd& operatorUi, BindingSinks sinks = {})
         : limitStore(operatorUi), commands(tx, rx, host, fields, operatorUi),
           binding({fields, limitStore, commands, tx, rx, host, conn, numberFormat, sinks.monitorLog,
                    sinks.settingsDump, sinks.iniRows}),

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/operator_interface.h"
+#include "model/core_to_front_end.h"
 
 #include <string>
 #include <utility>
@@ -8,9 +8,9 @@
 
 namespace qcx::test {
 
-// Operator interface that records message boxes, dialog requests and notices, and answers each
-// dialog with the answer the test set.
-class RecordingOperator final : public model::OperatorInterface {
+// A front end for the core's requests that records message boxes, dialog requests and notices, and
+// answers each dialog with the answer the test set.
+class RecordingOperator final : public model::CoreToFrontEnd {
 public:
     void messageBox(std::string_view caption, std::string_view text,
                     model::MessageIcon icon) override {

@@ -4,7 +4,7 @@
 // and without a service cycle: a test steps the server itself.
 
 #include "firmware/bootloader.h"
-#include "model/operator_interface.h"
+#include "model/core_to_front_end.h"
 #include "params/service_requests.h"
 #include "platform/clock.h"
 #include "remote/remote_context.h"
@@ -15,7 +15,7 @@
 namespace qcx::test {
 
 struct RemoteStack {
-    RemoteStack(const platform::Clock& clock, model::OperatorInterface& operatorUi)
+    RemoteStack(const platform::Clock& clock, model::CoreToFrontEnd& operatorUi)
         : files(clock, operatorUi), fields(files.fields), conn(files.parameters.conn),
           host(files.parameters.host), iniConfig(files.iniConfig),
           controlTools(files.parameters.tx, files.parameters.rx, host, fields, files.numberFormat,

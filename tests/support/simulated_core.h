@@ -4,7 +4,7 @@
 // device on a loopback port. The test drives the service cycle itself.
 
 #include "app/service_core.h"
-#include "model/operator_interface.h"
+#include "model/core_to_front_end.h"
 #include "platform/clock.h"
 #include "simulator/sim_device.h"
 #include "simulator/sim_server.h"

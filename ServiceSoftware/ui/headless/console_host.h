@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/operator_interface.h"
+#include "model/core_to_front_end.h"
 
 #include <optional>
 #include <string>

@@ -45,7 +45,7 @@ std::string oneLine(std::string_view text) {
 
 } // namespace
 
-ConsoleSession::ConsoleSession(model::FieldModel& fields, app::OperatorActions& actions,
+ConsoleSession::ConsoleSession(model::FieldModel& fields, app::FrontEndToCore& actions,
                                ConsoleHost& host)
     : fields_(fields), actions_(actions), host_(host) {}
 
@@ -77,12 +77,12 @@ std::optional<std::string> ConsoleSession::run(const ConsoleCommand& command) {
         return describeField(fields_.get(field)) + "\nok\n";
     }
     host_.holdMessages();
-    const app::OperatorActions::Result result = act(command, field);
-    if (result != app::OperatorActions::Result::Done) {
-        return answer(command.field, std::string(app::OperatorActions::describe(result)));
+    const app::FrontEndToCore::Result result = act(command, field);
+    if (result != app::FrontEndToCore::Result::Done) {
+        return answer(command.field, std::string(app::FrontEndToCore::describe(result)));
     }
     if (command.verb == ConsoleVerb::Press &&
-        actions_.work(field) == app::OperatorActions::Work::Pending) {
+        actions_.work(field) == app::FrontEndToCore::Work::Pending) {
         waiting_ = field;
         return std::nullopt;
     }
@@ -103,7 +103,7 @@ std::optional<std::string> ConsoleSession::finish() {
     if (!waiting_) {
         return std::nullopt;
     }
-    using Work = app::OperatorActions::Work;
+    using Work = app::FrontEndToCore::Work;
     const Work work = actions_.work(*waiting_);
     if (work == Work::Pending) {
         return std::nullopt;
@@ -125,9 +125,9 @@ std::string ConsoleSession::abandon() {
     return answer(name, "the program closed before the work was done");
 }
 
-app::OperatorActions::Result ConsoleSession::act(const ConsoleCommand& command,
-                                                 model::FieldId field) {
-    using Result = app::OperatorActions::Result;
+app::FrontEndToCore::Result ConsoleSession::act(const ConsoleCommand& command,
+                                                model::FieldId field) {
+    using Result = app::FrontEndToCore::Result;
     switch (command.verb) {
     case ConsoleVerb::Set:
         return actions_.type(field, command.argument);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/operator_actions.h"
+#include "app/front_end_to_core.h"
 #include "model/field_model.h"
 #include "ui/headless/console_command.h"
 #include "ui/headless/console_host.h"
@@ -19,7 +19,7 @@ namespace qcx::ui {
 // box is a line "CAPTION: TEXT" before the last. A refused command changes nothing.
 class ConsoleSession {
 public:
-    ConsoleSession(model::FieldModel& fields, app::OperatorActions& actions, ConsoleHost& host);
+    ConsoleSession(model::FieldModel& fields, app::FrontEndToCore& actions, ConsoleHost& host);
 
     // The answer, or nothing while the work the command started is still to come: then
     // finish() gives it, after service cycles.
@@ -32,14 +32,14 @@ public:
 
 private:
     std::string list(const std::string& prefix) const;
-    app::OperatorActions::Result act(const ConsoleCommand& command, model::FieldId field);
+    app::FrontEndToCore::Result act(const ConsoleCommand& command, model::FieldId field);
     std::string compare(const std::string& path);
     // The boxes held since the command began, then the last line: the first error or warning
     // box, else `failure` for the field, else "ok".
     std::string answer(const std::string& field, const std::string& failure);
 
     model::FieldModel& fields_;
-    app::OperatorActions& actions_;
+    app::FrontEndToCore& actions_;
     ConsoleHost& host_;
     std::optional<model::FieldId> waiting_;
 };

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "model/core_to_front_end.h"
 #include "model/field_model.h"
-#include "model/operator_interface.h"
 #include "platform/clock.h"
 #include "ui/headless/console_host.h"
 
@@ -16,7 +16,7 @@ namespace qcx::ui {
 // count as answered; a file dialog returns the path the console gave for it, else it counts as
 // cancelled. While a console command holds them, message boxes go to its answer instead. With
 // debugToStderr the debug lines are copied to standard error too.
-class HeadlessFrontend final : public model::OperatorInterface,
+class HeadlessFrontend final : public model::CoreToFrontEnd,
                                public model::FieldObserver,
                                public ConsoleHost {
 public:

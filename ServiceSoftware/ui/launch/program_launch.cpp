@@ -15,7 +15,7 @@ LaunchedProgram::~LaunchedProgram() {
 }
 
 LaunchedProgram launchProgram(platform::Clock& clock, std::string programPath,
-                              app::ProgramOptions options, model::OperatorInterface& operatorUi,
+                              app::ProgramOptions options, model::CoreToFrontEnd& operatorUi,
                               app::TrendSink* chart) {
     LaunchedProgram launched;
     SimulatedDevice simulated = startSimulatedDevice(options);

@@ -4,7 +4,7 @@
 #include "app/chart_feed.h"
 #include "app/front_end_port.h"
 #include "app/program_options.h"
-#include "model/operator_interface.h"
+#include "model/core_to_front_end.h"
 #include "platform/clock.h"
 #include "simulator/sim_server.h"
 
@@ -32,7 +32,7 @@ struct LaunchedProgram {
 // The one start-up path of both front ends. A simulated device that cannot start, or a window
 // field that the program names but the layout lacks, leaves no application and a message.
 LaunchedProgram launchProgram(platform::Clock& clock, std::string programPath,
-                              app::ProgramOptions options, model::OperatorInterface& operatorUi,
+                              app::ProgramOptions options, model::CoreToFrontEnd& operatorUi,
                               app::TrendSink* chart = nullptr);
 
 } // namespace qcx::ui

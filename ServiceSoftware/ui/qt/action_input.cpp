@@ -15,7 +15,7 @@ void ActionInput::pressButton(model::FieldId button) {
 }
 
 void ActionInput::edit(model::FieldId id, TaskWeight weight,
-                       std::function<void(app::OperatorActions&)> action) {
+                       std::function<void(app::FrontEndToCore&)> action) {
     port_.postInput(weight, [this, id, action = std::move(action)] {
         action(port_.actions());
         mirror_.inputApplied(id);
@@ -25,22 +25,22 @@ void ActionInput::edit(model::FieldId id, TaskWeight weight,
 
 void ActionInput::typeText(model::FieldId entry, std::string text) {
     edit(entry, TaskWeight::Edit,
-         [entry, text = std::move(text)](app::OperatorActions& a) { a.type(entry, text); });
+         [entry, text = std::move(text)](app::FrontEndToCore& a) { a.type(entry, text); });
 }
 
 void ActionInput::chooseItem(model::FieldId choice, int index) {
     edit(choice, TaskWeight::Edit,
-         [choice, index](app::OperatorActions& a) { a.choose(choice, index); });
+         [choice, index](app::FrontEndToCore& a) { a.choose(choice, index); });
 }
 
 void ActionInput::switchCheckBox(model::FieldId checkBox, bool checked) {
     edit(checkBox, TaskWeight::Edit,
-         [checkBox, checked](app::OperatorActions& a) { a.check(checkBox, checked); });
+         [checkBox, checked](app::FrontEndToCore& a) { a.check(checkBox, checked); });
 }
 
 void ActionInput::selectPage(model::FieldId tabControl, int index) {
     edit(tabControl, TaskWeight::View,
-         [tabControl, index](app::OperatorActions& a) { a.choose(tabControl, index); });
+         [tabControl, index](app::FrontEndToCore& a) { a.choose(tabControl, index); });
 }
 
 } // namespace qcx::ui::qt

@@ -2,13 +2,13 @@
 
 #include "app/front_end_port.h"
 #include "ui/qt/field_mirror.h"
-#include "ui/qt/operator_input.h"
+#include "ui/qt/window_to_core.h"
 
 namespace qcx::ui::qt {
 
 // Hands the operator's actions to the core's action layer as queued tasks, and tells the
 // mirror when an edit has been applied, so that the window shows the core's state again.
-class ActionInput final : public OperatorInput {
+class ActionInput final : public WindowToCore {
 public:
     // Before the core starts: resolves the fields it treats apart.
     ActionInput(app::FrontEndPort& port, FieldMirror& mirror);
@@ -23,7 +23,7 @@ private:
     // Runs an edit of `id` on the core thread; whatever the action layer answers, the edit has
     // been dealt with.
     void edit(model::FieldId id, app::TaskWeight weight,
-              std::function<void(app::OperatorActions&)> action);
+              std::function<void(app::FrontEndToCore&)> action);
 
     app::FrontEndPort& port_;
     FieldMirror& mirror_;

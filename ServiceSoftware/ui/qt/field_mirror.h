@@ -1,7 +1,7 @@
 #pragma once
 
+#include "model/core_to_front_end.h"
 #include "model/field_model.h"
-#include "model/operator_interface.h"
 
 #include <functional>
 #include <mutex>

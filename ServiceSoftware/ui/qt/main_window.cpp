@@ -42,7 +42,7 @@ constexpr int kUnsettledMs = 100;
 } // namespace
 
 MainWindow::MainWindow(const std::vector<model::Field>& fields, FieldMirror& mirror,
-                       OperatorInput& input, OperatorDialogs& dialogs)
+                       WindowToCore& input, CoreToWindow& dialogs)
     : mirror_(mirror), input_(input), dialogs_(dialogs) {
     setObjectName("Form1");
     setWindowIcon(appIcon());

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "ui/qt/core_to_window.h"
 #include "ui/qt/field_mirror.h"
 #include "ui/qt/field_widgets.h"
-#include "ui/qt/operator_dialogs.h"
-#include "ui/qt/operator_input.h"
+#include "ui/qt/window_to_core.h"
 
 #include <QElapsedTimer>
 #include <QMainWindow>
@@ -28,8 +28,8 @@ class TrendChart;
 class MainWindow final : public QMainWindow {
 public:
     // `fields` is the model's state when the mirror was attached.
-    MainWindow(const std::vector<model::Field>& fields, FieldMirror& mirror, OperatorInput& input,
-               OperatorDialogs& dialogs);
+    MainWindow(const std::vector<model::Field>& fields, FieldMirror& mirror, WindowToCore& input,
+               CoreToWindow& dialogs);
     ~MainWindow() override;
 
     // Applies the changes the mirror holds now; the window does so by itself, at most once
@@ -78,8 +78,8 @@ private:
     void scheduleApply();
 
     FieldMirror& mirror_;
-    OperatorInput& input_;
-    OperatorDialogs& dialogs_;
+    WindowToCore& input_;
+    CoreToWindow& dialogs_;
     std::vector<FieldView> views_;
     std::unordered_map<std::string, model::FieldId> ids_;
     TrendChart* chart_ = nullptr;

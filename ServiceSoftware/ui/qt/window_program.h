@@ -5,9 +5,9 @@
 #include "simulator/sim_server.h"
 #include "ui/launch/program_launch.h"
 #include "ui/qt/action_input.h"
+#include "ui/qt/core_to_window.h"
 #include "ui/qt/field_mirror.h"
 #include "ui/qt/main_window.h"
-#include "ui/qt/operator_dialogs.h"
 
 #include <csignal>
 #include <memory>
@@ -43,7 +43,7 @@ public:
     void addTrendSample(const app::TrendSample& sample) override; // core thread
 
 private:
-    OperatorDialogs dialogs_;
+    CoreToWindow dialogs_;
     FieldMirror mirror_;
     LaunchedProgram launched_;
     std::unique_ptr<ActionInput> input_;

@@ -12,7 +12,7 @@
 namespace qcx::app {
 namespace {
 
-using Result = OperatorActions::Result;
+using Result = FrontEndToCore::Result;
 
 TEST(FirmwareActions, StartUpPresetEnablesUpdateWhichRequestsTheUpdate) {
     test::TempFolder root;

@@ -14,7 +14,7 @@ namespace {
 using test::TempFolder;
 
 // Answers the file dialogs as told and records what the core asked for.
-class DialogOperator final : public model::OperatorInterface {
+class DialogOperator final : public model::CoreToFrontEnd {
 public:
     void messageBox(std::string_view caption, std::string_view text, model::MessageIcon) override {
         boxes.push_back(std::string(caption) + ": " + std::string(text));

@@ -14,7 +14,7 @@ namespace {
 
 using test::TempFolder;
 
-class SaveDialog final : public model::OperatorInterface {
+class SaveDialog final : public model::CoreToFrontEnd {
 public:
     void messageBox(std::string_view caption, std::string_view text, model::MessageIcon) override {
         boxes.push_back(std::string(caption) + ": " + std::string(text));

@@ -1,4 +1,4 @@
-#include "app/operator_actions.h"
+#include "app/front_end_to_core.h"
 
 #include "app/service_core.h"
 
@@ -22,7 +22,7 @@ struct ButtonAction {
 
 } // namespace
 
-OperatorActions::OperatorActions(ServiceCore& core)
+FrontEndToCore::FrontEndToCore(ServiceCore& core)
     : core_(core), fields_(core.fields_), ini_(core.iniConfig) {
     // The buttons of the window and what each does (here, where the core's parts are in reach). A
     // button sets a request flag for the service cycle or runs a file action at once, never a
@@ -84,11 +84,11 @@ OperatorActions::OperatorActions(ServiceCore& core)
     }
 }
 
-files::IniComparison OperatorActions::compareWithFile(std::string_view path) {
+files::IniComparison FrontEndToCore::compareWithFile(std::string_view path) {
     return ini_.compareConfigFile(path);
 }
 
-bool OperatorActions::reachable(model::FieldId field) const {
+bool FrontEndToCore::reachable(model::FieldId field) const {
     const model::FieldModel& fields = fields_;
     const model::Field* f = &fields.get(field);
     while (true) {
@@ -107,7 +107,7 @@ bool OperatorActions::reachable(model::FieldId field) const {
     }
 }
 
-OperatorActions::Result OperatorActions::usable(model::FieldId field) const {
+FrontEndToCore::Result FrontEndToCore::usable(model::FieldId field) const {
     if (!reachable(field)) {
         return Result::Unreachable;
     }
@@ -123,7 +123,7 @@ OperatorActions::Result OperatorActions::usable(model::FieldId field) const {
     }
 }
 
-OperatorActions::Result OperatorActions::type(model::FieldId entry, std::string_view text) {
+FrontEndToCore::Result FrontEndToCore::type(model::FieldId entry, std::string_view text) {
     const model::Field& f = fields_.get(entry);
     if (f.kind != FieldKind::TextBox || (f.flags & model::flags::ReadOnly) != 0) {
         return Result::WrongKind;
@@ -135,7 +135,7 @@ OperatorActions::Result OperatorActions::type(model::FieldId entry, std::string_
     return Result::Done;
 }
 
-OperatorActions::Result OperatorActions::choose(model::FieldId field, int index) {
+FrontEndToCore::Result FrontEndToCore::choose(model::FieldId field, int index) {
     const model::Field& f = fields_.get(field);
     if (f.kind != FieldKind::ComboBox && f.kind != FieldKind::ListBox &&
         f.kind != FieldKind::TabControl) {
@@ -151,7 +151,7 @@ OperatorActions::Result OperatorActions::choose(model::FieldId field, int index)
     return Result::Done;
 }
 
-OperatorActions::Result OperatorActions::check(model::FieldId box, bool on) {
+FrontEndToCore::Result FrontEndToCore::check(model::FieldId box, bool on) {
     if (fields_.get(box).kind != FieldKind::CheckBox) {
         return Result::WrongKind;
     }
@@ -162,7 +162,7 @@ OperatorActions::Result OperatorActions::check(model::FieldId box, bool on) {
     return Result::Done;
 }
 
-OperatorActions::Result OperatorActions::press(model::FieldId button) {
+FrontEndToCore::Result FrontEndToCore::press(model::FieldId button) {
     const FieldKind kind = fields_.get(button).kind;
     if (kind != FieldKind::Button && kind != FieldKind::LinkLabel) {
         return Result::WrongKind;
@@ -180,7 +180,7 @@ OperatorActions::Result OperatorActions::press(model::FieldId button) {
     return Result::Done;
 }
 
-OperatorActions::Work OperatorActions::work(model::FieldId button) {
+FrontEndToCore::Work FrontEndToCore::work(model::FieldId button) {
     const auto handler = pressHandlers_.find(button);
     if (handler == pressHandlers_.end() || !handler->second.request) {
         return Work::Done;
@@ -199,7 +199,7 @@ OperatorActions::Work OperatorActions::work(model::FieldId button) {
     return Work::Unserved;
 }
 
-std::string_view OperatorActions::describe(Result result) {
+std::string_view FrontEndToCore::describe(Result result) {
     switch (result) {
     case Result::Done:
         return "done";

@@ -1,4 +1,4 @@
-#include "ui/qt/operator_dialogs.h"
+#include "ui/qt/core_to_window.h"
 
 #include "ui/qt/field_widgets.h"
 #include "ui/qt/table_dialog.h"
@@ -19,8 +19,8 @@ QString dialogFilter(std::string_view filter) {
     return out.join(";;");
 }
 
-void OperatorDialogs::answer(const std::shared_ptr<Pending>& pending,
-                             std::optional<std::string> value) {
+void CoreToWindow::answer(const std::shared_ptr<Pending>& pending,
+                          std::optional<std::string> value) {
     {
         std::lock_guard lock(mutex_);
         if (pending->answered) {
@@ -36,7 +36,7 @@ void OperatorDialogs::answer(const std::shared_ptr<Pending>& pending,
 }
 
 std::optional<std::string>
-OperatorDialogs::ask(std::function<QWidget*(std::shared_ptr<Pending>)> show) {
+CoreToWindow::ask(std::function<QWidget*(std::shared_ptr<Pending>)> show) {
     auto pending = std::make_shared<Pending>();
     std::unique_lock lock(mutex_);
     if (closed_ || window_ == nullptr) {
@@ -68,8 +68,8 @@ OperatorDialogs::ask(std::function<QWidget*(std::shared_ptr<Pending>)> show) {
     return pending->answered ? pending->answer : std::nullopt;
 }
 
-void OperatorDialogs::messageBox(std::string_view caption, std::string_view text,
-                                 model::MessageIcon icon) {
+void CoreToWindow::messageBox(std::string_view caption, std::string_view text,
+                              model::MessageIcon icon) {
     const QString title = fromUtf8(caption);
     const QString body = fromUtf8(text);
     const QMessageBox::Icon shown = icon == model::MessageIcon::Error ? QMessageBox::Critical
@@ -87,8 +87,8 @@ void OperatorDialogs::messageBox(std::string_view caption, std::string_view text
     });
 }
 
-std::optional<std::string> OperatorDialogs::fileDialog(const model::FileDialogRequest& request,
-                                                       bool save) {
+std::optional<std::string> CoreToWindow::fileDialog(const model::FileDialogRequest& request,
+                                                    bool save) {
     const QString name = fromUtf8(request.dialog);
     const QString filter = dialogFilter(request.filter);
     const QString fileName = fromUtf8(request.fileName);
@@ -119,17 +119,15 @@ std::optional<std::string> OperatorDialogs::fileDialog(const model::FileDialogRe
     });
 }
 
-std::optional<std::string>
-OperatorDialogs::openFileDialog(const model::FileDialogRequest& request) {
+std::optional<std::string> CoreToWindow::openFileDialog(const model::FileDialogRequest& request) {
     return fileDialog(request, false);
 }
 
-std::optional<std::string>
-OperatorDialogs::saveFileDialog(const model::FileDialogRequest& request) {
+std::optional<std::string> CoreToWindow::saveFileDialog(const model::FileDialogRequest& request) {
     return fileDialog(request, true);
 }
 
-void OperatorDialogs::showTable(const model::TableReport& table) {
+void CoreToWindow::showTable(const model::TableReport& table) {
     std::lock_guard lock(mutex_);
     if (closed_ || window_ == nullptr) {
         return;
@@ -152,12 +150,12 @@ void OperatorDialogs::showTable(const model::TableReport& table) {
         Qt::QueuedConnection);
 }
 
-void OperatorDialogs::attach(QWidget* window) {
+void CoreToWindow::attach(QWidget* window) {
     std::lock_guard lock(mutex_);
     window_ = window;
 }
 
-void OperatorDialogs::shutDown() {
+void CoreToWindow::shutDown() {
     {
         std::lock_guard lock(mutex_);
         closed_ = true;

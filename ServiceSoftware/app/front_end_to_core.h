@@ -16,7 +16,7 @@ class ServiceCore;
 // (the window, the headless console) hands operator input to the core. Called on the core
 // thread. An action on a field the operator could not reach (hidden, on a page that is not
 // shown, or disabled) or of the wrong kind changes nothing and says why.
-class OperatorActions {
+class FrontEndToCore {
 public:
     enum class Result {
         Done,
@@ -28,7 +28,7 @@ public:
     };
 
     // Resolves the fields of the button table; an unknown name throws std::out_of_range.
-    explicit OperatorActions(ServiceCore& core);
+    explicit FrontEndToCore(ServiceCore& core);
 
     // An entry field's whole text, as if typed.
     Result type(model::FieldId entry, std::string_view text);

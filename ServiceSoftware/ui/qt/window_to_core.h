@@ -1,7 +1,7 @@
 #pragma once
 
+#include "model/core_to_front_end.h"
 #include "model/field_model.h"
-#include "model/operator_interface.h"
 
 #include <string>
 
@@ -9,9 +9,9 @@ namespace qcx::ui::qt {
 
 // What the operator does in the window, by field id. Every call only queues the action for
 // the core thread and returns at once; the window never waits for the core.
-class OperatorInput {
+class WindowToCore {
 public:
-    virtual ~OperatorInput() = default;
+    virtual ~WindowToCore() = default;
     virtual void pressButton(model::FieldId button) = 0;
     virtual void typeText(model::FieldId entry, std::string text) = 0;
     virtual void chooseItem(model::FieldId choice, int index) = 0;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/event_loop.h"
+#include "model/core_to_front_end.h"
 #include "model/field_model.h"
-#include "model/operator_interface.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -17,10 +17,10 @@ namespace qcx::ui::qt {
 // the answer (its dialog timers, such as the monitor logger's, still fire); the window thread
 // shows the dialog without a nested wait of its own, so the window keeps painting and
 // mirroring meanwhile.
-class OperatorDialogs final : public model::OperatorInterface {
+class CoreToWindow final : public model::CoreToFrontEnd {
 public:
-    OperatorDialogs() = default;
-    ~OperatorDialogs() override { shutDown(); }
+    CoreToWindow() = default;
+    ~CoreToWindow() override { shutDown(); }
 
     // Window thread: the window that owns the dialogs. Until then, and after shutDown, every
     // request is answered at once as cancelled.

@@ -21,9 +21,9 @@ struct FileDialogRequest {
 // Requests from the core to whatever front end runs: the window shows them, headless mode
 // prints message boxes and has no dialogs. Called on the core thread; a message box holds the
 // core until it is answered.
-class OperatorInterface {
+class CoreToFrontEnd {
 public:
-    virtual ~OperatorInterface() = default;
+    virtual ~CoreToFrontEnd() = default;
     virtual void messageBox(std::string_view caption, std::string_view text, MessageIcon icon) = 0;
     // The chosen path, or nothing when the operator cancels or no dialog can be shown.
     virtual std::optional<std::string> openFileDialog(const FileDialogRequest& request) = 0;
