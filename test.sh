@@ -71,7 +71,12 @@ ctest --test-dir build-asan --output-on-failure -j"$test_jobs" --timeout 300 ||
 stage "Soak, one minute, in the sanitizer build"
 # The program against the simulated device over both links while faults are injected at
 # random; the seed it prints replays a failed run's choices.
-build-asan/bin/qcx-soak --minutes "${QCX_SOAK_MINUTES:-1}" --service build-asan/bin/qcx-service ||
+# A fixed seed keeps the run repeatable (QCX_SOAK_SEED picks another). The sanitizer's allocator
+# holds freed memory back for a while (a small quarantine bounds it), so resident memory gets
+# more room here than in the normal build's long runs; leaks are the leak checker's to find.
+ASAN_OPTIONS=$ASAN_OPTIONS:quarantine_size_mb=4 build-asan/bin/qcx-soak \
+    --minutes "${QCX_SOAK_MINUTES:-1}" --seed "${QCX_SOAK_SEED:-20261214}" --memory-slack 48 \
+    --service build-asan/bin/qcx-service ||
     failed+=("soak")
 
 stage "Tests"

@@ -192,7 +192,15 @@ FrontEndToCore::Work FrontEndToCore::work(model::FieldId button) {
         const bool lost = h.linkedAtPress && !h.dropsLink && !core_.conn.gbServiceComOK;
         return lost ? Work::LinkLost : Work::Done;
     }
-    if (h.spansCycles || core_.cycle.cyclesRun == h.pressedAtCycle) {
+    if (core_.cycle.cyclesRun == h.pressedAtCycle) {
+        return Work::Pending;
+    }
+    // Work over many cycles goes on while a link can serve it; with none it would start unasked
+    // whenever a device appears, so it is taken back like any other.
+    const bool servable =
+        core_.conn.gbServiceComOK || core_.conn.gbBootloaderComOK ||
+        core_.bootloader.BootloaderSeSoTcpStatus == firmware::BootloaderSeSoTcpStatuses::Running;
+    if (h.spansCycles && servable) {
         return Work::Pending;
     }
     requested = false;

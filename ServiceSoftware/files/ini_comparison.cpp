@@ -33,6 +33,9 @@ model::TableReport comparisonTable(const IniComparison& comparison) {
                    : std::to_string(count) + (count == 1 ? " setting differs" : " settings differ");
     table.summary += " (" + std::to_string(comparison.entries) +
                      (comparison.entries == 1 ? " entry" : " entries") + " compared)";
+    if (!comparison.deviceLive) {
+        table.summary += "\nNo connection: the device values are its last readings, not live ones.";
+    }
     if (!comparison.result.warning.empty()) {
         table.summary += "\n" + comparison.result.warning;
     }

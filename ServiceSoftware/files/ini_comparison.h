@@ -35,6 +35,8 @@ struct IniComparison {
     std::string path;   // the file compared, as a full path
     size_t entries = 0; // entries of the file that name a row of the binding table
     std::vector<IniDifference> differences; // in binding-table order
+    // Whether the device's values were live; without a connection they are its last readings.
+    bool deviceLive = true;
 };
 
 // The comparison as a table: setting, device, file, and what an import would do.

@@ -215,6 +215,7 @@ IniComparison IniConfig::compareConfigFile(std::string_view path) {
              reached != record.imports.end() ? reached->second
                                              : verdictOfSkippedRow(row.key, row.hasEntry)});
     }
+    comparison.deviceLive = fields_.deviceLive();
     if (comparison.entries == 0 && passFile_->holdsText()) {
         comparison.result.warning =
             "The file " + comparison.path + " holds none of the entries of a configuration file.";

@@ -24,7 +24,8 @@ BindingPass::BindingPass(const BindingContext& context)
           [&tx = context.tx](const uint8_t* payload, uint32_t length, uint32_t answerCharacters) {
               return tx.Service_Query(0, length, payload, answerCharacters);
           },
-          [&reporter = context.reporter] { reporter.CommError(); }),
+          [&reporter = context.reporter] { reporter.CommError(); },
+          [this](int32_t recordsDone) { progress_.advance(recordsDone); }),
       progress_(context.fields, context.betweenSteps), gpio_(context.fields),
       status_(context.fields.id("label_status")),
       errorNumber_(context.fields.id("label_CurrentErrorNumber")),
@@ -42,7 +43,6 @@ BindingPass::BindingPass(const BindingContext& context)
         importGroups_.push_back({g.first, g.first + g.count, fields.id(g.guardSwitch)});
     }
     groupSkipped_.assign(importGroups_.size(), false);
-    bulk_.setGroupDone([this](int32_t recordsDone) { progress_.advance(recordsDone); });
 }
 
 void BindingPass::PAR_Config(PassMode iMode) {

@@ -9,9 +9,10 @@ namespace qcx::params {
 
 BulkRead::BulkRead(model::FieldModel& fields, const LimitStore& limits,
                    const platform::NumberFormat& nf, const link::ReceiveState& rx, Query query,
-                   std::function<void()> commError)
+                   std::function<void()> commError,
+                   std::function<void(int32_t recordsDone)> groupDone)
     : fields_(fields), limits_(limits), nf_(nf), rx_(rx), query_(std::move(query)),
-      commError_(std::move(commError)) {}
+      commError_(std::move(commError)), groupDone_(std::move(groupDone)) {}
 
 bool BulkRead::queueNumber(model::FieldId label, uint32_t Inst, uint32_t ParID, double Factor,
                            int32_t NbDeci) {

@@ -38,11 +38,13 @@ public:
     static constexpr int32_t kGroupSize = 50;
 
     // `query` runs one service-channel query whose answer must hold the given number of
-    // characters (true on failure); `commError` is the communication-error handler.
+    // characters (true on failure); `commError` is the communication-error handler; `groupDone`,
+    // when given, is told after each group has been read and shown how many records are done.
     using Query =
         std::function<bool(const uint8_t* payload, uint32_t length, uint32_t answerCharacters)>;
     BulkRead(model::FieldModel& fields, const LimitStore& limits, const platform::NumberFormat& nf,
-             const link::ReceiveState& rx, Query query, std::function<void()> commError);
+             const link::ReceiveState& rx, Query query, std::function<void()> commError,
+             std::function<void(int32_t recordsDone)> groupDone = {});
 
     // Both return false when the queue is full and the row is not queued.
     bool queueNumber(model::FieldId label, uint32_t Inst, uint32_t ParID, double Factor,
@@ -51,10 +53,6 @@ public:
                      int32_t offset);
 
     void BulkParMultipleValues();
-    // Told after each group has been read and shown: how many records are done.
-    void setGroupDone(std::function<void(int32_t recordsDone)> done) {
-        groupDone_ = std::move(done);
-    }
 
     std::span<const sBulkParRecords> queued() const {
         return std::span(BulkParRecords).first(static_cast<size_t>(BulkParIndex));

@@ -194,6 +194,25 @@ TEST_F(IniCompare, CalibrationRowsFollowTheSerialNumberRuleOfTheImport) {
     }
 }
 
+// Without a connection the device column holds the last readings; the table says so, since
+// a comparison against values that are no longer measured could mislead.
+TEST_F(IniCompare, SaysWhenTheDeviceValuesAreNotLive) {
+    writeFile("305");
+    EXPECT_EQ(comparisonTable(compare(path)).summary.find("not live"), std::string::npos);
+    sim::SimFaults pulled;
+    pulled.silent = true;
+    station.simulator.device().setFaults(pulled);
+    ASSERT_TRUE(
+        station.waitFor([](test::CoreInternals& core) { return !core.conn.gbServiceComOK; }));
+    const IniComparison comparison = compare(path);
+    ASSERT_TRUE(comparison.result.ok()) << comparison.result.message;
+    EXPECT_FALSE(comparison.deviceLive);
+    EXPECT_NE(comparisonTable(comparison)
+                  .summary.find("No connection: the device values are its "
+                                "last readings, not live ones."),
+              std::string::npos);
+}
+
 TEST_F(IniCompare, AFileThatCannotBeComparedSaysWhy) {
     EXPECT_EQ(compare(dir.file("missing.ini")).result.outcome, IniOutcome::FileDoesNotExist);
     EXPECT_EQ(compare("").result.outcome, IniOutcome::PathRefused);

@@ -16,6 +16,7 @@
 #include <random>
 #include <sys/wait.h>
 #include <thread>
+#include <vector>
 
 namespace qcx::soak {
 
@@ -34,8 +35,10 @@ double secondsSince(SteadyClock::time_point start) {
 }
 
 // The lines of a console's answers: each command's answer ends with one of them.
-size_t answerEnds(const std::string& output) {
-    size_t n = 0;
+// The console's answer lines (those that end an answer: "ok..." or "error: ..."), in order;
+// status lines come in between.
+std::vector<std::string> answerLines(const std::string& output) {
+    std::vector<std::string> answers;
     size_t at = 0;
     while (at < output.size()) {
         const size_t end = output.find('\n', at);
@@ -43,10 +46,12 @@ size_t answerEnds(const std::string& output) {
             break;
         }
         const std::string_view line(output.data() + at, end - at);
-        n += line.starts_with("ok") || line.starts_with("error: ") ? 1 : 0;
+        if (line.starts_with("ok") || line.starts_with("error: ")) {
+            answers.emplace_back(line);
+        }
         at = end + 1;
     }
-    return n;
+    return answers;
 }
 
 const char* const kRemoteCommands[] = {
@@ -66,13 +71,13 @@ constexpr Fault kFaults[] = {Fault::Drop,        Fault::Corrupt, Fault::Delay,
 
 class Lane {
 public:
-    explicit Lane(const LaneSpec& spec) : spec_(spec), random_(spec.seed) {
-        figures_.name = spec.name;
+    explicit Lane(const LaneSetup& setup) : setup_(setup), random_(setup.seed) {
+        figures_.name = setup.name;
     }
 
     LaneFigures run() {
         if (start()) {
-            const auto end = SteadyClock::now() + spec_.duration;
+            const auto end = SteadyClock::now() + setup_.duration;
             lastSample_ = SteadyClock::now();
             sample();
             while (SteadyClock::now() < end && !program_->ended()) {
@@ -108,10 +113,10 @@ private:
         std::string error;
         remotePort_ = freeLoopbackPort();
         std::vector<std::string> argv{
-            spec_.servicePath,           "--headless", "--console", "/SeSoTCP_Interface",
+            setup_.servicePath,          "--headless", "--console", "/SeSoTCP_Interface",
             std::to_string(remotePort_), "/NoUSBDelay"};
-        if (spec_.usb) {
-            line_ = spec_.folder + "/line";
+        if (setup_.usb) {
+            line_ = setup_.folder + "/line";
             if (!simulator_.startPty(error) || !pointLineAtDevice()) {
                 fail("the simulated device's line does not start: " + error);
                 return false;
@@ -124,9 +129,9 @@ private:
             }
             argv.insert(argv.end(), {"/IP", "127.0.0.1:" + std::to_string(simulator_.port())});
         }
-        hexPath_ = spec_.folder + "/firmware.hex";
+        hexPath_ = setup_.folder + "/firmware.hex";
         std::ofstream(hexPath_) << test::toIntelHex(
-            test::randomImage(16 * 1024, static_cast<uint32_t>(spec_.seed)));
+            test::randomImage(16 * 1024, static_cast<uint32_t>(setup_.seed)));
         program_ = std::make_unique<ServiceProcess>(argv);
         if (!program_->started() || !program_->waitFor(
                                         [](const std::string& out, const std::string&) {
@@ -205,22 +210,24 @@ private:
             "get label_status",
             "list label_uc_",
             "press button_ReadConfig",
-            "press button_ExportLoggedDataToCSV " + spec_.folder + "/monitor.csv",
-            "press button_ExportConfig " + spec_.folder + "/missing/device.ini",
-            "press button_create_zrparFile " + spec_.folder + "/device.zrpar",
+            "press button_ExportLoggedDataToCSV " + setup_.folder + "/monitor.csv",
+            "press button_ExportConfig " + setup_.folder + "/missing/device.ini",
+            "press button_create_zrparFile " + setup_.folder + "/device.zrpar",
         };
         const size_t which = pick(std::size(commands));
-        const size_t before = answerEnds(program_->output());
+        const size_t before = answerLines(program_->output()).size();
         ++figures_.consoleCommands;
         program_->writeLine(commands[which]);
         std::string answer;
         if (!program_->waitFor(
                 [&](const std::string& out, const std::string&) {
-                    if (answerEnds(out) <= before) {
+                    // This command's answer is the first after those before it, whatever status
+                    // lines follow it.
+                    const std::vector<std::string> answers = answerLines(out);
+                    if (answers.size() <= before) {
                         return false;
                     }
-                    const size_t last = out.rfind('\n', out.size() - 2);
-                    answer = out.substr(last == std::string::npos ? 0 : last + 1);
+                    answer = answers[before];
                     return true;
                 },
                 kAnswerLimit)) {
@@ -260,7 +267,7 @@ private:
         case Fault::Delay:
             // Over USB an answer after the 300 ms the link waits counts as lost.
             faults.delayMs =
-                static_cast<uint32_t>(spec_.usb ? between(50, 600) : between(200, 3500));
+                static_cast<uint32_t>(setup_.usb ? between(50, 600) : between(200, 3500));
             break;
         case Fault::ErrorAnswer:
             faults.forcedErrorCode = between(1, 255);
@@ -269,7 +276,7 @@ private:
             faults.silent = true;
             break;
         case Fault::PulledLine:
-            if (spec_.usb) {
+            if (setup_.usb) {
                 simulator_.stopPty();
                 pulled = true;
             } else {
@@ -324,9 +331,9 @@ private:
         sim::SimFaults faults;
         if (pick(4) != 0) {
             faults.boot.cutAtBlock = static_cast<uint32_t>(between(1, 60));
-            faults.boot.cut = spec_.usb ? sim::SimCut::Silence
-                                        : std::array{sim::SimCut::Silence, sim::SimCut::Close,
-                                                     sim::SimCut::Reset}[pick(3)];
+            faults.boot.cut = setup_.usb ? sim::SimCut::Silence
+                                         : std::array{sim::SimCut::Silence, sim::SimCut::Close,
+                                                      sim::SimCut::Reset}[pick(3)];
         }
         simulator_.device().setFaults(faults);
         const uint64_t cutsBefore = simulator_.device().stats().downloadsCut;
@@ -385,7 +392,7 @@ private:
         figures_.rssEndKiB = rssSecond;
         figures_.fdsStart = fdsFirst;
         figures_.fdsEnd = fdsSecond;
-        if (rssSecond > rssFirst + rssFirst / 10 + 8 * 1024) {
+        if (rssSecond > rssFirst + rssFirst / 10 + setup_.memorySlackMiB * 1024) {
             fail("resident memory grew from " + std::to_string(rssFirst) + " to " +
                  std::to_string(rssSecond) + " KiB");
         }
@@ -413,7 +420,7 @@ private:
         }
     }
 
-    const LaneSpec& spec_;
+    const LaneSetup& setup_;
     std::mt19937_64 random_;
     LaneFigures figures_;
     sim::SimulatorServer simulator_;
@@ -428,8 +435,8 @@ private:
 
 } // namespace
 
-LaneFigures runLane(const LaneSpec& spec) {
-    return Lane(spec).run();
+LaneFigures runLane(const LaneSetup& setup) {
+    return Lane(setup).run();
 }
 
 } // namespace qcx::soak

@@ -8,13 +8,14 @@
 namespace qcx::soak {
 
 // One link under soak: the program over it against a simulated device of its own.
-struct LaneSpec {
+struct LaneSetup {
     std::string name; // "Ethernet" or "USB"
     bool usb = false;
     std::chrono::seconds duration{60};
     uint64_t seed = 1;
     std::string servicePath; // the program
     std::string folder;      // for the firmware file, exports and the line's link
+    long memorySlackMiB = 8; // how far above 10 % growth resident memory may still be flat
 };
 
 // What the lane saw. Every entry of `violations` is one broken property.
@@ -40,6 +41,6 @@ struct LaneFigures {
     std::vector<std::string> violations;
 };
 
-LaneFigures runLane(const LaneSpec& spec);
+LaneFigures runLane(const LaneSetup& setup);
 
 } // namespace qcx::soak

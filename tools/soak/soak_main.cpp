@@ -22,12 +22,16 @@ struct Options {
     bool ethernet = true;
     bool usb = true;
     std::string service = QCX_SERVICE_BINARY;
+    long memorySlackMiB = 8;
 };
 
 const char* const kUsage =
     "usage: qcx-soak [--minutes M] [--seed S] [--link ethernet|usb|both] [--service PATH]\n"
+    "                [--memory-slack MIB]\n"
     "Runs the program against the simulated device over both links (side by side) for M\n"
-    "minutes (default 1) while injecting faults at random, and prints the figures.\n";
+    "minutes (default 1) while injecting faults at random, and prints the figures. Resident\n"
+    "memory counts as flat while the late peak stays within 10 % plus MIB (default 8) of the\n"
+    "early one; a sanitizer build, whose allocator holds freed memory back, needs more.\n";
 
 bool parse(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
@@ -44,11 +48,13 @@ bool parse(int argc, char** argv, Options& options) {
             options.usb = link != "ethernet";
         } else if (arg == "--service" && hasValue) {
             options.service = argv[++i];
+        } else if (arg == "--memory-slack" && hasValue) {
+            options.memorySlackMiB = std::strtol(argv[++i], nullptr, 10);
         } else {
             return false;
         }
     }
-    return options.minutes > 0;
+    return options.minutes > 0 && options.memorySlackMiB >= 0;
 }
 
 void print(const qcx::soak::LaneFigures& f) {
@@ -99,20 +105,20 @@ int main(int argc, char** argv) {
     }
     const std::string folder = folderTemplate;
     const auto duration = std::chrono::seconds(static_cast<long>(options.minutes * 60));
-    std::vector<qcx::soak::LaneSpec> specs;
+    std::vector<qcx::soak::LaneSetup> setups;
     if (options.ethernet) {
-        specs.push_back(
-            {"Ethernet", false, duration, options.seed, options.service, folder + "/eth"});
+        setups.push_back({"Ethernet", false, duration, options.seed, options.service,
+                          folder + "/eth", options.memorySlackMiB});
     }
     if (options.usb) {
-        specs.push_back(
-            {"USB", true, duration, options.seed + 1, options.service, folder + "/usb"});
+        setups.push_back({"USB", true, duration, options.seed + 1, options.service, folder + "/usb",
+                          options.memorySlackMiB});
     }
-    std::vector<qcx::soak::LaneFigures> figures(specs.size());
+    std::vector<qcx::soak::LaneFigures> figures(setups.size());
     std::vector<std::thread> lanes;
-    for (size_t i = 0; i < specs.size(); ++i) {
-        std::filesystem::create_directories(specs[i].folder);
-        lanes.emplace_back([&, i] { figures[i] = qcx::soak::runLane(specs[i]); });
+    for (size_t i = 0; i < setups.size(); ++i) {
+        std::filesystem::create_directories(setups[i].folder);
+        lanes.emplace_back([&, i] { figures[i] = qcx::soak::runLane(setups[i]); });
     }
     for (std::thread& lane : lanes) {
         lane.join();

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 namespace qcx::ui {
@@ -143,13 +144,29 @@ TEST_F(ConsoleSessionTest, AFileThatWasNotWrittenAnswersError) {
 // cycle left alone (no device) is an error and is taken back, not served later unasked.
 TEST_F(ConsoleSessionTest, WorkForTheCycleAnswersAfterIt) {
     core.cycle.gbAutoRestartTimer = false;
-    ASSERT_EQ(run("press button_ParRead"), "(waiting)");
-    EXPECT_EQ(session.finish(), std::nullopt);
-    core.cycle.CommunicationManagement();
-    EXPECT_EQ(session.finish(), "error: button_ParRead: not carried out: no device took the "
-                                "request\n");
-    EXPECT_FALSE(core.controlTools.gbButton_ReadParameter);
-    EXPECT_FALSE(session.waiting());
+    const std::string image = dir.file("fw.hex");
+    TempFolder::write(image, ":00000001FF\r\n");
+    core.fields.setText("textBox_BootloaderPath", image);
+    core.fields.setEnabled("button_UpdateDevice", true);
+    struct Case {
+        std::string button;
+        std::function<bool()> requested;
+    };
+    const Case cases[] = {
+        {"button_ParRead", [this] { return core.controlTools.gbButton_ReadParameter; }},
+        // An update goes on over many cycles, but not while no link could ever serve it.
+        {"button_UpdateDevice", [this] { return core.bootloader.gbButton_Bootloader; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        ASSERT_EQ(run("press " + c.button), "(waiting)");
+        EXPECT_EQ(session.finish(), std::nullopt);
+        core.cycle.CommunicationManagement();
+        EXPECT_EQ(session.finish(),
+                  "error: " + c.button + ": not carried out: no device took the request\n");
+        EXPECT_FALSE(c.requested());
+        EXPECT_FALSE(session.waiting());
+    }
 
     ASSERT_EQ(run("press button_ParRead"), "(waiting)");
     EXPECT_EQ(session.abandon(),
