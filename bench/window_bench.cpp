@@ -166,10 +166,16 @@ int main(int argc, char** argv) {
     probeClock.start();
     int64_t lastTick = 0;
     int64_t longest = 0;
+    int64_t longestAt = 0;
+    QString longestStatus;
     QTimer probe;
     QObject::connect(&probe, &QTimer::timeout, [&] {
         const int64_t now = probeClock.elapsed();
-        longest = std::max(longest, now - lastTick);
+        if (now - lastTick > longest) {
+            longest = now - lastTick;
+            longestAt = now;
+            longestStatus = status();
+        }
         lastTick = now;
     });
     probe.start(1);
@@ -182,8 +188,9 @@ int main(int argc, char** argv) {
     const double medianMs = applyNs.empty() ? 0 : applyNs[applyNs.size() / 2] / 1e6;
     const double worstMs = applyNs.empty() ? 0 : applyNs.back() / 1e6;
     std::printf("window_bench: longest event-loop stall over 30 s with 3 s answers: %lld ms "
-                "(target < 16 ms)\n",
-                static_cast<long long>(longest));
+                "(target < 16 ms), %.1f s into the read, status \"%s\"\n",
+                static_cast<long long>(longest), static_cast<double>(longestAt) / 1000.0,
+                qPrintable(longestStatus));
     std::printf("window_bench: applying one cycle's field changes: median %.3f ms, worst %.3f ms "
                 "over %zu cycles (target < 2 ms)\n",
                 medianMs, worstMs, applyNs.size());
