@@ -105,7 +105,13 @@ QWidget* MainWindow::buildFrame(PageBuilder& builder, const std::vector<model::F
             actions->addWidget(w);
             break;
         default:
-            status->addWidget(w, kind == K::Label && w->minimumWidth() > 0 ? 1 : 0);
+            // Each value takes the width its text needs where there is room, and the values
+            // share the room left, the captions keeping theirs: a long status such as a
+            // communication error is shown whole.
+            if (kind == K::Label && w->minimumWidth() == 0) {
+                w->setSizePolicy(QSizePolicy::Maximum, w->sizePolicy().verticalPolicy());
+            }
+            status->addWidget(w);
             break;
         }
     }
