@@ -39,18 +39,6 @@ protected:
         name->setText(path);
         static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
     }
-    template <typename D> D* waitForDialog(const QString& name) {
-        D* found = nullptr;
-        processEventsUntil([&] {
-            for (D* d : window().findChildren<D*>(name)) {
-                if (d->isVisible()) {
-                    found = d;
-                }
-            }
-            return found != nullptr;
-        });
-        return found;
-    }
 };
 
 TEST_F(WindowDeviceTest, ReadConfigShowsTheDeviceValues) {
@@ -83,14 +71,14 @@ TEST_F(WindowDeviceTest, OutOfRangeEntryTurnsPinkAndIsNotWritten) {
 TEST_F(WindowDeviceTest, DialogsRaisedByTheCoreHoldItUntilAnswered) {
     ASSERT_TRUE(processEventsUntil([&] { return widget("button_ExportConfig")->isEnabled(); }));
     click("button_ExportConfig");
-    auto* save = waitForDialog<QFileDialog>("saveFileDialog_Ini");
+    auto* save = waitForVisible<QFileDialog>("saveFileDialog_Ini");
     ASSERT_NE(save, nullptr);
     EXPECT_EQ(save->defaultSuffix(), "ini");
     EXPECT_EQ(save->nameFilters(), QStringList({"config file (*.ini)"}));
     // A name the configuration file cannot carry: the export is refused with a message.
     answer(save, QDir::tempPath() + QString::fromUtf8("/Ω-device.ini"));
 
-    auto* box = waitForDialog<QMessageBox>("messageBox");
+    auto* box = waitForVisible<QMessageBox>("messageBox");
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->windowTitle(), "Error");
     EXPECT_EQ(box->icon(), QMessageBox::Critical);
@@ -114,10 +102,10 @@ TEST_F(WindowDeviceTest, DialogsRaisedByTheCoreHoldItUntilAnswered) {
 TEST_F(WindowDeviceTest, ClosingWhileTheCoreWaitsOnAMessageBoxEndsCleanly) {
     ASSERT_TRUE(processEventsUntil([&] { return widget("button_ExportConfig")->isEnabled(); }));
     click("button_ExportConfig");
-    auto* save = waitForDialog<QFileDialog>("saveFileDialog_Ini");
+    auto* save = waitForVisible<QFileDialog>("saveFileDialog_Ini");
     ASSERT_NE(save, nullptr);
     answer(save, QDir::tempPath() + QString::fromUtf8("/Ω-device.ini"));
-    ASSERT_NE(waitForDialog<QMessageBox>("messageBox"), nullptr);
+    ASSERT_NE(waitForVisible<QMessageBox>("messageBox"), nullptr);
     window().close();
     program->stop(); // returns: the core got its answer and stopped
     SUCCEED();

@@ -103,6 +103,21 @@ protected:
     }
     bool waitConnected() { return waitForText("label_status", "Connected"); }
 
+    // Waits until a widget of type D with this object name is shown below the window (a dialog,
+    // a table); nothing when none appears in time.
+    template <typename D> D* waitForVisible(const QString& name) {
+        D* found = nullptr;
+        processEventsUntil([&] {
+            for (D* d : window().findChildren<D*>(name)) {
+                if (d->isVisible()) {
+                    found = d;
+                }
+            }
+            return found != nullptr;
+        });
+        return found;
+    }
+
     // Logs in with the default pass word and waits for the service pages.
     void logIn() {
         auto* entry = widget<QLineEdit>("textBox_login");

@@ -23,19 +23,6 @@ protected:
         ASSERT_TRUE(waitConnected());
     }
 
-    template <typename D> D* waitForVisible(const QString& name) {
-        D* found = nullptr;
-        processEventsUntil([&] {
-            for (D* d : window().findChildren<D*>(name)) {
-                if (d->isVisible()) {
-                    found = d;
-                }
-            }
-            return found != nullptr;
-        });
-        return found;
-    }
-
     ui::qt::SettingSearchDialog* openSearch() {
         window().activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&window()));
