@@ -69,6 +69,7 @@ void ConnectionSupervisor::CommError() {
     conn.gbBootloaderComOK = false;
     conn.FTDI_Connected = false;
     c_.fields.setDeviceLive(false);
+    c_.pendingWork.connectionLost();
     if (conn.SeSoTCP_ResetIsPending) {
         return; // the device is restarting; the link managers resume the connection
     }
@@ -93,6 +94,11 @@ void ConnectionSupervisor::initialise_service() {
     c_.fields.setEnabled(c_.ids.exportConfig, true);
     c_.fields.setEnabled(c_.ids.createDump, true);
     c_.conn.SeSoTCP_ResetIsPending = false;
+    if (c_.conn.gbServiceComOK) {
+        // Every read above succeeded, so both values are this unit's own.
+        c_.pendingWork.connected(
+            {c_.fields.get(c_.ids.uniqueId).tag, c_.fields.get(c_.ids.serialNumber).tag});
+    }
 }
 
 void ConnectionSupervisor::ChangeServiceCommunication() {
@@ -109,6 +115,7 @@ void ConnectionSupervisor::ChangeServiceCommunication() {
     conn.gbWrongVersionConnected = false;
     conn.gbBootloaderComOK = false;
     c_.fields.setDeviceLive(false);
+    c_.pendingWork.connectionLost();
     showLamp(model::colors::Red);
     if (conn.ConETH) {
         c_.eth.ETH_CommError();

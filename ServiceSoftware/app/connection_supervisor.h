@@ -2,6 +2,7 @@
 
 #include "app/core_fields.h"
 #include "app/event_loop.h"
+#include "app/pending_work.h"
 #include "link/connection_state.h"
 #include "link/eth/eth_link.h"
 #include "link/link_host.h"
@@ -28,6 +29,7 @@ struct ConnectionContext {
     link::UsbLink& usb;
     params::BindingPass& binding;
     params::ServiceCommands& commands;
+    PendingWorkGuard& pendingWork;
 };
 
 // The links' host: the connection display (status text and lamp), the operator's switches and

@@ -22,6 +22,7 @@ CoreFields::CoreFields(const model::FieldModel& f)
       barCurrent(f.id("label_Bar_ActCurrent")), barVoltage(f.id("label_Bar_ActVoltage")),
       actualCurrent(f.id("label_PAR_QCX_CURRENT_ACT_AVG")),
       actualVoltage(f.id("label_PAR_QCX_VOLTAGE_ACT_AVG")), mainTabs(f.id("tabControl1")),
-      expertTabs(f.id("tabControl_Expert")), gpioTabs(f.id("tabControl_GPIO")) {}
+      expertTabs(f.id("tabControl_Expert")), gpioTabs(f.id("tabControl_GPIO")),
+      uniqueId(f.id("label_UniqueId")), serialNumber(f.id("labelM_PAR_VER_HW_SERNR")) {}
 
 } // namespace qcx::app

@@ -40,6 +40,8 @@ struct CoreFields {
     model::FieldId mainTabs;
     model::FieldId expertTabs;
     model::FieldId gpioTabs;
+    model::FieldId uniqueId;
+    model::FieldId serialNumber; // as the Monitor page shows it
 };
 
 } // namespace qcx::app

@@ -16,8 +16,13 @@ struct ButtonAction {
     // The request flag the press raises for the service cycle; none when the press does the
     // work itself.
     bool& (*request)(ServiceCore&) = nullptr;
-    bool spansCycles = false; // the work goes on over many cycles and ends itself
-    bool dropsLink = false;   // the work ends the connection on purpose (a device reset)
+    bool spansCycles = false;         // the work goes on over many cycles and ends itself
+    bool dropsLink = false;           // the work ends the connection on purpose (a device reset)
+    CycleWork work = CycleWork::None; // what the cycle does for the request
+    // How often anybody raised the request so far; none for a request only a front end raises.
+    uint64_t (*raises)(ServiceCore&) = nullptr;
+    // The kind under which pending work may be dropped for another unit; none for the rest.
+    std::optional<PendingKind> pending = std::nullopt;
 };
 
 } // namespace
@@ -29,11 +34,17 @@ FrontEndToCore::FrontEndToCore(ServiceCore& core)
     // device exchange of its own.
     static constexpr ButtonAction kButtons[] = {
         {"button_ReadConfig", [](ServiceCore& c) { c.button_ReadConfig_Click(); },
-         [](ServiceCore& c) -> bool& { return c.requests.gbButton_ReadConfig_Clicked; }},
+         [](ServiceCore& c) -> bool& { return c.requests.gbButton_ReadConfig_Clicked; }, false,
+         false, CycleWork::ReadConfig, [](ServiceCore& c) { return c.requests.readConfigRaises; },
+         PendingKind::ReadConfig},
         {"button_WriteConfig", [](ServiceCore& c) { c.button_WriteConfig_Click(); },
-         [](ServiceCore& c) -> bool& { return c.requests.gbButton_WriteConfig_Clicked; }},
+         [](ServiceCore& c) -> bool& { return c.requests.gbButton_WriteConfig_Clicked; }, false,
+         false, CycleWork::WriteConfig, [](ServiceCore& c) { return c.requests.writeConfigRaises; },
+         PendingKind::WriteConfig},
         {"button_Reset", [](ServiceCore& c) { c.button_Reset_Click(); },
-         [](ServiceCore& c) -> bool& { return c.requests.gbButton_Reset; }, false, true},
+         [](ServiceCore& c) -> bool& { return c.requests.gbButton_Reset; }, false, true,
+         CycleWork::Reset, [](ServiceCore& c) { return c.requests.resetRaises; },
+         PendingKind::Reset},
         {"button_ImportConfig", [](ServiceCore& c) { c.iniConfig.ImportIniConfig(); }},
         {"button_ExportConfig", [](ServiceCore& c) { c.iniConfig.ExportIniConfig(); }},
         {"button_CompareConfig", [](ServiceCore& c) { c.iniConfig.CompareIniConfig(); }},
@@ -41,30 +52,38 @@ FrontEndToCore::FrontEndToCore(ServiceCore& core)
          [](ServiceCore& c) { c.button_SetDeviceAddressForServiceCom_Click(); }},
         {"button_SetAddress_Set", [](ServiceCore& c) { c.commands.button_SetAddress_Set_Click(); }},
         {"button_ParRead", [](ServiceCore& c) { c.controlTools.button_ParRead_Click(); },
-         [](ServiceCore& c) -> bool& { return c.controlTools.gbButton_ReadParameter; }},
+         [](ServiceCore& c) -> bool& { return c.controlTools.gbButton_ReadParameter; }, false,
+         false, CycleWork::ControlTools},
         {"button_SetAsFloat32Param",
          [](ServiceCore& c) { c.controlTools.button_SetAsFloat32Param_Click(); },
-         [](ServiceCore& c) -> bool& { return c.controlTools.gbButton_SetAsFloatParameter; }},
+         [](ServiceCore& c) -> bool& { return c.controlTools.gbButton_SetAsFloatParameter; }, false,
+         false, CycleWork::ControlTools},
         {"button_SetAsint32Param",
          [](ServiceCore& c) { c.controlTools.button_SetAsint32Param_Click(); },
-         [](ServiceCore& c) -> bool& { return c.controlTools.gbButton_SetAsintParameter; }},
+         [](ServiceCore& c) -> bool& { return c.controlTools.gbButton_SetAsintParameter; }, false,
+         false, CycleWork::ControlTools},
         {"button_ResetDevice", [](ServiceCore& c) { c.controlTools.button_ResetDevice_Click(); },
-         [](ServiceCore& c) -> bool& { return c.controlTools.gbButton_SendReset; }, false, true},
+         [](ServiceCore& c) -> bool& { return c.controlTools.gbButton_SendReset; }, false, true,
+         CycleWork::ControlTools},
         {"button_ZrParCom_ReadLimit",
          [](ServiceCore& c) { c.controlTools.button_ZrParCom_ReadLimit_Click(); },
-         [](ServiceCore& c) -> bool& { return c.controlTools.gbButton_ReadLimit; }},
+         [](ServiceCore& c) -> bool& { return c.controlTools.gbButton_ReadLimit; }, false, false,
+         CycleWork::ControlTools},
         {"button_login", [](ServiceCore& c) { c.login_.button_login_Click(); }},
         {"button_create_zrparFile", [](ServiceCore& c) { c.settingsDump.CreateFile_zrpar(); }},
         {"button_Send_zrpar_String",
          [](ServiceCore& c) { c.controlTools.bgButton_zrpar_File_String = true; },
-         [](ServiceCore& c) -> bool& { return c.controlTools.bgButton_zrpar_File_String; }},
+         [](ServiceCore& c) -> bool& { return c.controlTools.bgButton_zrpar_File_String; }, false,
+         false, CycleWork::ControlTools},
         {"button_SetMonitorlogIntervall",
          [](ServiceCore& c) { c.monitorLogger.CSV_ChangeLogInterval(); }},
         {"button_ExportLoggedDataToCSV", [](ServiceCore& c) { c.monitorLogger.ExportCSV(); }},
         {"button_ClearMonitorData", [](ServiceCore& c) { c.monitorLogger.CSV_ClearData(); }},
         {"button_LoadHex", [](ServiceCore& c) { c.firmwareFile.LoadHexFile(); }},
         {"button_UpdateDevice", [](ServiceCore& c) { c.bootloader.button_UpdateDevice_Click(); },
-         [](ServiceCore& c) -> bool& { return c.bootloader.gbButton_Bootloader; }, true, true},
+         [](ServiceCore& c) -> bool& { return c.bootloader.gbButton_Bootloader; }, true, true,
+         CycleWork::FirmwareUpdate, [](ServiceCore& c) { return c.bootloader.updateRequests; },
+         PendingKind::FirmwareUpdate},
     };
     for (const ButtonAction& action : kButtons) {
         PressHandler& handler = pressHandlers_[core.fields_.id(action.button)];
@@ -76,6 +95,18 @@ FrontEndToCore::FrontEndToCore(ServiceCore& core)
         }
         handler.spansCycles = action.spansCycles;
         handler.dropsLink = action.dropsLink;
+        handler.work = action.work;
+        if (action.raises != nullptr) {
+            handler.raises = [&core, raises = action.raises] { return raises(core); };
+        }
+        if (action.pending) {
+            handler.drops = [&core, kind = *action.pending] {
+                return core.pendingWork.drops(kind);
+            };
+            handler.dropLine = [&core, kind = *action.pending]() -> const std::string& {
+                return core.pendingWork.lastDrop(kind);
+            };
+        }
     }
     for (model::FieldId button : core.deviceStatus.copyButtons()) {
         pressHandlers_[button].press = [&core, button] {
@@ -123,16 +154,29 @@ FrontEndToCore::Result FrontEndToCore::usable(model::FieldId field) const {
     }
 }
 
-FrontEndToCore::Result FrontEndToCore::type(model::FieldId entry, std::string_view text) {
+FrontEndToCore::Result FrontEndToCore::typable(model::FieldId entry) const {
     const model::Field& f = fields_.get(entry);
     if (f.kind != FieldKind::TextBox || (f.flags & model::flags::ReadOnly) != 0) {
         return Result::WrongKind;
     }
-    if (const Result r = usable(entry); r != Result::Done) {
+    return usable(entry);
+}
+
+FrontEndToCore::Result FrontEndToCore::type(model::FieldId entry, std::string_view text) {
+    if (const Result r = typable(entry); r != Result::Done) {
         return r;
     }
     fields_.setText(entry, text);
     return Result::Done;
+}
+
+FrontEndToCore::Result FrontEndToCore::enter(model::FieldId entry, std::string_view text,
+                                             std::string& why) {
+    if (const Result r = typable(entry); r != Result::Done) {
+        return r;
+    }
+    why = core_.binding.enterValue(entry, text);
+    return why.empty() ? Result::Done : Result::Refused;
 }
 
 FrontEndToCore::Result FrontEndToCore::choose(model::FieldId field, int index) {
@@ -174,9 +218,13 @@ FrontEndToCore::Result FrontEndToCore::press(model::FieldId button) {
     if (handler == pressHandlers_.end()) {
         return Result::NoHandler;
     }
-    handler->second.pressedAtCycle = core_.cycle.cyclesRun;
-    handler->second.linkedAtPress = core_.conn.gbServiceComOK;
-    handler->second.press();
+    PressHandler& h = handler->second;
+    h.pressedAtCycle = core_.cycle.cyclesRun;
+    h.linkedAtPress = core_.conn.gbServiceComOK;
+    h.raisedBeforePress = h.request && h.request();
+    h.dropsAtPress = h.drops ? h.drops() : 0;
+    h.press();
+    h.raisesAfterPress = h.raises ? h.raises() : 0;
     return Result::Done;
 }
 
@@ -188,6 +236,9 @@ FrontEndToCore::Work FrontEndToCore::work(model::FieldId button) {
     const PressHandler& h = handler->second;
     bool& requested = h.request();
     if (!requested) {
+        if (h.drops && h.drops() != h.dropsAtPress) {
+            return Work::Dropped;
+        }
         // A failed exchange closes the link without a message box of its own.
         const bool lost = h.linkedAtPress && !h.dropsLink && !core_.conn.gbServiceComOK;
         return lost ? Work::LinkLost : Work::Done;
@@ -203,8 +254,27 @@ FrontEndToCore::Work FrontEndToCore::work(model::FieldId button) {
     if (h.spansCycles && servable) {
         return Work::Pending;
     }
-    requested = false;
+    // Only a request this press raised, and nobody asked for again since, is its own to take
+    // back: a remote client's request for the same work stays.
+    const bool own = !h.raisedBeforePress && (!h.raises || h.raises() == h.raisesAfterPress);
+    if (own) {
+        requested = false;
+    }
     return Work::Unserved;
+}
+
+bool FrontEndToCore::busyWith(model::FieldId button) const {
+    const auto handler = pressHandlers_.find(button);
+    return handler != pressHandlers_.end() && handler->second.work != CycleWork::None &&
+           core_.cycle.working() == handler->second.work;
+}
+
+std::string FrontEndToCore::dropReason(model::FieldId button) const {
+    const auto handler = pressHandlers_.find(button);
+    if (handler == pressHandlers_.end() || !handler->second.dropLine) {
+        return {};
+    }
+    return handler->second.dropLine();
 }
 
 std::string_view FrontEndToCore::describe(Result result) {
@@ -221,6 +291,8 @@ std::string_view FrontEndToCore::describe(Result result) {
         return "no such item";
     case Result::NoHandler:
         return "the button has no action";
+    case Result::Refused:
+        return "refused";
     }
     return "unknown result";
 }

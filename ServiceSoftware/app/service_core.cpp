@@ -9,9 +9,11 @@ ServiceCore::ServiceCore(platform::Clock& clock_, model::CoreToFrontEnd& operato
     : clock(clock_), operatorUi(operatorUi_), programPath(std::move(programPath_)),
       numberFormat(platform::NumberFormat::fromLocale()), remoteOptions{.bindAddress = std::move(
                                                                             settings.remoteBind)},
-      loop_(clock_),
-      supervisor({fields_, ids, conn, operatorUi_, timer_com, eth, usb, binding, commands},
-                 programFileName()),
+      loop_(clock_), pendingWork({fields_, operatorUi_, requests, bootloader, ids.status,
+                                  [this](std::string_view line) { supervisor.DebugMsg(line); }}),
+      supervisor(
+          {fields_, ids, conn, operatorUi_, timer_com, eth, usb, binding, commands, pendingWork},
+          programFileName()),
       usbDriver(link::makeUsbDriver(settings.usbDriver, usbDiagnostics)),
       linkContext{conn, rx, tx, clock_, supervisor, random, numberFormat, linkOptions},
       eth(linkContext, std::move(settings.nameLookup)),
@@ -28,8 +30,8 @@ ServiceCore::ServiceCore(platform::Clock& clock_, model::CoreToFrontEnd& operato
       binding({fields_, limitStore, commands, tx, rx, supervisor, conn, numberFormat,
                &monitorLogger, &settingsDump, &iniConfig,
                // Between two steps of a long pass, the operator's input that needs no device
-               // takes effect: page switches and the login always, edits only while reading, as
-               // a write reads each entry when it writes it and could send one half typed.
+               // takes effect: page switches and the login always, edits only while reading;
+               // a write clears the entries it sent, so edits wait for its end.
                [this](params::PassMode mode) {
                    loop_.runQueuedUpTo(mode == params::PassMode::WriteEntries ? TaskWeight::View
                                                                               : TaskWeight::Edit);
@@ -51,7 +53,7 @@ ServiceCore::ServiceCore(platform::Clock& clock_, model::CoreToFrontEnd& operato
       remoteServer(remoteContext, remoteOptions),
       cycle({fields_, ids, conn, requests, operatorUi_, supervisor, timer_com, eth, usb, tx,
              binding, commands, bootloader, controlTools, deviceStatus, remoteServer, readings,
-             hints}) {
+             hints, pendingWork}) {
     // The first transaction number is the generator's first value, drawn before any seed.
     tx.communicationSequenceNumber = static_cast<uint16_t>(random.next());
     timer_com.setHandler([this] { cycle.CommunicationManagement(); });

@@ -8,6 +8,7 @@
 #include "app/front_end_to_core.h"
 #include "app/login.h"
 #include "app/operator_settings.h"
+#include "app/pending_work.h"
 #include "app/service_cycle.h"
 #include "files/ini_config.h"
 #include "files/monitor_logger.h"
@@ -97,9 +98,10 @@ private:
     friend struct test::CoreInternals;
 
     // The frame's buttons; the operator actions press them.
-    void button_ReadConfig_Click() { requests.gbButton_ReadConfig_Clicked = true; }
-    void button_WriteConfig_Click() { requests.gbButton_WriteConfig_Clicked = true; }
-    void button_Reset_Click() { requests.gbButton_Reset = true; }
+    void button_ReadConfig_Click() { requests.requestReadConfig(); }
+    // The write sends the entries as they stand at the press.
+    void button_WriteConfig_Click() { requests.requestWriteConfig(binding.entrySnapshot()); }
+    void button_Reset_Click() { requests.requestReset(); }
     void button_SetDeviceAddressForServiceCom_Click() { supervisor.ChangeServiceCommunication(); }
 
     // A control-channel query of the single-setting download: the answer, or nothing when the
@@ -130,6 +132,8 @@ private:
     CoreTimer timer_SaveMoniData{"timer_SaveMoniData", 500};
     CoreTimer timer_ChartRun{"timer_ChartRun", 500};
 
+    // Binds the pending requests to their unit; the supervisor tells it of every connection.
+    PendingWorkGuard pendingWork;
     // The links' host; the parts that report to it come after it.
     ConnectionSupervisor supervisor;
     link::UsbDiagnostics usbDiagnostics{supervisor};

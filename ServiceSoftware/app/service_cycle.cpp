@@ -10,19 +10,29 @@ void ServiceCycle::CommunicationManagement() {
     const link::ConnectionState& conn = c_.conn;
     c_.timer_com.stop();
     c_.readings.update();
+    c_.pendingWork.bindNewRequests();
     if (conn.ConETH) {
         c_.eth.ETH_ComManagement();
     } else {
         c_.usb.FTDI_ComManagement();
     }
     c_.readings.update();
+    // A connection that identified no unit (a device that takes only a firmware update, or
+    // with service functions switched off) may not carry out work asked of a known one.
+    if ((conn.gbServiceComOK || conn.gbBootloaderComOK) && !c_.pendingWork.connectionSeen()) {
+        c_.pendingWork.connected({});
+    }
     c_.fields.setEnabled(c_.ids.readConfig, conn.gbServiceComOK);
     c_.fields.setEnabled(c_.ids.writeConfig, conn.gbServiceComOK);
     c_.fields.setEnabled(c_.ids.sendDumpLine, conn.gbServiceComOK);
     c_.binding.PAR_Config(params::PassMode::Validate);
     if (conn.gbServiceComOK || conn.gbBootloaderComOK) {
-        c_.bootloader.BootloaderRun();
+        {
+            const Working update(working_, CycleWork::FirmwareUpdate);
+            c_.bootloader.BootloaderRun();
+        }
         if (c_.requests.gbButton_Reset) {
+            const Working reset(working_, CycleWork::Reset);
             c_.requests.gbButton_Reset = false;
             c_.conn.SeSoTCP_ResetIsPending = true;
             c_.tx.CommSetTimeout(1);
@@ -36,11 +46,13 @@ void ServiceCycle::CommunicationManagement() {
                 GetFlashStatus();
                 ServiceSpecialFunctions();
             }
+            const Working tools(working_, CycleWork::ControlTools);
             c_.controlTools.ControlEvents();
         }
     }
     c_.deviceStatus.SetStateInfo();
     c_.remoteServer.SeSoTCP_Run();
+    c_.pendingWork.bindNewRequests();
     c_.hints.refresh();
     c_.fields.settle();
     ++cyclesRun;
@@ -50,6 +62,7 @@ void ServiceCycle::CommunicationManagement() {
 void ServiceCycle::ServiceEvents() {
     params::ServiceRequests& requests = c_.requests;
     if (requests.gbButton_ReadConfig_Clicked) {
+        const Working read(working_, CycleWork::ReadConfig);
         requests.gbButton_ReadConfig_Clicked = false;
         c_.binding.PAR_Config(params::PassMode::ReadAll);
         if (!c_.conn.gbServiceComOK) {
@@ -58,7 +71,9 @@ void ServiceCycle::ServiceEvents() {
         }
     }
     if (requests.gbButton_WriteConfig_Clicked) {
+        const Working write(working_, CycleWork::WriteConfig);
         requests.gbButton_WriteConfig_Clicked = false;
+        c_.binding.writeEntriesFrom(requests.takeWriteEntries());
         c_.binding.PAR_Config(params::PassMode::PassFrameOnly);
         c_.binding.PAR_Config(params::PassMode::WriteEntries);
         if (!c_.conn.gbServiceComOK) {

@@ -3,6 +3,7 @@
 #include "app/core_fields.h"
 #include "app/event_loop.h"
 #include "app/field_hints.h"
+#include "app/pending_work.h"
 #include "app/reading_watch.h"
 #include "firmware/bootloader.h"
 #include "link/connection_state.h"
@@ -41,7 +42,12 @@ struct CycleContext {
     remote::RemoteServer& remoteServer;
     ReadingWatch& readings;
     FieldHints& hints;
+    PendingWorkGuard& pendingWork;
 };
+
+// The request whose work the cycle is doing at the moment: what that work raises (a message
+// box) belongs to whoever asked for it.
+enum class CycleWork { None, ReadConfig, WriteConfig, Reset, FirmwareUpdate, ControlTools };
 
 // The service cycle that runs on every tick of timer_com: the link's step, the operator's and
 // the remote interface's requests, the monitor values, the bootloader and the device status.
@@ -59,8 +65,23 @@ public:
     bool gbAutoRestartTimer = true;
     // Cycles run to their end; work asked of the next cycle is done once this has grown.
     uint64_t cyclesRun = 0;
+    CycleWork working() const { return working_; }
 
 private:
+    // Marks the work under way for as long as it runs.
+    class Working {
+    public:
+        Working(CycleWork& slot, CycleWork work) : slot_(slot), before_(slot) { slot = work; }
+        ~Working() { slot_ = before_; }
+        Working(const Working&) = delete;
+        Working& operator=(const Working&) = delete;
+
+    private:
+        CycleWork& slot_;
+        CycleWork before_;
+    };
+
+    CycleWork working_ = CycleWork::None;
     CycleContext c_;
 };
 

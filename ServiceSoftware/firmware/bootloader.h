@@ -40,7 +40,14 @@ public:
     explicit Bootloader(BootloaderContext context);
 
     // "Update": requests an update; a request while one runs changes nothing.
-    void button_UpdateDevice_Click() { gbButton_Bootloader = true; }
+    void button_UpdateDevice_Click() { requestUpdate(); }
+    // Raises gbButton_Bootloader, counting the raises as the service requests do.
+    void requestUpdate() {
+        gbButton_Bootloader = true;
+        ++updateRequests;
+    }
+    // An update asked for that has not begun: it still waits for a link that can serve it.
+    bool updateWaiting() const { return gbButton_Bootloader && status == 0; }
     // Up to ten steps while an update is requested; then "Idle" when none is.
     void BootloaderRun();
     void BootloaderExec();
@@ -53,6 +60,7 @@ public:
 
     // The update request of the "Update" button and of the remote start command.
     bool gbButton_Bootloader = false;
+    uint64_t updateRequests = 0;
     bool gbBootloaderShowMessageBoxes = true;
     BootloaderSeSoTcpStatuses BootloaderSeSoTcpStatus = BootloaderSeSoTcpStatuses::Idle;
     std::string BootloaderSeSoTcpErrorText;

@@ -15,6 +15,14 @@ constexpr std::string_view kNumberSection = "SRV_PAR";
 constexpr std::string_view kTextSection = "BIG_PAR";
 constexpr size_t kTextBufferSize = kDisplayTextMaxLength + 1;
 
+// A display text the device would not take: a character beyond 8 bits, too long for its
+// buffer, or a format error.
+bool displayTextRefused(std::string_view text) {
+    const DeviceText bytes = utf8ToLatin1(text);
+    return !bytes.valid || bytes.bytes.size() > kDisplayTextMaxLength ||
+           check_DisplayString(bytes.bytes, static_cast<int32_t>(bytes.bytes.size()));
+}
+
 } // namespace
 
 BindingPass::BindingPass(const BindingContext& context)
@@ -54,6 +62,14 @@ void BindingPass::PAR_Config(PassMode iMode) {
         fields.setText(status_, "Writing Parameter");
     }
     const std::string passStatus = fields.get(status_).text;
+    if (iMode == PassMode::WriteEntries) {
+        writing_ = nextWrite_ ? std::move(nextWrite_) : entrySnapshot();
+        nextWrite_.reset();
+    }
+    struct EndWrite {
+        std::optional<EntrySnapshot>& writing;
+        ~EndWrite() { writing.reset(); }
+    } endWrite{writing_};
 
     // The log pass only reads fields, and may run while another pass waits for the operator
     // to close a message box: it leaves that pass's bulk read as it is.
@@ -113,6 +129,89 @@ void BindingPass::PAR_Config(PassMode iMode) {
         fields.setText(status_, savedStatus);
     }
     gpio_.ServiceCom_UpdatePbcResxPins();
+}
+
+EntrySnapshot BindingPass::entrySnapshot() const {
+    EntrySnapshot snapshot;
+    for (const ResolvedRow& r : rows_) {
+        if (r.entry) {
+            const model::Field& f = c_.fields.get(*r.entry);
+            snapshot.add(*r.entry, {f.text, f.selectedIndex});
+        }
+    }
+    return snapshot;
+}
+
+std::string BindingPass::entryProblem(model::FieldId entry) const {
+    for (const ResolvedRow& r : rows_) {
+        if (r.entry != entry) {
+            continue;
+        }
+        const std::string& text = c_.fields.get(entry).text;
+        if (text.empty()) {
+            return {};
+        }
+        const BindingRow& row = *r.row;
+        if (row.kind == RowKind::Number) {
+            const sParLimits limits =
+                c_.limitStore.PAR_LimitStoreGetLimit(row.id, static_cast<uint8_t>(row.inst));
+            if (!platform::parseRegionalDouble(text, c_.numberFormat)) {
+                return "not a number";
+            }
+            return validateEntry(text, row.factor, limits, c_.numberFormat) == Validity::Invalid
+                       ? "outside the device's limits"
+                       : std::string();
+        }
+        if (row.kind == RowKind::Text) {
+            return displayTextRefused(text) ? "not a display text the device takes" : std::string();
+        }
+        return {};
+    }
+    return {};
+}
+
+std::string BindingPass::enterValue(model::FieldId entry, std::string_view text) {
+    model::FieldModel& fields = c_.fields;
+    const std::string before = fields.get(entry).text;
+    const model::Color colorBefore = fields.get(entry).backColor;
+    fields.setText(entry, text);
+    PAR_Config(PassMode::Validate);
+    if (fields.get(entry).backColor != model::colors::Invalid) {
+        return {};
+    }
+    std::string why = entryProblem(entry);
+    if (why.empty()) {
+        why = "the device would not take it";
+    }
+    // As it was, colour included: without limits a number keeps the colour it has.
+    fields.setText(entry, before);
+    fields.setBackColor(entry, colorBefore);
+    return why;
+}
+
+std::string BindingPass::writtenText(model::FieldId entry) const {
+    if (writing_) {
+        if (const EntryState* state = writing_->find(entry)) {
+            return state->text;
+        }
+    }
+    return c_.fields.get(entry).text;
+}
+
+int BindingPass::writtenChoice(model::FieldId choice) const {
+    if (writing_) {
+        if (const EntryState* state = writing_->find(choice)) {
+            return state->selectedIndex;
+        }
+    }
+    return c_.fields.get(choice).selectedIndex;
+}
+
+void BindingPass::replaceWrittenText(model::FieldId entry, const std::string& written,
+                                     std::string_view replacement) {
+    if (c_.fields.get(entry).text == written) {
+        c_.fields.setText(entry, replacement);
+    }
 }
 
 bool BindingPass::skippedOnImport(size_t index) {
@@ -204,9 +303,10 @@ bool BindingPass::writeNumberEntry(uint32_t Inst, uint32_t ParID, model::FieldId
                                    const sParLimits& limits) {
     model::FieldModel& fields = c_.fields;
     const platform::NumberFormat& nf = c_.numberFormat;
-    const EntryResult entry = entryToDevice(fields.get(textBoxVal).text, Factor, limits, nf);
+    const std::string text = writtenText(textBoxVal);
+    const EntryResult entry = entryToDevice(text, Factor, limits, nf);
     if (entry.error == EntryError::TypeError) {
-        fields.setText(textBoxVal, "Typ Err");
+        replaceWrittenText(textBoxVal, text, "Typ Err");
         return false;
     }
     if (!entry.value) {
@@ -223,7 +323,7 @@ bool BindingPass::writeNumberEntry(uint32_t Inst, uint32_t ParID, model::FieldId
         fields.setText(labelValue, valueText(entry.value->shownFloat, NbDeci, nf));
         fields.setTag(labelValue, nf.formatGeneral(entry.value->shownFloat));
     }
-    fields.setText(textBoxVal, "");
+    replaceWrittenText(textBoxVal, text, "");
     return false;
 }
 
@@ -276,7 +376,7 @@ bool BindingPass::PAR_Combo(PassMode iMode, uint32_t Inst, uint32_t ParID,
         return false;
     case PassMode::WriteEntries: {
         const model::Field& combo = fields.get(comboBoxValue);
-        const int k = combo.selectedIndex;
+        const int k = writtenChoice(comboBoxValue);
         if (k <= 0 || static_cast<size_t>(k) >= combo.items.size()) {
             return false;
         }
@@ -284,7 +384,10 @@ bool BindingPass::PAR_Combo(PassMode iMode, uint32_t Inst, uint32_t ParID,
             return true;
         }
         fields.setText(labelValue, combo.items[static_cast<size_t>(k)]);
-        fields.setSelectedIndex(comboBoxValue, 0);
+        // A choice the operator changed again since the request stays for the next write.
+        if (combo.selectedIndex == k) {
+            fields.setSelectedIndex(comboBoxValue, 0);
+        }
         return false;
     }
     case PassMode::ImportIni:
@@ -322,7 +425,7 @@ bool BindingPass::PAR_String(PassMode iMode, uint32_t Inst, uint32_t ParNR,
         return false;
     }
     case PassMode::WriteEntries: {
-        const std::string text = fields.get(textBoxVal).text;
+        const std::string text = writtenText(textBoxVal);
         if (text.empty()) {
             return false;
         }
@@ -337,7 +440,7 @@ bool BindingPass::PAR_String(PassMode iMode, uint32_t Inst, uint32_t ParNR,
                 fields.setText(labelValue, text);
             }
         }
-        fields.setText(textBoxVal, "");
+        replaceWrittenText(textBoxVal, text, "");
         return false;
     }
     case PassMode::ImportIni:
@@ -353,11 +456,8 @@ bool BindingPass::PAR_String(PassMode iMode, uint32_t Inst, uint32_t ParNR,
             fields.setBackColor(textBoxVal, model::colors::Window);
             return false;
         }
-        const DeviceText bytes = utf8ToLatin1(text);
-        const bool invalid =
-            !bytes.valid || bytes.bytes.size() > kDisplayTextMaxLength ||
-            check_DisplayString(bytes.bytes, static_cast<int32_t>(bytes.bytes.size()));
-        fields.setBackColor(textBoxVal, invalid ? model::colors::Invalid : model::colors::Window);
+        fields.setBackColor(textBoxVal, displayTextRefused(text) ? model::colors::Invalid
+                                                                 : model::colors::Window);
         return false;
     }
     default:

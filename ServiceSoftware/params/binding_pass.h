@@ -7,6 +7,7 @@
 #include "model/field_model.h"
 #include "params/binding_table.h"
 #include "params/bulk_read.h"
+#include "params/entry_snapshot.h"
 #include "params/gpio_input_states.h"
 #include "params/limit_store.h"
 #include "params/pass_mode.h"
@@ -49,6 +50,21 @@ public:
 
     void PAR_Config(PassMode iMode);
 
+    // Why validation refuses the text of a bound entry ("not a number", "outside the device's
+    // limits", ...); empty when it takes the text, and for a field that is no bound entry.
+    std::string entryProblem(model::FieldId entry) const;
+
+    // Puts `text` into a bound entry as a finished value and validates the entries. A text the
+    // device would not take is refused: the entry keeps what it held, and the result says
+    // why. Empty when the text was taken.
+    std::string enterValue(model::FieldId entry, std::string_view text);
+
+    // The entries and choices of the binding table as they stand now.
+    EntrySnapshot entrySnapshot() const;
+    // The next write pass sends these, as they stood when the write was asked for; without
+    // them it sends the entries as they stand when it begins.
+    void writeEntriesFrom(std::optional<EntrySnapshot> entries) { nextWrite_ = std::move(entries); }
+
     // The row operations; true asks the pass to stop.
     bool PAR_TextB(PassMode iMode, uint32_t Inst, uint32_t ParID, model::FieldId labelValue,
                    std::optional<model::FieldId> textBoxVal, double Factor, int32_t NbDeci);
@@ -68,6 +84,12 @@ private:
                           const sParLimits& limits);
     void validateNumberEntry(model::FieldId textBoxVal, double Factor, const sParLimits& limits);
     void logMonitorValue(model::FieldId labelValue);
+    // The text a write sends for an entry: the snapshot's while a write pass runs.
+    std::string writtenText(model::FieldId entry) const;
+    int writtenChoice(model::FieldId choice) const;
+    // After an entry was written: its text goes unless the operator has typed anew since.
+    void replaceWrittenText(model::FieldId entry, const std::string& written,
+                            std::string_view replacement);
     void dumpNumberEntry(uint32_t Inst, uint32_t ParID, model::FieldId textBoxVal, double Factor,
                          const sParLimits& limits);
 
@@ -96,6 +118,8 @@ private:
     model::FieldId status_;
     model::FieldId errorNumber_;
     model::FieldId errorDescription_;
+    std::optional<EntrySnapshot> nextWrite_;
+    std::optional<EntrySnapshot> writing_; // the entries of the write pass under way
     MonitorLogSink* log_;
     SettingsDumpSink* dump_;
     IniRowHandler* ini_;

@@ -18,8 +18,8 @@ std::string PassProgress::text(PassMode mode, int done, int total) {
     case PassMode::ReadAll:
         return "Reading: " + count + " parameters, buttons queued";
     case PassMode::WriteEntries:
-        // The pass reads each entry when it writes it: an edit made meanwhile could be sent
-        // half typed, so edits wait as well.
+        // The pass writes the entries as they stood when it was asked for and then clears
+        // them: edits wait until it ends, so that none is cleared unseen.
         return "Writing: " + count + " parameters, entries and buttons queued";
     default:
         return {};

@@ -31,7 +31,7 @@ void BootloaderCommand::TCPIF_Bootloader(const CommandFields& fields, TxMessage&
         }
         fields_.setText(pathField_, *path);
         bootloader_.gbBootloaderShowMessageBoxes = false;
-        bootloader_.gbButton_Bootloader = true;
+        bootloader_.requestUpdate();
         tx.SeSoTCP_AddTxMessage("OK");
     } else if (*subCommand == "Get Status") {
         tx.SeSoTCP_AddTxMessage(statusReply());

@@ -46,17 +46,18 @@ void TCPIF_ExportConfig(RemoteContext& context, const CommandFields& fields, TxM
 }
 
 void TCPIF_WriteConfig(RemoteContext& context, const CommandFields&, TxMessage& tx) {
-    context.requests.gbButton_WriteConfig_Clicked = true;
+    // The write sends the entries as they stand now, after the request's earlier commands.
+    context.requests.requestWriteConfig(context.binding.entrySnapshot());
     tx.SeSoTCP_AddTxMessage(kOkIfNoComError);
 }
 
 void TCPIF_ReadConfig(RemoteContext& context, const CommandFields&, TxMessage& tx) {
-    context.requests.gbButton_ReadConfig_Clicked = true;
+    context.requests.requestReadConfig();
     tx.SeSoTCP_AddTxMessage(kOkIfNoComError);
 }
 
 void TCPIF_ResetQCX(RemoteContext& context, const CommandFields&, TxMessage& tx) {
-    context.requests.gbButton_Reset = true;
+    context.requests.requestReset();
     tx.SeSoTCP_AddTxMessage("OK");
 }
 

@@ -34,13 +34,11 @@ std::string_view replaceEscapes(std::string_view value, std::string& storage) {
     return storage;
 }
 
+// A value the device would not take is refused and leaves the entry as it was, so that a later
+// Write Config never sends what the client was told was refused.
 std::string_view SeSoTCP_SetTextBox(RemoteContext& context, model::FieldId field,
                                     std::string_view Value) {
-    context.fields.setText(field, Value);
-    context.binding.PAR_Config(params::PassMode::Validate);
-    return context.fields.get(field).backColor == model::colors::Invalid
-               ? "Error value out of Range"
-               : "OK";
+    return context.binding.enterValue(field, Value).empty() ? "OK" : "Error value out of Range";
 }
 
 std::string_view SeSoTCP_SetComboBox(RemoteContext& context, model::FieldId field,
@@ -71,7 +69,7 @@ std::string notANumberReply(size_t index, std::string_view what, std::string_vie
 std::string SeSoTCP_ReadZrComPar(RemoteContext& context, uint32_t ParamId, uint32_t ParamInst) {
     char answer[39];
     if (context.controlTools.Control_ReadMetaData(ParamId, ParamInst, answer, sizeof answer)) {
-        return "ERROR COM";
+        return std::string(kComError);
     }
     const uint8_t type = link::HexToUc(answer);
     const uint32_t bits = link::HexToUl(answer + 30);
@@ -128,7 +126,14 @@ void TCPIF_GetParameter(RemoteContext& context, const CommandFields& fields, TxM
     }
     for (size_t i = 0; i < kReadNames.size(); ++i) {
         if (kReadNames[i].name == *name) {
-            tx.SeSoTCP_AddTxMessage(context.fields.get(context.names.read[i]).tag);
+            const model::Field& field = context.fields.get(context.names.read[i]);
+            // A value read before the connection was lost is no reading of the device as it
+            // is now: a client must not take it for one.
+            if (kReadNames[i].reading && field.stale) {
+                tx.SeSoTCP_AddTxMessage(kComError);
+                return;
+            }
+            tx.SeSoTCP_AddTxMessage(field.tag);
             return;
         }
     }

@@ -63,10 +63,13 @@ inline constexpr std::array<WriteName, 26> kWriteNames{{
 struct ReadName {
     std::string_view name;
     std::string_view field; // display field whose stored text is answered
+    // A reading of the device, answered only while it is live. The device status is the
+    // program's own statement about the connection, so it answers at any time.
+    bool reading = true;
 };
 
 inline constexpr std::array<ReadName, 30> kReadNames{{
-    {"Device Status", "label_DriverStatus"},
+    {"Device Status", "label_DriverStatus", false},
     {"Monitor.Firmware and Hardware Versions.Firmware Version", "label_uc_Version"},
     {"Monitor.Firmware and Hardware Versions.Firmware Build Number", "label_uc_BuildNumber"},
     {"Monitor.Firmware and Hardware Versions.Hardware Version", "labelM_PAR_VER_HW_VERSION"},

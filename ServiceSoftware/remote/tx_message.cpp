@@ -10,7 +10,7 @@ void TxMessage::SeSoTCP_AddTxMessage(std::string_view NewSub) {
 std::string TxMessage::complete(bool serviceComOK, bool wrongVersionConnected) const {
     const std::string_view verdict = serviceComOK            ? "OK"
                                      : wrongVersionConnected ? "WORNG_VERSION_CONNECTED"
-                                                             : "ERROR COM";
+                                                             : kComError;
     std::string line;
     line.reserve(SeSoTCP_TxMesssage.size() + 2);
     for (size_t pos = 0; pos < SeSoTCP_TxMesssage.size();) {

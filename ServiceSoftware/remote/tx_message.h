@@ -7,6 +7,8 @@ namespace qcx::remote {
 
 // The element a handler answers when the verdict depends on the link state at send time.
 inline constexpr std::string_view kOkIfNoComError = "!OK_IF_NO_COM_ERROR!";
+// The reply element of a command that needed the device while no link reached it.
+inline constexpr std::string_view kComError = "ERROR COM";
 
 // The reply under assembly: ">", then each element followed by "<".
 class TxMessage {

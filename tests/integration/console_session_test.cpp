@@ -2,6 +2,7 @@
 #include "ui/headless/console_session.h"
 
 #include "app/service_core.h"
+#include "remote/operation_handlers.h"
 #include "support/core_internals.h"
 #include "ui/headless/headless_frontend.h"
 #include "unit/files/temp_folder.h"
@@ -171,6 +172,58 @@ TEST_F(ConsoleSessionTest, WorkForTheCycleAnswersAfterIt) {
     ASSERT_EQ(run("press button_ParRead"), "(waiting)");
     EXPECT_EQ(session.abandon(),
               "error: button_ParRead: the program closed before the work was done\n");
+}
+
+TEST_F(ConsoleSessionTest, ASetTheDeviceWouldNotTakeIsRefusedAndChangesNothing) {
+    ASSERT_EQ(run("set textBox_PAR_QCX_PID_KP 2.5"), "ok\n");
+    for (const char* text : {"abc"}) {
+        EXPECT_EQ(run(std::string("set textBox_PAR_QCX_PID_KP ") + text),
+                  "error: textBox_PAR_QCX_PID_KP: refused: not a number\n")
+            << text;
+        EXPECT_EQ(core.fields.text("textBox_PAR_QCX_PID_KP"), "2.5") << text;
+        EXPECT_EQ(core.fields.get("textBox_PAR_QCX_PID_KP").backColor, model::colors::Window);
+    }
+}
+
+// The console takes back only a request of its own: the same request of a remote client,
+// asked before or after the press, stays for the device.
+TEST_F(ConsoleSessionTest, TakingBackLeavesTheRequestOfAnotherClient) {
+    core.cycle.gbAutoRestartTimer = false;
+    auto remoteReset = [this] {
+        remote::TxMessage tx;
+        tx.begin();
+        remote::TCPIF_ResetQCX(core.remoteContext, remote::splitAt("Reset QCX", '|'), tx);
+    };
+    const std::string unserved = "error: button_Reset: not carried out: no device took the "
+                                 "request\n";
+    for (const bool remoteFirst : {true, false}) {
+        SCOPED_TRACE(remoteFirst ? "remote first" : "console first");
+        core.requests.gbButton_Reset = false;
+        if (remoteFirst) {
+            remoteReset();
+        }
+        ASSERT_EQ(run("press button_Reset"), "(waiting)");
+        if (!remoteFirst) {
+            remoteReset();
+        }
+        core.cycle.CommunicationManagement();
+        EXPECT_EQ(session.finish(), unserved);
+        EXPECT_TRUE(core.requests.gbButton_Reset) << "the remote client's reset still waits";
+    }
+}
+
+// While a command waits for the cycle, a box of other work is printed as outside a command
+// and is not part of the answer.
+TEST_F(ConsoleSessionTest, AWaitingCommandAnswersOnlyForItsOwnWork) {
+    core.cycle.gbAutoRestartTimer = false;
+    ASSERT_EQ(run("press button_ParRead"), "(waiting)");
+    ui.answerDialogs(dir.file("missing/monitor.csv"));
+    core.monitorLogger.ExportCSV(); // another front end's export, into a missing folder
+    ui.answerDialogs(std::nullopt);
+    EXPECT_EQ(printedBoxes(), "Data Export: Target File is not writable!\n");
+    core.cycle.CommunicationManagement();
+    EXPECT_EQ(session.finish(),
+              "error: button_ParRead: not carried out: no device took the request\n");
 }
 
 TEST_F(ConsoleSessionTest, ListAndGetShowFields) {

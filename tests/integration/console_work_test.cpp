@@ -60,5 +60,28 @@ TEST(ConsoleWork, AnAnswerSaysWhetherTheDeviceDidTheWork) {
     }
 }
 
+TEST(ConsoleWork, ValuesAreAnsweredOnlyAsTheDeviceHasThem) {
+    test::SimulatedProgram program;
+    ASSERT_TRUE(program.start());
+    ASSERT_TRUE(program.waitFor([](test::CoreInternals& core) {
+        return core.conn.gbServiceComOK && core.fields.text("label_status") == "Connected";
+    }));
+    ui::ConsoleSession session(program.app->fields(), program.app->actions(), *program.frontend);
+    EXPECT_EQ(ask(program, session, "set textBox_PAR_QCX_PID_KP 40"), "ok\n");
+    EXPECT_EQ(ask(program, session, "set textBox_PAR_QCX_PID_KP 5000"),
+              "error: textBox_PAR_QCX_PID_KP: refused: outside the device's limits\n");
+    EXPECT_TRUE(ask(program, session, "get textBox_PAR_QCX_PID_KP").find("\t40\n") !=
+                std::string::npos);
+    EXPECT_TRUE(ask(program, session, "get label_PAR_QCX_CURRENT_ACT_AVG").ends_with("\nok\n"));
+
+    sim::SimFaults faults;
+    faults.silent = true;
+    program.simulator.device().setFaults(faults);
+    ASSERT_TRUE(
+        program.waitFor([](test::CoreInternals& core) { return !core.conn.gbServiceComOK; }));
+    const std::string stale = ask(program, session, "get label_PAR_QCX_CURRENT_ACT_AVG");
+    EXPECT_NE(stale.find("\nerror: not live: last reading at "), std::string::npos) << stale;
+}
+
 } // namespace
 } // namespace qcx

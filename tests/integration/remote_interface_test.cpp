@@ -36,21 +36,31 @@ protected:
     uint16_t port = 0;
 };
 
-TEST_F(RemoteInterface, AWrittenConfigurationReachesTheDeviceClampedToItsLimits) {
+TEST_F(RemoteInterface, ARefusedValueNeverReachesTheDeviceAndAnAcceptedOneDoes) {
     const std::string kp = "Set Parameter|Operation.Current Controller Settings.Kp|";
-    EXPECT_EQ(client.ask(">" + kp + "5000\r"), ">Error value out of Range\r\n");
-    EXPECT_EQ(program.onCore([](test::CoreInternals& c) {
-        return c.fields.get("textBox_PAR_QCX_PID_KP").backColor;
-    }),
-              model::colors::Invalid);
+    EXPECT_EQ(client.ask(">" + kp + "40\r"), ">OK\r\n");
+    // Outside the limits, and a decimal comma where the format has a point: both refused,
+    // and neither leaves anything behind for a later write.
+    for (const char* refused : {"5000"}) {
+        EXPECT_EQ(client.ask(">" + kp + refused + "\r"), ">Error value out of Range\r\n");
+        EXPECT_EQ(program.onCore([](test::CoreInternals& c) {
+            const model::Field& entry = c.fields.get("textBox_PAR_QCX_PID_KP");
+            return std::pair(entry.text, entry.backColor);
+        }),
+                  std::pair(std::string("40"), model::colors::Window))
+            << refused << ": the entry keeps the value accepted before";
+    }
     EXPECT_EQ(program.simulator.device().parameter(kKp, 1), std::bit_cast<uint32_t>(0.25f))
         << "nothing is sent before Write Config";
 
     EXPECT_EQ(client.ask(">Write Config\r"), ">OK\r\n");
-    EXPECT_EQ(program.simulator.device().parameter(kKp, 1), std::bit_cast<uint32_t>(10.0f));
+    EXPECT_EQ(program.simulator.device().parameter(kKp, 1), std::bit_cast<uint32_t>(0.4f));
 
     EXPECT_EQ(client.ask(">" + kp + "50<Write Config<Is Connected\r"), ">OK<OK<OK\r\n");
     EXPECT_EQ(program.simulator.device().parameter(kKp, 1), std::bit_cast<uint32_t>(0.5f));
+    EXPECT_EQ(client.ask(">" + kp + "99999<Write Config\r"), ">Error value out of Range<OK\r\n");
+    EXPECT_EQ(program.simulator.device().parameter(kKp, 1), std::bit_cast<uint32_t>(0.5f))
+        << "a write after a refused value sends nothing for it";
     EXPECT_EQ(client.ask(">Read Config\r"), ">OK\r\n");
 }
 

@@ -2,6 +2,7 @@
 
 #include "model/core_to_front_end.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,8 +22,10 @@ public:
     virtual ~ConsoleHost() = default;
     // The path that the file dialogs return from now on (nothing: cancelled).
     virtual void answerDialogs(std::optional<std::string> path) = 0;
-    // From now on message boxes are kept for the console's answer instead of printed.
-    virtual void holdMessages() = 0;
+    // From now on message boxes are kept for the console's answer instead of printed: every
+    // box, or with `belongs` only a box raised while it holds (the work the command started);
+    // any other box is printed as outside a command. `belongs` runs on the core thread.
+    virtual void holdMessages(std::function<bool()> belongs = {}) = 0;
     // The boxes kept since holdMessages(), in order; boxes are printed again from now on.
     virtual std::vector<HeldMessage> releaseMessages() = 0;
 };

@@ -74,16 +74,28 @@ std::optional<std::string> ConsoleSession::run(const ConsoleCommand& command) {
     }
     const model::FieldId field = fields_.id(command.field);
     if (command.verb == ConsoleVerb::Get) {
-        return describeField(fields_.get(field)) + "\nok\n";
+        const model::Field& f = fields_.get(field);
+        // A value read before the connection was lost is no reading of the device as it is.
+        if (f.stale) {
+            return describeField(f) + "\nerror: not live: last reading at " + f.lastReading + "\n";
+        }
+        return describeField(f) + "\nok\n";
     }
+    // Every box the command's own action raises belongs to its answer.
     host_.holdMessages();
+    refusal_.clear();
     const app::FrontEndToCore::Result result = act(command, field);
+    if (result == app::FrontEndToCore::Result::Refused) {
+        return answer(command.field, "refused: " + refusal_);
+    }
     if (result != app::FrontEndToCore::Result::Done) {
         return answer(command.field, std::string(app::FrontEndToCore::describe(result)));
     }
     if (command.verb == ConsoleVerb::Press &&
         actions_.work(field) == app::FrontEndToCore::Work::Pending) {
         waiting_ = field;
+        // While it waits, only the boxes of the work it started are its own.
+        host_.holdMessages([this, field] { return actions_.busyWith(field); });
         return std::nullopt;
     }
     return answer(command.field, {});
@@ -114,6 +126,8 @@ std::optional<std::string> ConsoleSession::finish() {
         return answer(name, "not carried out: no device took the request");
     case Work::LinkLost:
         return answer(name, "the connection to the device was lost");
+    case Work::Dropped:
+        return answer(name, "not carried out: " + actions_.dropReason(fields_.id(name)));
     default:
         return answer(name, {});
     }
@@ -130,7 +144,7 @@ app::FrontEndToCore::Result ConsoleSession::act(const ConsoleCommand& command,
     using Result = app::FrontEndToCore::Result;
     switch (command.verb) {
     case ConsoleVerb::Set:
-        return actions_.type(field, command.argument);
+        return actions_.enter(field, command.argument, refusal_);
     case ConsoleVerb::Choose: {
         const auto index = itemIndex(fields_.get(field), command.argument);
         return index ? actions_.choose(field, *index) : Result::NoSuchItem;

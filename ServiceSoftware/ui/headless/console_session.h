@@ -42,6 +42,7 @@ private:
     app::FrontEndToCore& actions_;
     ConsoleHost& host_;
     std::optional<model::FieldId> waiting_;
+    std::string refusal_; // why the last set was refused
 };
 
 } // namespace qcx::ui

@@ -32,21 +32,23 @@ std::string timeStamp(const platform::Clock& clock) {
 }
 } // namespace
 
-void HeadlessFrontend::holdMessages() {
+void HeadlessFrontend::holdMessages(std::function<bool()> belongs) {
     std::lock_guard lock(mutex_);
     holding_ = true;
+    belongs_ = std::move(belongs);
 }
 
 std::vector<HeldMessage> HeadlessFrontend::releaseMessages() {
     std::lock_guard lock(mutex_);
     holding_ = false;
+    belongs_ = nullptr;
     return std::exchange(held_, {});
 }
 
 void HeadlessFrontend::messageBox(std::string_view caption, std::string_view text,
                                   model::MessageIcon icon) {
     std::lock_guard lock(mutex_);
-    if (holding_) {
+    if (holding_ && (!belongs_ || belongs_())) {
         held_.push_back({std::string(caption), std::string(text), icon});
         return;
     }

@@ -40,7 +40,7 @@ public:
     void answerDialogs(std::optional<std::string> path) override {
         dialogAnswer_ = std::move(path);
     }
-    void holdMessages() override;
+    void holdMessages(std::function<bool()> belongs) override;
     std::vector<HeldMessage> releaseMessages() override;
     // Prints the line with the local time to standard output.
     void notice(std::string_view text) override;
@@ -66,6 +66,7 @@ private:
     size_t debugPrinted_ = 0;
     std::optional<std::string> dialogAnswer_;
     bool holding_ = false;
+    std::function<bool()> belongs_;
     std::vector<HeldMessage> held_;
     std::mutex mutex_;
 };

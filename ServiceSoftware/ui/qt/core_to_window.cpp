@@ -127,7 +127,7 @@ std::optional<std::string> CoreToWindow::saveFileDialog(const model::FileDialogR
     return fileDialog(request, true);
 }
 
-void CoreToWindow::showTable(const model::TableReport& table) {
+void CoreToWindow::showBeside(std::function<QWidget*(QWidget* window)> make) {
     std::lock_guard lock(mutex_);
     if (closed_ || window_ == nullptr) {
         return;
@@ -135,19 +135,34 @@ void CoreToWindow::showTable(const model::TableReport& table) {
     // Posting under the lock: shutDown cannot run, so the window still exists.
     QMetaObject::invokeMethod(
         window_,
-        [this, table, window = window_] {
+        [this, make = std::move(make), window = window_] {
             {
                 std::lock_guard lock(mutex_);
                 if (closed_) {
                     return;
                 }
             }
-            auto* dialog = new TableDialog(table, window);
-            dialog->setAttribute(Qt::WA_DeleteOnClose);
-            dialog->show();
-            open_.emplace_back(dialog);
+            QWidget* shown = make(window);
+            shown->setAttribute(Qt::WA_DeleteOnClose);
+            shown->show();
+            open_.emplace_back(shown);
         },
         Qt::QueuedConnection);
+}
+
+void CoreToWindow::showTable(const model::TableReport& table) {
+    showBeside([table](QWidget* window) { return new TableDialog(table, window); });
+}
+
+void CoreToWindow::notice(std::string_view text) {
+    const QString body = fromUtf8(text);
+    showBeside([body](QWidget* window) {
+        auto* box =
+            new QMessageBox(QMessageBox::Information, "Notice", body, QMessageBox::Ok, window);
+        box->setObjectName("noticeBox");
+        box->setModal(false);
+        return box;
+    });
 }
 
 void CoreToWindow::attach(QWidget* window) {

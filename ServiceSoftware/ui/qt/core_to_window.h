@@ -38,6 +38,8 @@ public:
     std::optional<std::string> saveFileDialog(const model::FileDialogRequest& request) override;
     // Shows the table beside the window and returns at once.
     void showTable(const model::TableReport& table) override;
+    // Shows the line in a box beside the window and returns at once.
+    void notice(std::string_view text) override;
 
     // Window thread: closes what is open, answers every waiting request as cancelled and
     // every later one at once. Called when the window closes.
@@ -51,6 +53,9 @@ private:
     std::optional<std::string> ask(std::function<QWidget*(std::shared_ptr<Pending>)> show);
     void answer(const std::shared_ptr<Pending>& pending, std::optional<std::string> value);
     std::optional<std::string> fileDialog(const model::FileDialogRequest& request, bool save);
+    // Window thread, later: makes the widget `make` builds and shows it beside the window,
+    // unless the window has closed by then.
+    void showBeside(std::function<QWidget*(QWidget* window)> make);
 
     QWidget* window_ = nullptr; // guarded by mutex_
     std::mutex mutex_;

@@ -69,16 +69,21 @@ TEST_F(ParameterHandlersTest, SetParameterFillsTheEntryFieldAndAnswersItsValidit
     EXPECT_EQ(field("textBox_PAR_QCX_PID_KP").text, "0.5");
 
     EXPECT_EQ(reply(kp + "abc"), ">Error value out of Range\r\n");
-    EXPECT_EQ(field("textBox_PAR_QCX_PID_KP").text, "abc") << "the text stays in the field";
-    EXPECT_EQ(field("textBox_PAR_QCX_PID_KP").backColor, model::colors::Invalid);
+    EXPECT_EQ(field("textBox_PAR_QCX_PID_KP").text, "0.5") << "a refused text is not kept";
+    EXPECT_EQ(field("textBox_PAR_QCX_PID_KP").backColor, model::colors::Window);
 
     EXPECT_EQ(reply(kp), ">OK\r\n") << "an empty value means no new value";
     EXPECT_EQ(field("textBox_PAR_QCX_PID_KP").text, "");
 }
 
-TEST_F(ParameterHandlersTest, OnlyTheUpperCaseEscapeBecomesAStartMarker) {
-    reply("Set Parameter|ZR.System Settings.Device Type|1$3E2$3e3$3E");
-    EXPECT_EQ(field("textBox_PAR_DEVICE_TYPE").text, "1>2$3e3>");
+TEST_F(ParameterHandlersTest, AnEscapedStartMarkerMakesTheValueNoNumber) {
+    // "$3E" stands for ">", which no number holds: refused, and nothing is left behind.
+    for (const char* value : {"1$3E2", "1$3e2", "$3E"}) {
+        EXPECT_EQ(reply(std::string("Set Parameter|ZR.System Settings.Device Type|") + value),
+                  ">Error value out of Range\r\n")
+            << value;
+        EXPECT_EQ(field("textBox_PAR_DEVICE_TYPE").text, "") << value;
+    }
 }
 
 TEST_F(ParameterHandlersTest, SetParameterSelectsAChoiceItemByItsExactText) {
