@@ -27,7 +27,35 @@ std::string_view trim(std::string_view s) {
     return s;
 }
 
-// Reads sign and digits; `group` (when not 0) may follow any digit and is skipped.
+// The length of the integer part at the front of `s`: plain digits, or one to three digits
+// (not starting with 0) followed by groups of exactly three digits, each led by `group` (0: no
+// grouping). Nothing when a group separator stands anywhere else: "2,5" in a format that groups
+// with "," is a slip of the other convention, never twenty-five.
+std::optional<size_t> integerPartLength(std::string_view s, char group) {
+    size_t i = 0;
+    while (i < s.size() && isDigit(s[i])) {
+        ++i;
+    }
+    if (group == 0 || i == s.size() || s[i] != group) {
+        return i;
+    }
+    if (i == 0 || i > 3 || s.front() == '0') {
+        return std::nullopt;
+    }
+    while (i < s.size() && s[i] == group) {
+        size_t end = i + 1;
+        while (end < s.size() && isDigit(s[end])) {
+            ++end;
+        }
+        if (end - i - 1 != 3) {
+            return std::nullopt;
+        }
+        i = end;
+    }
+    return i;
+}
+
+// Reads sign and digits, grouped by `group` (0: no grouping) as integerPartLength allows.
 std::optional<WholeNumber> readWholeNumber(std::string_view text, char group) {
     std::string_view s = trim(text);
     WholeNumber number;
@@ -35,23 +63,19 @@ std::optional<WholeNumber> readWholeNumber(std::string_view text, char group) {
         number.negative = s.front() == '-';
         s.remove_prefix(1);
     }
-    bool anyDigit = false;
+    const auto length = integerPartLength(s, group);
+    if (!length || *length == 0 || *length != s.size()) {
+        return std::nullopt;
+    }
     for (char c : s) {
-        if (group != 0 && c == group && anyDigit) {
+        if (c == group) {
             continue;
-        }
-        if (!isDigit(c)) {
-            return std::nullopt;
         }
         const auto digit = static_cast<uint64_t>(c - '0');
         if (number.magnitude > (std::numeric_limits<uint64_t>::max() - digit) / 10) {
             return std::nullopt;
         }
         number.magnitude = number.magnitude * 10 + digit;
-        anyDigit = true;
-    }
-    if (!anyDigit) {
-        return std::nullopt;
     }
     return number;
 }
@@ -106,13 +130,15 @@ std::optional<double> readReal(std::string_view text, char decimal, char group) 
         }
         ++i;
     }
+    const auto integerLength = integerPartLength(s.substr(i), grouping ? group : 0);
+    if (!integerLength) {
+        return std::nullopt;
+    }
     size_t mantissaDigits = 0;
-    for (; i < s.size(); ++i) {
+    for (const size_t end = i + *integerLength; i < end; ++i) {
         if (isDigit(s[i])) {
             norm += s[i];
             ++mantissaDigits;
-        } else if (!grouping || s[i] != group || mantissaDigits == 0) {
-            break;
         }
     }
     if (i < s.size() && s[i] == decimal) {

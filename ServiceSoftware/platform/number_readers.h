@@ -11,6 +11,14 @@
 // The rules by which the program reads numbers out of text, one reader per rule. A reader takes
 // the whole text or nothing: white space may surround the number, anything else that is not
 // part of it makes the text no number. White space is blank, tab, CR, LF, VT and FF.
+//
+// The regional readers read every text an operator types, whatever the front end. They take a
+// group separator only where it groups the digits left of the decimal separator in threes
+// ("1,000.5" and "12,345" with "," as the group separator, "1.000,5" with "."): one to three
+// digits, not starting with 0, then groups of three digits each led by one separator. Anywhere
+// else ("2,5", ",5", "1,,000", "1,0000", "1,000,00", "0,500", after the decimal separator, in
+// the exponent) the text is no number, so a decimal mark typed in the other convention is
+// refused rather than read as a value ten or a thousand times too large.
 namespace qcx::platform {
 
 // A whole number as its sign and magnitude; the magnitude may exceed every integer type.
@@ -22,8 +30,8 @@ struct WholeNumber {
 // Plain integer: an optional sign and decimal digits, no separators of any kind. Command
 // lines, INI files, remote requests and the integer entry fields are read this way.
 std::optional<WholeNumber> readPlainWholeNumber(std::string_view text);
-// Regional integer: as a plain integer, and the format's group separator may follow any digit
-// ("1.000" with "." as the group separator). Integer texts the program itself shows.
+// Regional integer: as a plain integer, or grouped as above ("1.000" with "." as the group
+// separator). Integer texts the program itself shows.
 std::optional<WholeNumber> readRegionalWholeNumber(std::string_view text,
                                                    const NumberFormat& format);
 
@@ -63,9 +71,9 @@ std::optional<T> parseRegionalInteger(std::string_view text, const NumberFormat&
     return fitWholeNumber<T>(readRegionalWholeNumber(text, format));
 }
 
-// Regional real number, the form of the window's number entries: an optional sign, digits with
-// the format's group separators after the first digit, one decimal separator followed by
-// digits without groups, and an exponent ("1.5E-3", "2e+3"). Infinite results, NaN, hex forms
+// Regional real number, the form of the window's number entries: an optional sign, digits
+// grouped as above or not at all, one decimal separator followed by digits without groups, and
+// an exponent without groups ("1.5E-3", "2e+3"). Infinite results, NaN, hex forms
 // and anything else give nothing; a value too small for a double reads as zero. A format whose
 // group separator equals its decimal separator has no grouping.
 std::optional<double> parseRegionalDouble(std::string_view text, const NumberFormat& format);

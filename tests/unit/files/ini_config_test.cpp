@@ -93,7 +93,7 @@ TEST_F(IniRows, ExportWritesNumbersInvariantAndTextsAsShown) {
         // Texts that are not numbers are written unchanged.
         {&kPoint, "SRV_PAR", "label_PAR_EXTT_MIN_R1", std::nullopt, "?", "?"},
         {&kComma, "SRV_PAR", "label_PAR_QCX_PID_KP", "textBox_PAR_QCX_PID_KP", "NA", "NA"},
-        {&kPoint, "SRV_PAR", "label_PAR_QCX_PID_KP", "textBox_PAR_QCX_PID_KP", "1,5", "15"},
+        {&kPoint, "SRV_PAR", "label_PAR_QCX_PID_KP", "textBox_PAR_QCX_PID_KP", "1,5", "1,5"},
         // Choice items and display texts are texts, even where they look like numbers.
         {&kPoint, "SRV_PAR", "label_PAR_QCX_ENABLE_SOURCE", "comboBox_PAR_QCX_ENABLE_SOURCE",
          "Static ON", "Static ON"},
