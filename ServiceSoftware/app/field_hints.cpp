@@ -3,6 +3,7 @@
 #include "params/binding_table.h"
 #include "params/display_text.h"
 #include "params/value_codec.h"
+#include "platform/number_readers.h"
 #include "remote/parameter_names.h"
 
 #include <string_view>
@@ -124,6 +125,42 @@ void FieldHints::refresh() {
     }
 }
 
+std::string FieldHints::entryLine(const NumberRow& row, const std::string& unit) const {
+    if (row.entryText.empty()) {
+        return {};
+    }
+    const params::sParLimits& limits = row.limits;
+    const params::EntryResult sent = params::entryToDevice(row.entryText, row.factor, limits, nf_);
+    if (sent.error == params::EntryError::TypeError) {
+        // Without limits the write pass refuses every entry; the limit line says why.
+        return platform::parseRegionalDouble(row.entryText, nf_)
+                   ? std::string()
+                   : "Pink: not a number; Write Config leaves this setting unchanged";
+    }
+    if (!sent.value) {
+        return platform::parseRegionalDouble(row.entryText, nf_)
+                   ? "Pink: beyond what the device can take; Write Config leaves this setting "
+                     "unchanged"
+                   : "Pink: not a number; Write Config leaves this setting unchanged";
+    }
+    const bool isFloat = limits.type == params::kLimitTypeFloat;
+    const std::string value =
+        isFloat ? nf_.formatGeneral(sent.value->shownFloat) : nf_.formatGeneral(sent.value->shown);
+    const std::string written = "will be written as " + value + unit;
+    if (row.entryColor != model::colors::Invalid) {
+        return "This entry " + written;
+    }
+    // The limit the value was clamped to, named as the field shows it: a negative factor turns
+    // the device's maximum into the smallest value shown.
+    std::string clamp;
+    if (sent.value->bits == limits.max || sent.value->bits == limits.min) {
+        const bool deviceMax = sent.value->bits == limits.max;
+        clamp = deviceMax == (row.factor >= 0) ? " (clamped to the maximum)"
+                                               : " (clamped to the minimum)";
+    }
+    return "Pink: outside the device's limits; " + written + clamp;
+}
+
 void FieldHints::build(NumberRow& row) {
     const params::sParLimits& limits = row.limits;
     const std::string unit = row.unit.empty() ? std::string() : " " + row.unit;
@@ -143,19 +180,7 @@ void FieldHints::build(NumberRow& row) {
     if (row.entry == row.display) {
         return;
     }
-    std::string why;
-    if (row.entryColor == model::colors::Invalid) {
-        const params::EntryResult sent =
-            params::entryToDevice(row.entryText, row.factor, limits, nf_);
-        if (!sent.value) {
-            why = "Pink: not a number; Write Config leaves this setting unchanged";
-        } else {
-            const std::string value = limits.type == params::kLimitTypeInteger
-                                          ? nf_.formatGeneral(sent.value->shown)
-                                          : nf_.formatGeneral(sent.value->shownFloat);
-            why = "Pink: outside the device's limits; will be written as " + value + unit;
-        }
-    }
+    const std::string why = entryLine(row, unit);
     fields_.setHint(row.entry, joinLines({why, limitLine, remoteLine(row.entryName)}));
 }
 

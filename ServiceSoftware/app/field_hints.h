@@ -11,8 +11,9 @@
 namespace qcx::app {
 
 // Publishes in each bound field's hint what it means to the device: the limits the device
-// reported, with the unit of its caption, the name the remote interface knows it by, and for an
-// entry outside the limits what Write Config will send instead.
+// reported, with the unit of its caption, the name the remote interface knows it by, and for a
+// non-empty entry what Write Config will send ("will be written as 2.5 A"), whether it was
+// clamped to a limit, or that the text is not a number and nothing will be sent.
 class FieldHints {
 public:
     FieldHints(model::FieldModel& fields, const params::LimitStore& limits,
@@ -39,6 +40,8 @@ private:
     };
 
     void build(NumberRow& row);
+    // What Write Config makes of the entry's text; empty for an empty entry.
+    std::string entryLine(const NumberRow& row, const std::string& unit) const;
 
     model::FieldModel& fields_;
     const params::LimitStore& limits_;
