@@ -21,7 +21,8 @@
 namespace qcx::test {
 namespace {
 
-constexpr uint32_t kPidKp = 0x00010107; // shown × 100 in "PID Kp [%/A]"
+constexpr uint32_t kPidKp = 0x00010107;      // shown × 100 in "PID Kp [%/A]"
+constexpr uint32_t kSetCurrent = 0x0001010B; // "Set Current [A]", 5 A at start
 
 class WindowDeviceTest : public WindowFixture {
 protected:
@@ -66,6 +67,36 @@ TEST_F(WindowDeviceTest, OutOfRangeEntryTurnsPinkAndIsNotWritten) {
     click("button_WriteConfig");
     EXPECT_TRUE(waitForText("label_PAR_QCX_PID_KP", "50"));
     EXPECT_EQ(std::bit_cast<float>(*device().parameter(kPidKp, 1)), 0.5f);
+}
+
+TEST_F(WindowDeviceTest, ADecimalMarkOfTheOtherConventionIsNoNumberAndIsNotWritten) {
+    // 2.5 with the decimal mark of the other convention: "2,5" in an English locale.
+    const char decimal = onCore([](CoreInternals& c) { return c.numberFormat.decimalSeparator(); });
+    const QString slip = decimal == '.' ? "2,5" : "2.5";
+    const QString meant = decimal == '.' ? "2.5" : "2,5";
+    auto* entry = widget<QLineEdit>("textBox_PAR_QCX_NOM_CURRENT_FLASH_VAL");
+    QTest::keyClicks(entry, slip);
+    const QColor pink(255, 192, 192);
+    EXPECT_TRUE(processEventsUntil([&] {
+        return entry->palette().color(QPalette::Base) == pink &&
+               entry->toolTip().contains("Pink: not a number");
+    }));
+    // A well-formed entry beside it shows when the write has run.
+    QTest::keyClicks(widget<QLineEdit>("textBox_PAR_QCX_PID_KP"), "50");
+    click("button_WriteConfig");
+    ASSERT_TRUE(waitForText("label_PAR_QCX_PID_KP", "50"));
+    EXPECT_EQ(std::bit_cast<float>(*device().parameter(kSetCurrent, 1)), 5.0f) << "unchanged";
+    EXPECT_EQ(entry->text(), slip) << "kept for the operator to mend";
+
+    entry->clear();
+    QTest::keyClicks(entry, meant);
+    EXPECT_TRUE(processEventsUntil([&] {
+        return entry->palette().color(QPalette::Base) != pink &&
+               entry->toolTip().contains("This entry will be written as " + meant + " A");
+    }));
+    click("button_WriteConfig");
+    EXPECT_TRUE(processEventsUntil(
+        [&] { return std::bit_cast<float>(*device().parameter(kSetCurrent, 1)) == 2.5f; }));
 }
 
 TEST_F(WindowDeviceTest, DialogsRaisedByTheCoreHoldItUntilAnswered) {

@@ -76,7 +76,7 @@ TEST(EntryNumbers, AMarkOfTheOtherConventionIsRefusedAndGroupsAreRead) {
             }
             return true;
         });
-        EXPECT_TRUE(program.waitFor([](test::CoreInternals& core) {
+        ASSERT_TRUE(program.waitFor([](test::CoreInternals& core) {
             return core.fields.get(kSetCurrentEntry).backColor == model::colors::Invalid &&
                    core.fields.get(kPidTdEntry).backColor == model::colors::Invalid &&
                    hintHas(core, kSetCurrentEntry, "Pink: not a number") &&
