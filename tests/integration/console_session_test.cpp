@@ -176,7 +176,7 @@ TEST_F(ConsoleSessionTest, WorkForTheCycleAnswersAfterIt) {
 
 TEST_F(ConsoleSessionTest, ASetTheDeviceWouldNotTakeIsRefusedAndChangesNothing) {
     ASSERT_EQ(run("set textBox_PAR_QCX_PID_KP 2.5"), "ok\n");
-    for (const char* text : {"abc"}) {
+    for (const char* text : {"abc", "2,5", "1,00.5"}) {
         EXPECT_EQ(run(std::string("set textBox_PAR_QCX_PID_KP ") + text),
                   "error: textBox_PAR_QCX_PID_KP: refused: not a number\n")
             << text;

@@ -41,7 +41,7 @@ TEST_F(RemoteInterface, ARefusedValueNeverReachesTheDeviceAndAnAcceptedOneDoes) 
     EXPECT_EQ(client.ask(">" + kp + "40\r"), ">OK\r\n");
     // Outside the limits, and a decimal comma where the format has a point: both refused,
     // and neither leaves anything behind for a later write.
-    for (const char* refused : {"5000"}) {
+    for (const char* refused : {"5000", "2,5"}) {
         EXPECT_EQ(client.ask(">" + kp + refused + "\r"), ">Error value out of Range\r\n");
         EXPECT_EQ(program.onCore([](test::CoreInternals& c) {
             const model::Field& entry = c.fields.get("textBox_PAR_QCX_PID_KP");
