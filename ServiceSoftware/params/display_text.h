@@ -25,7 +25,4 @@ struct DeviceText {
 };
 DeviceText utf8ToLatin1(std::string_view text);
 
-// The lines of the display format help window.
-std::span<const std::string_view> displayFormatHelpLines();
-
 } // namespace qcx::params

@@ -1,6 +1,6 @@
 #include "ui/qt/help_window.h"
 
-#include "params/display_text.h"
+#include "model/help_texts.h"
 #include "ui/qt/field_widgets.h"
 
 #include <QCloseEvent>
@@ -16,7 +16,7 @@ HelpWindow::HelpWindow(QWidget* owner)
     setWindowTitle("Display Format String Instructions");
     auto* list = new QListWidget(this);
     list->setObjectName("listBox_Instructions");
-    for (std::string_view line : params::displayFormatHelpLines()) {
+    for (std::string_view line : model::displayFormatHelpLines()) {
         list->addItem(fromUtf8(line));
     }
     // The operator reads it only; the background is the control colour.

@@ -1,5 +1,7 @@
 #include "ui/qt/setting_search_dialog.h"
 
+#include "remote/name_index.h"
+
 #include "ui/qt/field_widgets.h"
 #include "ui/qt/main_window.h"
 
@@ -20,7 +22,7 @@ namespace {
 
 constexpr int kHighlightMs = 2500;
 
-QString hitText(const app::SettingHit& hit) {
+QString hitText(const model::SettingHit& hit) {
     QString text = fromUtf8(hit.caption);
     if (!hit.place.empty()) {
         text += QString::fromUtf8("  —  ") + fromUtf8(hit.place);
@@ -56,9 +58,10 @@ private:
 
 } // namespace
 
-SettingSearchDialog::SettingSearchDialog(QWidget* parent, FieldsNow fields, WidgetOf widgetOf)
-    : QDialog(parent), fields_(std::move(fields)), widgetOf_(std::move(widgetOf)),
-      query_(new QLineEdit(this)), list_(new QListWidget(this)) {
+SettingSearchDialog::SettingSearchDialog(QWidget* parent, FieldsNow fields,
+                                         model::RemoteNames remoteNames, WidgetOf widgetOf)
+    : QDialog(parent), fields_(std::move(fields)), remoteNames_(std::move(remoteNames)),
+      widgetOf_(std::move(widgetOf)), query_(new QLineEdit(this)), list_(new QListWidget(this)) {
     setObjectName("settingSearch");
     setWindowTitle("Find a Setting");
     setModal(false);
@@ -91,9 +94,9 @@ void SettingSearchDialog::open() {
 
 void SettingSearchDialog::search(const QString& text) {
     const std::vector<model::Field> fields = fields_();
-    found_ = app::findSettings(fields, text.toStdString());
+    found_ = model::findSettings(fields, remoteNames_, text.toStdString());
     list_->clear();
-    for (const app::SettingHit& hit : found_) {
+    for (const model::SettingHit& hit : found_) {
         list_->addItem(hitText(hit));
     }
     if (!found_.empty()) {
@@ -163,7 +166,7 @@ void revealWidgets(const std::vector<QWidget*>& row) {
 
 void installSettingSearch(MainWindow& window) {
     auto* dialog = new SettingSearchDialog(
-        &window, [&window] { return window.shownFields(); },
+        &window, [&window] { return window.shownFields(); }, remote::remoteNamesByField(),
         [&window](model::FieldId id) { return window.fieldWidget(id); });
     auto* shortcut = new QShortcut(QKeySequence::Find, &window);
     // From the window and from the windows it opens (help, tables), as the search is the

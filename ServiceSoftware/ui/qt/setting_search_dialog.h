@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/setting_search.h"
 #include "model/field.h"
+#include "model/setting_search.h"
 
 #include <QDialog>
 
@@ -23,7 +23,8 @@ public:
     using FieldsNow = std::function<std::vector<model::Field>()>;
     using WidgetOf = std::function<QWidget*(model::FieldId)>;
 
-    SettingSearchDialog(QWidget* parent, FieldsNow fields, WidgetOf widgetOf);
+    SettingSearchDialog(QWidget* parent, FieldsNow fields, model::RemoteNames remoteNames,
+                        WidgetOf widgetOf);
 
     // Shows the dialog with the last query selected, ready for a new one.
     void open() override;
@@ -36,10 +37,11 @@ private:
     void search(const QString& text);
 
     FieldsNow fields_;
+    model::RemoteNames remoteNames_;
     WidgetOf widgetOf_;
     QLineEdit* query_;
     QListWidget* list_;
-    std::vector<app::SettingHit> found_;
+    std::vector<model::SettingHit> found_;
 };
 
 // Shows the pages that hold the first widget in each tab control on the way, scrolls it into

@@ -1,7 +1,8 @@
 // Finding a setting by caption, field name or remote name on the pages the window shows.
 
 #include "app/login.h"
-#include "app/setting_search.h"
+#include "model/setting_search.h"
+#include "remote/name_index.h"
 
 #include <gtest/gtest.h>
 
@@ -26,17 +27,17 @@ protected:
         }
     }
 
-    std::vector<SettingHit> find(std::string_view query) {
+    std::vector<model::SettingHit> find(std::string_view query) {
         std::vector<model::Field> all;
         for (model::FieldId id = 0; id < fields.size(); ++id) {
             all.push_back(fields.get(id));
         }
-        return findSettings(all, query);
+        return model::findSettings(all, remote::remoteNamesByField(), query);
     }
     // The name of each hit's first field.
     std::vector<std::string> names(std::string_view query) {
         std::vector<std::string> out;
-        for (const SettingHit& hit : find(query)) {
+        for (const model::SettingHit& hit : find(query)) {
             out.push_back(fields.get(hit.field).name);
         }
         return out;

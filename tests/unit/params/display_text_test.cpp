@@ -111,14 +111,5 @@ TEST(DisplayTextCodec, CharactersAboveTwoFiftyFiveOrBrokenUtf8AreInvalid) {
     }
 }
 
-TEST(DisplayFormatHelp, HasItsSeventeenLinesWithTheSyntaxLine) {
-    const auto lines = displayFormatHelpLines();
-    ASSERT_EQ(lines.size(), 17u);
-    EXPECT_EQ(lines[0], "Examples:");
-    EXPECT_EQ(lines[9], "{Parameter ID;Instance;Fractional Points;Number of Digits;Argument Type "
-                        "(optional);Argument ID (optional)}");
-    EXPECT_EQ(lines[6], "");
-}
-
 } // namespace
 } // namespace qcx::params

@@ -1,17 +1,11 @@
-#include "app/setting_search.h"
-
-#include "remote/parameter_names.h"
+#include "model/setting_search.h"
 
 #include <algorithm>
 #include <unordered_map>
 
-namespace qcx::app {
+namespace qcx::model {
 
 namespace {
-
-using model::Field;
-using model::FieldId;
-using model::FieldKind;
 
 std::string lowered(std::string_view text) {
     std::string out(text);
@@ -38,26 +32,6 @@ bool holdsEveryWord(std::string_view text, const std::vector<std::string>& words
     const std::string low = lowered(text);
     return std::all_of(words.begin(), words.end(),
                        [&](const std::string& w) { return low.find(w) != std::string::npos; });
-}
-
-// The remote interface's names of each field it reaches.
-const std::unordered_multimap<std::string_view, std::string_view>& remoteNames() {
-    static const auto names = [] {
-        std::unordered_multimap<std::string_view, std::string_view> byField;
-        for (const remote::WriteName& n : remote::kWriteNames) {
-            if (!n.field.empty()) {
-                byField.emplace(n.field, n.name);
-            }
-        }
-        for (const remote::ReadName& n : remote::kReadNames) {
-            byField.emplace(n.field, n.name);
-        }
-        for (const remote::CalibrationSwitch& s : remote::kCalibrationSwitches) {
-            byField.emplace(s.field, s.group);
-        }
-        return byField;
-    }();
-    return names;
 }
 
 bool isHolder(FieldKind kind) {
@@ -129,7 +103,8 @@ bool continuesRow(const Field& f, const Field& opener) {
 
 } // namespace
 
-std::vector<SettingHit> findSettings(std::span<const Field> fields, std::string_view query) {
+std::vector<SettingHit> findSettings(std::span<const Field> fields, const RemoteNames& remoteNames,
+                                     std::string_view query) {
     const std::vector<std::string> words = queryWords(query);
     std::vector<SettingHit> hits;
     if (words.empty()) {
@@ -154,7 +129,7 @@ std::vector<SettingHit> findSettings(std::span<const Field> fields, std::string_
                 hit.matched = name;
                 found = true;
             }
-            auto [from, to] = remoteNames().equal_range(name);
+            auto [from, to] = remoteNames.equal_range(name);
             for (auto it = from; !found && it != to; ++it) {
                 if (holdsEveryWord(it->second, words)) {
                     hit.matched = it->second;
@@ -170,4 +145,4 @@ std::vector<SettingHit> findSettings(std::span<const Field> fields, std::string_
     return hits;
 }
 
-} // namespace qcx::app
+} // namespace qcx::model
