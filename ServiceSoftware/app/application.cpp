@@ -6,7 +6,7 @@ namespace qcx::app {
 
 Application::Application(platform::Clock& clock, std::string programPath, ProgramOptions options,
                          model::CoreToFrontEnd& operatorUi, platform::NameLookup nameLookup,
-                         TrendSink* chart)
+                         model::TrendSink* chart)
     : options_(std::move(options)),
       core_(clock, operatorUi, std::move(programPath),
             {std::move(nameLookup), options_.usbDriver, options_.remoteBind, chart}) {}

@@ -23,7 +23,7 @@ public:
     Application(platform::Clock& clock, std::string programPath, ProgramOptions options,
                 model::CoreToFrontEnd& operatorUi,
                 platform::NameLookup nameLookup = platform::systemNameLookup(),
-                TrendSink* chart = nullptr);
+                model::TrendSink* chart = nullptr);
     ~Application() override;
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;

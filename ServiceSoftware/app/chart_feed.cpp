@@ -5,7 +5,8 @@
 namespace qcx::app {
 
 ChartFeed::ChartFeed(const model::FieldModel& fields, const platform::NumberFormat& numbers,
-                     const platform::Clock& clock, std::function<bool()> connected, TrendSink& sink)
+                     const platform::Clock& clock, std::function<bool()> connected,
+                     model::TrendSink& sink)
     : fields_(fields), numbers_(numbers), clock_(clock), connected_(std::move(connected)),
       sink_(sink) {
     for (size_t i = 0; i < sources_.size(); ++i) {
@@ -14,7 +15,7 @@ ChartFeed::ChartFeed(const model::FieldModel& fields, const platform::NumberForm
 }
 
 void ChartFeed::timer_ChartRun_Tick() {
-    TrendSample sample;
+    model::TrendSample sample;
     sample.steadyMs = clock_.steadyMs();
     if (connected_()) {
         for (size_t i = 0; i < sources_.size(); ++i) {

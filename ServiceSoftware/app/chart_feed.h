@@ -12,28 +12,14 @@
 
 namespace qcx::app {
 
-// One point of the trend chart: a value of each of its series (model::kChartSeries), missing
-// while it is unknown.
-struct TrendSample {
-    static constexpr size_t kSeries = model::kChartSeries.size();
-    int64_t steadyMs = 0;
-    std::array<std::optional<double>, kSeries> values;
-};
-
-// Receives the chart's samples; called on the core thread.
-class TrendSink {
-public:
-    virtual ~TrendSink() = default;
-    virtual void addTrendSample(const TrendSample& sample) = 0;
-};
-
 // On every tick of the chart timer, samples the stored values of the display fields the trend
 // chart's series come from. It reads the fields, never the device.
 class ChartFeed {
 public:
     // `connected` tells whether the stored values are live; while not, the sample has gaps.
     ChartFeed(const model::FieldModel& fields, const platform::NumberFormat& numbers,
-              const platform::Clock& clock, std::function<bool()> connected, TrendSink& sink);
+              const platform::Clock& clock, std::function<bool()> connected,
+              model::TrendSink& sink);
 
     void timer_ChartRun_Tick();
 
@@ -42,8 +28,8 @@ private:
     const platform::NumberFormat& numbers_;
     const platform::Clock& clock_;
     std::function<bool()> connected_;
-    TrendSink& sink_;
-    std::array<model::FieldId, TrendSample::kSeries> sources_;
+    model::TrendSink& sink_;
+    std::array<model::FieldId, model::TrendSample::kSeries> sources_;
 };
 
 } // namespace qcx::app

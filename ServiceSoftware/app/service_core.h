@@ -59,7 +59,7 @@ struct CoreSettings {
     // The address the remote interface listens on once it is switched on.
     std::string remoteBind = "127.0.0.1";
     // With a sink, the trend chart's samples go there on every tick of the chart timer.
-    TrendSink* chart = nullptr;
+    model::TrendSink* chart = nullptr;
 };
 
 // The application object: owns the window-field model, the process-wide state and every part

@@ -16,7 +16,7 @@ LaunchedProgram::~LaunchedProgram() {
 
 LaunchedProgram launchProgram(platform::Clock& clock, std::string programPath,
                               app::ProgramOptions options, model::CoreToFrontEnd& operatorUi,
-                              app::TrendSink* chart) {
+                              model::TrendSink* chart) {
     LaunchedProgram launched;
     SimulatedDevice simulated = startSimulatedDevice(options);
     if (!simulated.error.empty()) {

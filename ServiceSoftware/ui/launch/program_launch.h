@@ -33,6 +33,6 @@ struct LaunchedProgram {
 // field that the program names but the layout lacks, leaves no application and a message.
 LaunchedProgram launchProgram(platform::Clock& clock, std::string programPath,
                               app::ProgramOptions options, model::CoreToFrontEnd& operatorUi,
-                              app::TrendSink* chart = nullptr);
+                              model::TrendSink* chart = nullptr);
 
 } // namespace qcx::ui

@@ -16,7 +16,7 @@ namespace qcx::ui::qt {
 
 namespace {
 
-constexpr size_t kSeries = app::TrendSample::kSeries;
+constexpr size_t kSeries = model::TrendSample::kSeries;
 
 QColor colorOf(const model::ChartSeries& series) {
     return QColor(series.color.r, series.color.g, series.color.b);
@@ -47,7 +47,7 @@ QString axisNumber(double v) {
 
 } // namespace
 
-void TrendHistory::add(const app::TrendSample& sample) {
+void TrendHistory::add(const model::TrendSample& sample) {
     samples_.push_back(sample);
     while (!samples_.empty() && sample.steadyMs - samples_.front().steadyMs > kSpanMs) {
         samples_.pop_front();
@@ -196,7 +196,7 @@ TrendChart::TrendChart(QWidget* parent)
     layout->addWidget(canvas_, 1);
 }
 
-void TrendChart::addSample(const app::TrendSample& sample) {
+void TrendChart::addSample(const model::TrendSample& sample) {
     history_.add(sample);
     if (!paused_) {
         canvas_->show(history_);

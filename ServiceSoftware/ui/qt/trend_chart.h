@@ -16,13 +16,13 @@ class TrendHistory {
 public:
     static constexpr int64_t kSpanMs = 10 * 60 * 1000;
 
-    void add(const app::TrendSample& sample);
-    const std::deque<app::TrendSample>& samples() const { return samples_; }
+    void add(const model::TrendSample& sample);
+    const std::deque<model::TrendSample>& samples() const { return samples_; }
     // Smallest and largest known value of one series; nothing when it has none.
     std::optional<std::pair<double, double>> range(size_t series) const;
 
 private:
-    std::deque<app::TrendSample> samples_;
+    std::deque<model::TrendSample> samples_;
 };
 
 // Strip chart of the series the model declares for it: one strip per series
@@ -60,7 +60,7 @@ public:
     explicit TrendChart(QWidget* parent = nullptr);
 
     // Window thread.
-    void addSample(const app::TrendSample& sample);
+    void addSample(const model::TrendSample& sample);
     void setPaused(bool paused);
     bool paused() const { return paused_; }
     bool saveImage(const QString& path);

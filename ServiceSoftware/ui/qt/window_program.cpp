@@ -50,7 +50,7 @@ void WindowProgram::stop() {
     }
 }
 
-void WindowProgram::addTrendSample(const app::TrendSample& sample) {
+void WindowProgram::addTrendSample(const model::TrendSample& sample) {
     TrendChart* chart = window_->trendChart();
     QMetaObject::invokeMethod(
         chart, [chart, sample] { chart->addSample(sample); }, Qt::QueuedConnection);

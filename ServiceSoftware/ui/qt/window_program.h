@@ -17,7 +17,7 @@ namespace qcx::ui::qt {
 // Puts the windowed program together: the core on its own thread and the window on the
 // calling thread, joined through the front-end port by the field mirror, the operator inputs
 // and the dialogs. Create it on the window thread after the QApplication.
-class WindowProgram final : public app::TrendSink {
+class WindowProgram final : public model::TrendSink {
 public:
     // With options.simulate or options.simulateUsb, the bundled simulated device runs in the
     // program and the program connects to it.
@@ -40,7 +40,7 @@ public:
     app::ServiceCore& coreForTests() { return launched_.application->core(); }
     sim::SimulatorServer* simulator() { return launched_.simulator.get(); }
 
-    void addTrendSample(const app::TrendSample& sample) override; // core thread
+    void addTrendSample(const model::TrendSample& sample) override; // core thread
 
 private:
     CoreToWindow dialogs_;

@@ -9,9 +9,9 @@
 namespace qcx::app {
 namespace {
 
-struct Samples final : TrendSink {
-    void addTrendSample(const TrendSample& s) override { got.push_back(s); }
-    std::vector<TrendSample> got;
+struct Samples final : model::TrendSink {
+    void addTrendSample(const model::TrendSample& s) override { got.push_back(s); }
+    std::vector<model::TrendSample> got;
 };
 
 TEST(ChartFeedTest, SamplesStoredValuesWithGapsForUnknownOnes) {
