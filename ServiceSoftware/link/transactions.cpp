@@ -29,6 +29,30 @@ Transactions::Transactions(ConnectionState& state, ReceiveState& rx, LinkChannel
                            LinkChannel& eth, LinkHost& host, std::function<void(int64_t)> sleepMs)
     : state_(state), rx_(rx), usb_(usb), eth_(eth), host_(host), sleepMs_(std::move(sleepMs)) {}
 
+bool Transactions::requestStop() {
+    const uint8_t before = stop_.fetch_or(kStopAsked);
+    return (before & kWriting) != 0 && (before & kStopNow) == 0;
+}
+
+void Transactions::requestStopNow() {
+    stop_.fetch_or(kStopAsked | kStopNow);
+}
+
+bool Transactions::beginWrite() {
+    uint8_t now = stop_.load();
+    do {
+        if ((now & kStopAsked) != 0) {
+            return false;
+        }
+    } while (!stop_.compare_exchange_weak(now, static_cast<uint8_t>(now | kWriting)));
+    return true;
+}
+
+bool Transactions::cutByStop() const {
+    const uint8_t now = stop_.load();
+    return (now & kStopNow) != 0 || ((now & kStopAsked) != 0 && (now & kWriting) == 0);
+}
+
 bool Transactions::BL_Query(uint8_t adress, uint32_t Length, const uint8_t* ucTx_Data,
                             uint32_t answerCharacters) {
     if (!state_.FTDI_Connected) {
@@ -90,7 +114,7 @@ uint8_t Transactions::Control_Set(uint8_t adress, uint32_t ucLength, const uint8
 
 bool Transactions::_Query(int8_t type, uint8_t adress, uint32_t Length, const uint8_t* ucTx_Data,
                           uint32_t answerCharacters) {
-    if (!state_.FTDI_Connected || stopRequested()) {
+    if (!state_.FTDI_Connected || cutByStop()) {
         return true;
     }
     // A query always goes to the configured device, whatever the caller named.
@@ -101,7 +125,7 @@ bool Transactions::_Query(int8_t type, uint8_t adress, uint32_t Length, const ui
 
 uint8_t Transactions::_Set(int8_t type, uint8_t adress, uint32_t ucLength,
                            const uint8_t* ucTx_Buffer) {
-    if (!state_.FTDI_Connected || stopRequested()) {
+    if (!state_.FTDI_Connected || cutByStop()) {
         return 1;
     }
     if (adress != kBroadcast) {
@@ -168,7 +192,7 @@ bool Transactions::FTDI_Query(int8_t type, uint8_t adress, uint32_t Length,
             host_.DebugMsg("Reset Requested exit!");
             return true;
         }
-        if (stopRequested()) {
+        if (cutByStop()) {
             return true;
         }
     }
@@ -197,7 +221,7 @@ uint8_t Transactions::FTDI_Set(int8_t type, uint8_t adress, uint32_t ucLength,
             host_.DebugMsg("Reset Requested exit!");
             return 1;
         }
-        if (stopRequested()) {
+        if (cutByStop()) {
             return 1;
         }
     }

@@ -50,9 +50,33 @@ public:
 
     // Thread-safe: the program is closing. The exchange in flight runs to its end (at most one
     // answer timeout); every later query and set fails at once without sending, so that the
-    // pass, update or tool that is running ends through its failure path.
-    void requestStop() { stopRequested_.store(true, std::memory_order_relaxed); }
-    bool stopRequested() const { return stopRequested_.load(std::memory_order_relaxed); }
+    // pass, update or tool that is running ends through its failure path. A write of the
+    // device's configuration that began before is let finish (its own failed exchange still
+    // ends it), so that the device is not left with part of it: true when one is under way.
+    bool requestStop();
+    // Thread-safe: as requestStop, and a write under way is cut as well.
+    void requestStopNow();
+    // Whether the program is closing, by either request.
+    bool stopRequested() const { return (stop_.load() & kStopAsked) != 0; }
+
+    // Core thread, for the length of a write of the device's configuration: a stop requested
+    // meanwhile lets it finish. A write that begins once a stop was requested is cut like
+    // any other work.
+    class FinishingWrite {
+    public:
+        FinishingWrite(Transactions& tx, bool isWrite)
+            : tx_(isWrite && tx.beginWrite() ? &tx : nullptr) {}
+        ~FinishingWrite() {
+            if (tx_ != nullptr) {
+                tx_->endWrite();
+            }
+        }
+        FinishingWrite(const FinishingWrite&) = delete;
+        FinishingWrite& operator=(const FinishingWrite&) = delete;
+
+    private:
+        Transactions* tx_;
+    };
 
     uint16_t communicationSequenceNumber = 0;
     uint32_t FTDI_NrOfTries = 3;
@@ -86,7 +110,17 @@ private:
     LinkChannel& eth_;
     LinkHost& host_;
     std::function<void(int64_t)> sleepMs_;
-    std::atomic<bool> stopRequested_{false};
+    // False when a stop had been requested already.
+    bool beginWrite();
+    void endWrite() { stop_.fetch_and(static_cast<uint8_t>(~kWriting)); }
+    // Whether an exchange that is to begin now fails at once because the program is closing.
+    bool cutByStop() const;
+
+    static constexpr uint8_t kStopAsked = 1;
+    static constexpr uint8_t kStopNow = 2;
+    static constexpr uint8_t kWriting = 4; // a write began before any stop was asked
+    // One word, so that a stop and the start of a write are seen in one order by both threads.
+    std::atomic<uint8_t> stop_{0};
 };
 
 } // namespace qcx::link

@@ -229,6 +229,46 @@ TEST_F(TransactionsTest, EthernetForeignAnswersFailTheOneAttempt) {
     EXPECT_STREQ(rx.USB_FrameData, "0070");
 }
 
+// Closing lets a write of the configuration that began before it run to its end, and nothing
+// else: what the device still receives for each order of the stop and the pass.
+TEST_F(TransactionsTest, AStopLetsOnlyAWriteBegunBeforeItFinish) {
+    enum class Stop { BeforePass, DuringPass, DuringPassThenAtOnce };
+    struct Case {
+        const char* name;
+        bool isWrite;
+        Stop stop;
+        bool setSent;
+    };
+    const Case cases[] = {
+        {"write, stop before it", true, Stop::BeforePass, false},
+        {"write, stop during it", true, Stop::DuringPass, true},
+        {"write, stop during it and then at once", true, Stop::DuringPassThenAtOnce, false},
+        {"another pass, stop during it", false, Stop::DuringPass, false},
+    };
+    acknowledge(usb);
+    const uint8_t* set = asBytes("!PR");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Transactions closing{state, rx, usb, eth, host, [](int64_t) {}};
+        usb.sent.clear();
+        if (c.stop == Stop::BeforePass) {
+            EXPECT_FALSE(closing.requestStop());
+        }
+        {
+            const Transactions::FinishingWrite pass(closing, c.isWrite);
+            if (c.stop != Stop::BeforePass) {
+                EXPECT_EQ(closing.requestStop(), c.isWrite) << "whether a write is let finish";
+            }
+            if (c.stop == Stop::DuringPassThenAtOnce) {
+                closing.requestStopNow();
+            }
+            EXPECT_EQ(closing.Service_Set(0, 3, set) == 0, c.setSent);
+        }
+        EXPECT_EQ(closing.Service_Set(0, 3, set), 1) << "after the pass nothing is sent";
+        EXPECT_EQ(usb.sent.size(), c.setSent ? 1u : 0u);
+    }
+}
+
 TEST_F(TransactionsTest, SequenceNumberAdvancesOncePerTransactionAndWraps) {
     tx.communicationSequenceNumber = 65534;
     answerWith(usb, "00");
