@@ -25,15 +25,19 @@ void Application::start() {
     });
 }
 
-void Application::requestStop() {
-    core_.requestStop();
+bool Application::requestStop() {
+    return core_.requestStop();
+}
+
+void Application::requestStopNow() {
+    core_.requestStopNow();
 }
 
 void Application::stop() {
     if (!thread_.joinable()) {
         return;
     }
-    requestStop();
+    (void)requestStop();
     core_.loop().post([this] {
         core_.Form1_FormClosing();
         core_.loop().quit();

@@ -33,7 +33,8 @@ public:
     FrontEndToCore& actions() override { return core_.actions(); }
     EventLoop& loop() override { return core_.loop(); }
     void start() override;
-    void requestStop() override;
+    bool requestStop() override;
+    void requestStopNow() override;
     void stop() override;
     void post(std::function<void()> task) override;
     void runOnCore(const std::function<void()>& task) override;

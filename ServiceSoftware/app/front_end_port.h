@@ -27,8 +27,13 @@ public:
     // Starts the core thread and loads the program on it.
     virtual void start() = 0;
     // Thread-safe: the program is closing. The core ends what it is doing after the device
-    // exchange in flight; stop() follows, and also asks this itself.
-    virtual void requestStop() = 0;
+    // exchange in flight, but lets a write of the device's configuration under way finish
+    // (unless one of its exchanges fails): true when there is one. A task posted now runs
+    // once that write is through. stop() follows, and also asks this itself.
+    virtual bool requestStop() = 0;
+    // Thread-safe: as requestStop, and a write under way is cut as well: its remaining
+    // exchanges fail without being sent.
+    virtual void requestStopNow() = 0;
     // Closes the program on the core thread and joins it.
     virtual void stop() = 0;
     // Queues `task` for the core thread and returns at once: how a front end hands over

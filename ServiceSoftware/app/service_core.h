@@ -79,8 +79,11 @@ public:
     void Form1_Load(const std::vector<std::string>& args);
     void Form1_FormClosing();
     // Any thread: every later device exchange fails at once without being sent, so that the
-    // work in flight ends after at most the exchange under way.
-    void requestStop() { tx.requestStop(); }
+    // work in flight ends after at most the exchange under way; a write of the configuration
+    // under way finishes first, and then this is true.
+    bool requestStop() { return tx.requestStop(); }
+    // Any thread: as requestStop, and a write under way is cut as well.
+    void requestStopNow() { tx.requestStopNow(); }
     // Writes every monitor sample to the file at `path` as well, from now on.
     void startLiveLog(const std::string& path) { monitorLogger.startLiveLog(path); }
 

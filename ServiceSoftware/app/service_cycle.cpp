@@ -46,11 +46,15 @@ void ServiceCycle::CommunicationManagement() {
                 GetFlashStatus();
                 ServiceSpecialFunctions();
             }
-            const Working tools(working_, CycleWork::ControlTools);
-            c_.controlTools.ControlEvents();
+            if (!closing()) {
+                const Working tools(working_, CycleWork::ControlTools);
+                c_.controlTools.ControlEvents();
+            }
         }
     }
-    c_.deviceStatus.SetStateInfo();
+    if (!closing()) {
+        c_.deviceStatus.SetStateInfo();
+    }
     c_.remoteServer.SeSoTCP_Run();
     c_.pendingWork.bindNewRequests();
     c_.hints.refresh();
@@ -70,7 +74,7 @@ void ServiceCycle::ServiceEvents() {
                                      model::MessageIcon::Error);
         }
     }
-    if (requests.gbButton_WriteConfig_Clicked) {
+    if (requests.gbButton_WriteConfig_Clicked && !closing()) {
         const Working write(working_, CycleWork::WriteConfig);
         requests.gbButton_WriteConfig_Clicked = false;
         c_.binding.writeEntriesFrom(requests.takeWriteEntries());
@@ -89,6 +93,9 @@ void ServiceCycle::ServiceSpecialFunctions() {
 }
 
 void ServiceCycle::GetFlashStatus() {
+    if (closing()) {
+        return;
+    }
     int32_t value = 0;
     if (!c_.commands.PAR_Get(kFlashStatusParId, 1, value)) {
         c_.fields.setEnabled(c_.ids.resetDevice, value != 1);

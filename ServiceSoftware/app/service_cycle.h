@@ -82,6 +82,10 @@ private:
     };
 
     CycleWork working_ = CycleWork::None;
+    // The program is closing: no exchange starts that would fail for that alone, so that a
+    // write let finish keeps its outcome and its link.
+    bool closing() const { return c_.tx.stopRequested(); }
+
     CycleContext c_;
 };
 

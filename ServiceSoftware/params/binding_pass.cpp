@@ -54,6 +54,8 @@ BindingPass::BindingPass(const BindingContext& context)
 }
 
 void BindingPass::PAR_Config(PassMode iMode) {
+    // A write cut short by closing the program would leave the device half configured.
+    const link::Transactions::FinishingWrite finishing(c_.tx, iMode == PassMode::WriteEntries);
     model::FieldModel& fields = c_.fields;
     const std::string savedStatus = fields.get(status_).text;
     if (iMode == PassMode::ReadAll) {

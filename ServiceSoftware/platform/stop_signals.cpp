@@ -15,4 +15,26 @@ sigset_t blockStopSignals() {
     return stopSignals;
 }
 
+StopSignalWatch::StopSignalWatch(const sigset_t& signals, std::function<void()> onSignal)
+    : signals_(signals) {
+    thread_ = std::thread([this, onSignal = std::move(onSignal)] {
+        int signal = 0;
+        while (sigwait(&signals_, &signal) == 0 && !ending_.load()) {
+            onSignal();
+        }
+    });
+}
+
+StopSignalWatch::~StopSignalWatch() {
+    ending_.store(true);
+    // One of the signals, sent to the watching thread alone, ends its wait.
+    for (int signal = 1; signal < NSIG; ++signal) {
+        if (sigismember(&signals_, signal) == 1) {
+            pthread_kill(thread_.native_handle(), signal);
+            break;
+        }
+    }
+    thread_.join();
+}
+
 } // namespace qcx::platform

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <atomic>
 #include <csignal>
+#include <functional>
+#include <thread>
 
 namespace qcx::platform {
 
@@ -9,5 +12,21 @@ namespace qcx::platform {
 // signals get their default action back first: a shell starts background jobs with SIGINT
 // ignored, and an ignored signal never reaches sigwait.
 sigset_t blockStopSignals();
+
+// While it exists, every stop signal that arrives runs `onSignal` on a thread of its own: how a
+// closing program hears a second signal while it waits for its work to end. The signals are
+// blocked in every thread, and nothing else waits for them meanwhile.
+class StopSignalWatch {
+public:
+    StopSignalWatch(const sigset_t& signals, std::function<void()> onSignal);
+    ~StopSignalWatch();
+    StopSignalWatch(const StopSignalWatch&) = delete;
+    StopSignalWatch& operator=(const StopSignalWatch&) = delete;
+
+private:
+    sigset_t signals_;
+    std::atomic<bool> ending_{false};
+    std::thread thread_;
+};
 
 } // namespace qcx::platform

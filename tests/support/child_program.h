@@ -96,10 +96,20 @@ public:
 
     // Stops the program; its exit status (as waitpid gives it), or -1 when none runs.
     int stop() {
+        signal(SIGTERM);
+        return wait();
+    }
+    // Sends `number` to the program and returns at once.
+    void signal(int number) {
+        if (pid_ > 0) {
+            kill(pid_, number);
+        }
+    }
+    // Waits for the program to end; its exit status, or -1 when none runs.
+    int wait() {
         if (pid_ <= 0) {
             return -1;
         }
-        kill(pid_, SIGTERM);
         int status = 0;
         waitpid(pid_, &status, 0);
         pid_ = -1;

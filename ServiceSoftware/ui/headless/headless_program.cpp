@@ -1,6 +1,7 @@
 #include "ui/headless/headless_program.h"
 
 #include "platform/clock.h"
+#include "platform/stop_signals.h"
 #include "ui/headless/console_reader.h"
 #include "ui/headless/console_session.h"
 #include "ui/headless/headless_frontend.h"
@@ -46,11 +47,14 @@ private:
         std::optional<std::string> answer;
         port_.runOnCore([&] { answer = session_.run(command); });
         while (!answer) {
-            if (stopping()) {
-                port_.runOnCore([&] { answer = session_.abandon(); });
-            } else {
-                port_.runOnCore([&] { answer = session_.finish(); });
-            }
+            const bool closing = stopping();
+            // Work that the closing program let finish (a write) is answered as done.
+            port_.runOnCore([&] {
+                answer = session_.finish();
+                if (!answer && closing) {
+                    answer = session_.abandon();
+                }
+            });
         }
         return *answer;
     }
@@ -98,7 +102,14 @@ int runHeadlessProgram(std::string programPath, app::ProgramOptions options,
     int signal = 0;
     sigwait(&stopSignals, &signal);
     // The pass in flight ends first, so that a console command waiting for it can answer.
-    port.requestStop();
+    if (port.requestStop()) {
+        std::fprintf(stderr, "qcx-service: closing once Write Config has ended; a second stop "
+                             "signal ends it at once\n");
+    }
+    const platform::StopSignalWatch secondSignal(stopSignals, [&port] {
+        std::fprintf(stderr, "qcx-service: closing at once\n");
+        port.requestStopNow();
+    });
     console.reset();
     port.stop();
     return 0;
