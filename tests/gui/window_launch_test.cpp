@@ -6,6 +6,9 @@
 #include "support/wait_until.h"
 #include "window_fixture.h"
 
+#include "simulator/sim_device.h"
+
+#include <bit>
 #include <fstream>
 #include <sstream>
 #include <sys/wait.h>
@@ -48,6 +51,73 @@ TEST_F(WindowLaunchTest, ClosingDuringAFirmwareUpdateAsksFirst) {
     ASSERT_TRUE(showStep("Idle"));
     EXPECT_TRUE(window().close());
     EXPECT_EQ(asked, 1);
+}
+
+// Closing while Write Config runs asks whether to wait for it. Waiting keeps the window, which
+// goes on showing the write, until every entry has reached the device and it closes by
+// itself; not waiting closes it at once and cuts the write.
+TEST_F(WindowLaunchTest, ClosingDuringAWriteAsksWhetherToWaitForIt) {
+    struct Entry {
+        const char* field;
+        const char* text;
+        uint32_t id;
+        float onDevice;
+    };
+    // In the order the write sends them.
+    constexpr Entry kEntries[] = {
+        {"textBox_PAR_QCX_PID_TI", "20", 0x00010108, 20.0f},
+        {"textBox_PAR_QCX_PID_TD", "5", 0x00010109, 5.0f},
+        {"textBox_PAR_QCX_NOM_SLOPE_LIMIT", "200", 0x0001010C, 200.0f},
+        {"textBox_PAR_QCX_CURRENT_LIMIT_MAX", "20", 0x00010102, 20.0f},
+        {"textBox_PAR_QCX_CURRENT_LIMIT_MIN", "1", 0x00010103, 1.0f},
+        {"textBox_PAR_QCX_CURRENT_ERROR_THRESH", "3", 0x00010104, 3.0f},
+    };
+    for (const bool wait : {true, false}) {
+        SCOPED_TRACE(wait ? "waiting" : "not waiting");
+        startProgram(true);
+        ASSERT_TRUE(waitConnected());
+        sim::SimDevice& device = program->simulator()->device();
+        const auto written = [&](const Entry& e) {
+            return device.parameter(e.id, 1) == std::bit_cast<uint32_t>(e.onDevice);
+        };
+        int asked = 0;
+        window().setWriteQuestion([&] {
+            ++asked;
+            return wait;
+        });
+        for (const Entry& e : kEntries) {
+            QTest::keyClicks(widget<QLineEdit>(e.field), e.text);
+        }
+        ASSERT_TRUE(processEventsUntil([&] { return widget("button_WriteConfig")->isEnabled(); }));
+        sim::SimFaults slow;
+        slow.delayMs = 300;
+        device.setFaults(slow);
+        QTest::mouseClick(widget("button_WriteConfig"), Qt::LeftButton);
+        ASSERT_TRUE(processEventsUntil([&] { return written(kEntries[0]); }));
+
+        EXPECT_EQ(window().close(), !wait);
+        EXPECT_EQ(asked, 1);
+        if (wait) {
+            EXPECT_TRUE(window().waitingForWrite());
+            QStringList progress;
+            EXPECT_TRUE(processEventsUntil([&] {
+                if (progress.isEmpty() || progress.back() != text("label_PassProgress")) {
+                    progress << text("label_PassProgress");
+                }
+                return !window().isVisible();
+            })) << "the window closes once the write is through";
+            EXPECT_GE(progress.size(), 3)
+                << "the window shows the write going on: " << progress.join(" | ").toStdString();
+            for (const Entry& e : kEntries) {
+                EXPECT_TRUE(written(e)) << e.field;
+            }
+        } else {
+            EXPECT_FALSE(window().isVisible());
+        }
+        program->stop();
+        EXPECT_EQ(written(kEntries[std::size(kEntries) - 1]), wait);
+        program.reset();
+    }
 }
 
 // True once something accepts connections on the loopback port.

@@ -43,4 +43,17 @@ void ActionInput::selectPage(model::FieldId tabControl, int index) {
          [tabControl, index](app::FrontEndToCore& a) { a.choose(tabControl, index); });
 }
 
+bool ActionInput::stopCore(std::function<void()> whenWritten) {
+    if (!port_.requestStop()) {
+        return false;
+    }
+    // A task runs after the cycle that holds the write: the write is through by then.
+    port_.post(std::move(whenWritten));
+    return true;
+}
+
+void ActionInput::stopCoreNow() {
+    port_.requestStopNow();
+}
+
 } // namespace qcx::ui::qt

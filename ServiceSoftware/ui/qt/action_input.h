@@ -18,6 +18,8 @@ public:
     void chooseItem(model::FieldId choice, int index) override;
     void switchCheckBox(model::FieldId checkBox, bool checked) override;
     void selectPage(model::FieldId tabControl, int index) override;
+    bool stopCore(std::function<void()> whenWritten) override;
+    void stopCoreNow() override;
 
 private:
     // Runs an edit of `id` on the core thread; whatever the action layer answers, the edit has

@@ -396,25 +396,75 @@ bool MainWindow::firmwareUpdateRunning() const {
     return step != nullptr && !step->text().isEmpty() && step->text() != "Idle";
 }
 
+bool MainWindow::askToCloseDuringUpdate() {
+    if (closeQuestion_) {
+        return closeQuestion_();
+    }
+    return QMessageBox::question(this, "Firmware update running",
+                                 "A firmware update is running; closing now leaves the device "
+                                 "without firmware until the update is repeated.\n\nClose anyway?",
+                                 QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) == QMessageBox::Yes;
+}
+
+bool MainWindow::askToWaitForWrite() {
+    if (writeQuestion_) {
+        return writeQuestion_();
+    }
+    return QMessageBox::question(this, "Write Config running",
+                                 "Write Config is writing the entries to the device; closing now "
+                                 "leaves the device with only part of them.\n\nWait for the "
+                                 "write to end, then close?",
+                                 QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::Yes) == QMessageBox::Yes;
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (askBeforeClosing_ && firmwareUpdateRunning()) {
-        const bool close = closeQuestion_ ? closeQuestion_() : [this] {
-            return QMessageBox::question(
-                       this, "Firmware update running",
-                       "A firmware update is running; closing now leaves the device without "
-                       "firmware until the update is repeated.\n\nClose anyway?",
-                       QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
-        }();
-        if (!close) {
+    if (closing_ == Closing::No) {
+        if (askBeforeClosing_ && firmwareUpdateRunning() && !askToCloseDuringUpdate()) {
             event->ignore();
             return;
         }
+        // The core hears of the close before the question, so that no write begins after it.
+        const bool writing = input_.stopCore([this] {
+            QMetaObject::invokeMethod(
+                this, [this] { writeEnded(); }, Qt::QueuedConnection);
+        });
+        closing_ = writing ? Closing::AfterWrite : Closing::Now;
+        if (writing && !askBeforeClosing_) {
+            // Nobody is at the window to answer a message box the write may raise.
+            dialogs_.shutDown();
+        }
+    }
+    if (closing_ == Closing::AfterWrite) {
+        if (!askBeforeClosing_ || askToWaitForWrite()) {
+            event->ignore(); // the window goes on mirroring the write, and closes after it
+            return;
+        }
+        input_.stopCoreNow();
+        closing_ = Closing::Now;
     }
     saveWindowGeometry(saveGeometry());
     // A core waiting on a message box or dialog gets its answer, so that it can stop.
     dialogs_.shutDown();
     help_->hide();
     event->accept();
+}
+
+void MainWindow::writeEnded() {
+    if (closing_ == Closing::AfterWrite) {
+        closing_ = Closing::Now;
+        close();
+    }
+}
+
+void MainWindow::closeNow() {
+    if (closing_ == Closing::Now) {
+        return; // closed already
+    }
+    input_.stopCoreNow();
+    closing_ = Closing::Now;
+    close();
 }
 
 } // namespace qcx::ui::qt

@@ -43,11 +43,19 @@ public:
     // Every field as the window shows it now, indexed by id.
     std::vector<model::Field> shownFields() const;
 
-    // Closing while a firmware update runs asks the operator first; a stop signal does not.
+    // Closing while a firmware update runs asks the operator first; closing while Write
+    // Config runs asks whether to wait for it, and the window then closes once it is through.
+    // A stop signal asks neither: it waits for the write.
     void setAskBeforeClosing(bool ask) { askBeforeClosing_ = ask; }
-    // The question; true closes. Tests answer it themselves.
+    // The question during an update; true closes. Tests answer it themselves.
     void setCloseQuestion(std::function<bool()> question) { closeQuestion_ = std::move(question); }
+    // The question during a write; true waits for it. Tests answer it themselves.
+    void setWriteQuestion(std::function<bool()> question) { writeQuestion_ = std::move(question); }
     bool firmwareUpdateRunning() const;
+    // The window has been closed and stays until the write under way is through.
+    bool waitingForWrite() const { return closing_ == Closing::AfterWrite; }
+    // Closes without waiting for a write under way (a second stop signal).
+    void closeNow();
     TrendChart* trendChart() const { return chart_; }
     HelpWindow* helpWindow() const { return help_; }
     // The status area above the pages, which never scrolls, and the scrolling pages.
@@ -76,6 +84,9 @@ private:
     void apply(model::FieldId id, const model::Field& field);
     void syncTabs(model::FieldId tabControl, const model::Field& field);
     void scheduleApply();
+    bool askToCloseDuringUpdate();
+    bool askToWaitForWrite();
+    void writeEnded();
 
     FieldMirror& mirror_;
     WindowToCore& input_;
@@ -92,6 +103,9 @@ private:
     bool placed_ = false;
     bool askBeforeClosing_ = true;
     std::function<bool()> closeQuestion_;
+    std::function<bool()> writeQuestion_;
+    enum class Closing { No, AfterWrite, Now };
+    Closing closing_ = Closing::No;
     QElapsedTimer sinceApply_;
     int64_t lastApplyNs_ = 0;
 };

@@ -72,15 +72,29 @@ int runWindowProgram(int argc, char** argv, platform::Clock& clock, std::string 
     // A stop signal closes the program as closing its window does: the core stops in order.
     const int signalFd = ::signalfd(-1, &stopSignals, SFD_NONBLOCK | SFD_CLOEXEC);
     std::unique_ptr<QSocketNotifier> signalNotifier;
+    int signalsSeen = 0;
     if (signalFd >= 0) {
         signalNotifier = std::make_unique<QSocketNotifier>(signalFd, QSocketNotifier::Read);
-        QObject::connect(signalNotifier.get(), &QSocketNotifier::activated, [signalFd, &program] {
+        QObject::connect(signalNotifier.get(), &QSocketNotifier::activated, [&] {
             signalfd_siginfo info{};
             while (::read(signalFd, &info, sizeof info) == sizeof info) {
+                ++signalsSeen;
             }
             // A signal is no operator at the window: nothing is asked, a running update ends
-            // as a failed one.
-            program.window().setAskBeforeClosing(false);
+            // as a failed one, and a running write ends first unless a second signal follows
+            // (or the signal follows a close that waits for the write).
+            MainWindow& window = program.window();
+            window.setAskBeforeClosing(false);
+            if (signalsSeen == 1 && !window.waitingForWrite()) {
+                if (window.close()) {
+                    QApplication::quit();
+                } else {
+                    std::fprintf(stderr, "qcx-service: closing once Write Config has ended; a "
+                                         "second stop signal ends it at once\n");
+                }
+                return;
+            }
+            window.closeNow();
             QApplication::quit();
         });
     }

@@ -3,6 +3,7 @@
 #include "model/core_to_front_end.h"
 #include "model/field_model.h"
 
+#include <functional>
 #include <string>
 
 namespace qcx::ui::qt {
@@ -17,6 +18,13 @@ public:
     virtual void chooseItem(model::FieldId choice, int index) = 0;
     virtual void switchCheckBox(model::FieldId checkBox, bool checked) = 0;
     virtual void selectPage(model::FieldId tabControl, int index) = 0;
+
+    // The window closes: the core stops its work after the device exchange in flight, but
+    // finishes a write of the device's configuration under way. True when there is one; then
+    // `whenWritten` runs, on the core thread, once it is through.
+    virtual bool stopCore(std::function<void()> whenWritten) = 0;
+    // The window closes without waiting: a write under way is cut as well.
+    virtual void stopCoreNow() = 0;
 };
 
 } // namespace qcx::ui::qt
