@@ -66,7 +66,12 @@ ProgramPage servicePage() {
                "(login_password = ...).",
                "$XDG_STATE_HOME/qcx-service/backups/ (else ~/.local/state/qcx-service/backups/): "
                "the configuration saved before every firmware update."}},
-             {"SIGNALS", {"SIGINT and SIGTERM end the program."}}},
+             {"SIGNALS",
+              {"SIGINT and SIGTERM end the program, with exit status 0, after the device "
+               "exchange in flight. A Write Config under way runs to its end first (a set the "
+               "device refuses or does not answer still ends it), so that the device is not "
+               "left with part of the new configuration; a second SIGINT or SIGTERM ends it at "
+               "once, cutting the write."}}},
         .seeAlso = {"qcx-remote(1)", "qcx-sim(1)", "systemctl(1)"},
     };
 }
