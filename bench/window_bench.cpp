@@ -9,9 +9,9 @@
 
 #include "platform/clock.h"
 #include "simulator/sim_device.h"
+#include "support/window_program.h"
 #include "ui/launch/window_module.h"
 #include "ui/qt/main_window.h"
-#include "ui/qt/window_program.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
     qcx::app::ProgramOptions options;
     options.simulate = true;
     options.deviceArgs = {"qcx-service", "/NoUSBDelay"};
-    qcx::ui::qt::WindowProgram program(clock, "/usr/bin/qcx-service", options);
+    qcx::test::WindowProgram program(clock, "/usr/bin/qcx-service", options);
     if (!program.start()) {
         return 1;
     }
@@ -159,7 +159,7 @@ int main(int argc, char** argv) {
     slow.delayMs = 3000;
     program.simulator()->device().setFaults(slow);
     // Pressed as the operator presses it.
-    qcx::app::FrontEndPort& port = program.port();
+    qcx::port::FrontEndPort& port = program.port();
     port.post([&port] { port.actions().press(port.fields().id("button_ReadConfig")); });
 
     QElapsedTimer probeClock;

@@ -1,15 +1,19 @@
 #include "app/application.h"
 
+#include "remote/name_index.h"
+
 #include <future>
 
 namespace qcx::app {
 
 Application::Application(platform::Clock& clock, std::string programPath, ProgramOptions options,
                          model::CoreToFrontEnd& operatorUi, platform::NameLookup nameLookup,
-                         model::TrendSink* chart)
+                         FrontEndLinks links)
     : options_(std::move(options)),
       core_(clock, operatorUi, std::move(programPath),
-            {std::move(nameLookup), options_.usbDriver, options_.remoteBind, chart}) {}
+            {std::move(nameLookup), options_.usbDriver, options_.remoteBind, links.chart,
+             std::move(links.loginPassWord)}),
+      remoteNames_(remote::remoteNamesByField()) {}
 
 Application::~Application() {
     stop();
@@ -62,8 +66,16 @@ void Application::runOnCore(const std::function<void()>& task) {
     done.get_future().wait();
 }
 
-void Application::runOnCore(const std::function<void(ServiceCore&)>& task) {
-    runOnCore([&] { task(core_); });
+void Application::postInput(port::TaskWeight weight, std::function<void()> task) {
+    core_.loop().post(std::move(task), weight);
+}
+
+void Application::waitForDialog(const std::function<bool()>& answered) {
+    core_.loop().waitForDialog(answered);
+}
+
+void Application::wakeDialogWait() {
+    core_.loop().wakeDialogWait();
 }
 
 } // namespace qcx::app

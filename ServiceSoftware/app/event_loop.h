@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/clock.h"
+#include "port/task_weight.h"
 
 #include <condition_variable>
 #include <cstdint>
@@ -14,13 +15,7 @@ namespace qcx::app {
 
 class EventLoop;
 
-// What a posted task may touch, so that a long pass over the device can let it run between two
-// of its transactions instead of after the pass.
-enum class TaskWeight : uint8_t {
-    View, // only what the window shows: a page switch, the login
-    Edit, // also an entry, a choice or a switch
-    Any,  // anything, such as a button that starts a pass or an exchange of its own
-};
+using port::TaskWeight;
 
 // A timer on the core's event loop: fires its handler every interval while running.
 class CoreTimer {

@@ -51,6 +51,14 @@ std::optional<std::string> operatorSettingsPath(const char* xdgConfigHome, const
     return std::nullopt;
 }
 
+std::optional<std::string> windowStatePath() {
+    const auto settings = operatorSettingsPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+    if (!settings) {
+        return std::nullopt;
+    }
+    return settings->substr(0, settings->find_last_of('/') + 1) + "window.conf";
+}
+
 OperatorSettings loadOperatorSettings() {
     const auto path = operatorSettingsPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
     if (!path) {

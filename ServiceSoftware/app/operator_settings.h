@@ -20,6 +20,10 @@ OperatorSettings parseOperatorSettings(std::string_view text);
 // The settings file's path from the two environment values; nothing when neither is usable.
 std::optional<std::string> operatorSettingsPath(const char* xdgConfigHome, const char* home);
 
+// The window's own file beside this user's settings file: its size and place; nothing when
+// the user has no configuration folder.
+std::optional<std::string> windowStatePath();
+
 // Reads the settings file of this user; the defaults when it is missing or unreadable.
 OperatorSettings loadOperatorSettings();
 

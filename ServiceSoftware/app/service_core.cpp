@@ -49,11 +49,15 @@ ServiceCore::ServiceCore(platform::Clock& clock_, model::CoreToFrontEnd& operato
                   [this] { return static_cast<uint32_t>(usb.FTDI_GetTimeToWaitForUSB()); },
                   [this] { backup.beforeUpdate(); }}),
       firmwareFile(fields_, operatorUi_),
-      remoteContext(fields_, binding, requests, conn, iniConfig, controlTools, bootloader),
+      remoteContext(fields_, binding, buttons_, conn, iniConfig, controlTools, bootloader),
       remoteServer(remoteContext, remoteOptions),
       cycle({fields_, ids, conn, requests, operatorUi_, supervisor, timer_com, eth, usb, tx,
              binding, commands, bootloader, controlTools, deviceStatus, remoteServer, readings,
-             hints, pendingWork}) {
+             hints, pendingWork}),
+      login_(fields_, std::move(settings.loginPassWord)),
+      buttons_({fields_, requests, binding, iniConfig, supervisor, commands, controlTools, login_,
+                settingsDump, monitorLogger, firmwareFile, bootloader, deviceStatus, pendingWork,
+                cycle, conn}) {
     // The first transaction number is the generator's first value, drawn before any seed.
     tx.communicationSequenceNumber = static_cast<uint16_t>(random.next());
     timer_com.setHandler([this] { cycle.CommunicationManagement(); });

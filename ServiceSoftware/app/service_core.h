@@ -3,6 +3,7 @@
 #include "app/chart_feed.h"
 #include "app/configuration_backup.h"
 #include "app/connection_supervisor.h"
+#include "app/core_buttons.h"
 #include "app/core_fields.h"
 #include "app/event_loop.h"
 #include "app/front_end_to_core.h"
@@ -60,6 +61,8 @@ struct CoreSettings {
     std::string remoteBind = "127.0.0.1";
     // With a sink, the trend chart's samples go there on every tick of the chart timer.
     model::TrendSink* chart = nullptr;
+    // The pass word of the login.
+    std::string loginPassWord = std::string(OperatorSettings::kDefaultPassWord);
 };
 
 // The application object: owns the window-field model, the process-wide state and every part
@@ -87,25 +90,16 @@ public:
     // Writes every monitor sample to the file at `path` as well, from now on.
     void startLiveLog(const std::string& path) { monitorLogger.startLiveLog(path); }
 
-    // What a front end works with: the field model, the operator actions, the event loop the
-    // core runs on, and the login.
+    // What a front end works with: the field model, the operator actions, and the event loop
+    // the core runs on.
     model::FieldModel& fields() { return fields_; }
-    FrontEndToCore& actions() { return actions_; }
+    port::OperatorActions& actions() { return actions_; }
     EventLoop& loop() { return loop_; }
-    Login& login() { return login_; }
 
 private:
-    // The operator actions press the buttons of the parts.
-    friend class FrontEndToCore;
-    // Tests of the whole program look at the parts.
+    // Tests of the whole program look at the parts where neither a front end nor the device
+    // can show what they check (see test::CoreInternals).
     friend struct test::CoreInternals;
-
-    // The frame's buttons; the operator actions press them.
-    void button_ReadConfig_Click() { requests.requestReadConfig(); }
-    // The write sends the entries as they stand at the press.
-    void button_WriteConfig_Click() { requests.requestWriteConfig(binding.entrySnapshot()); }
-    void button_Reset_Click() { requests.requestReset(); }
-    void button_SetDeviceAddressForServiceCom_Click() { supervisor.ChangeServiceCommunication(); }
 
     // A control-channel query of the single-setting download: the answer, or nothing when the
     // exchange failed.
@@ -166,8 +160,10 @@ private:
     FieldHints hints{fields_, limitStore, numberFormat};
     ServiceCycle cycle;
     std::optional<ChartFeed> chartFeed;
-    Login login_{fields_, std::string(OperatorSettings::kDefaultPassWord)};
-    FrontEndToCore actions_{*this};
+    Login login_;
+    // The window's buttons, which the remote interface's requests go through as well.
+    CoreButtons buttons_;
+    FrontEndToCore actions_{fields_, buttons_, binding, iniConfig};
 };
 
 } // namespace qcx::app

@@ -13,8 +13,10 @@ std::string missingField(size_t index, std::string_view what) {
 }
 } // namespace
 
-BootloaderCommand::BootloaderCommand(firmware::Bootloader& bootloader, model::FieldModel& fields)
-    : bootloader_(bootloader), fields_(fields), pathField_(fields.id("textBox_BootloaderPath")),
+BootloaderCommand::BootloaderCommand(firmware::Bootloader& bootloader,
+                                     port::DeviceRequests& requests, model::FieldModel& fields)
+    : bootloader_(bootloader), requests_(requests), fields_(fields),
+      pathField_(fields.id("textBox_BootloaderPath")),
       progressBar_(fields.id("progressBar_Bootloader")) {}
 
 void BootloaderCommand::TCPIF_Bootloader(const CommandFields& fields, TxMessage& tx) {
@@ -31,7 +33,7 @@ void BootloaderCommand::TCPIF_Bootloader(const CommandFields& fields, TxMessage&
         }
         fields_.setText(pathField_, *path);
         bootloader_.gbBootloaderShowMessageBoxes = false;
-        bootloader_.requestUpdate();
+        requests_.requestFirmwareUpdate();
         tx.SeSoTCP_AddTxMessage("OK");
     } else if (*subCommand == "Get Status") {
         tx.SeSoTCP_AddTxMessage(statusReply());

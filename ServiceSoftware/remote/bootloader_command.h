@@ -2,6 +2,7 @@
 
 #include "firmware/bootloader.h"
 #include "model/field_model.h"
+#include "port/device_requests.h"
 #include "remote/command_fields.h"
 #include "remote/tx_message.h"
 
@@ -11,7 +12,8 @@ namespace qcx::remote {
 // message boxes; "Get Status" answers the outcome, the progress in percent and the last error.
 class BootloaderCommand {
 public:
-    BootloaderCommand(firmware::Bootloader& bootloader, model::FieldModel& fields);
+    BootloaderCommand(firmware::Bootloader& bootloader, port::DeviceRequests& requests,
+                      model::FieldModel& fields);
 
     void TCPIF_Bootloader(const CommandFields& fields, TxMessage& tx);
 
@@ -19,6 +21,7 @@ private:
     std::string statusReply() const;
 
     firmware::Bootloader& bootloader_;
+    port::DeviceRequests& requests_;
     model::FieldModel& fields_;
     model::FieldId pathField_;
     model::FieldId progressBar_;

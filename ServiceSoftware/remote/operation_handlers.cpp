@@ -47,7 +47,7 @@ void TCPIF_ExportConfig(RemoteContext& context, const CommandFields& fields, TxM
 
 void TCPIF_WriteConfig(RemoteContext& context, const CommandFields&, TxMessage& tx) {
     // The write sends the entries as they stand now, after the request's earlier commands.
-    context.requests.requestWriteConfig(context.binding.entrySnapshot());
+    context.requests.requestWriteConfig();
     tx.SeSoTCP_AddTxMessage(kOkIfNoComError);
 }
 

@@ -17,11 +17,11 @@ ResolvedNames::ResolvedNames(const model::FieldModel& fields) {
 }
 
 RemoteContext::RemoteContext(model::FieldModel& fields_, params::BindingPass& binding_,
-                             params::ServiceRequests& requests_, const link::ConnectionState& conn_,
+                             port::DeviceRequests& requests_, const link::ConnectionState& conn_,
                              files::IniConfig& iniConfig_, tools::ControlTools& controlTools_,
                              firmware::Bootloader& bootloader_)
     : fields(fields_), binding(binding_), requests(requests_), conn(conn_), iniConfig(iniConfig_),
-      controlTools(controlTools_), bootloaderCommand(bootloader_, fields_), names(fields_),
-      flashReady(fields_.id("button_Reset")), status(fields_.id("label_status")) {}
+      controlTools(controlTools_), bootloaderCommand(bootloader_, requests_, fields_),
+      names(fields_), flashReady(fields_.id("button_Reset")), status(fields_.id("label_status")) {}
 
 } // namespace qcx::remote

@@ -5,7 +5,7 @@
 #include "link/connection_state.h"
 #include "model/field_model.h"
 #include "params/binding_pass.h"
-#include "params/service_requests.h"
+#include "port/device_requests.h"
 #include "remote/bootloader_command.h"
 #include "remote/parameter_names.h"
 #include "tools/control_tools.h"
@@ -27,13 +27,14 @@ struct ResolvedNames {
 // What the remote commands touch.
 struct RemoteContext {
     RemoteContext(model::FieldModel& fields, params::BindingPass& binding,
-                  params::ServiceRequests& requests, const link::ConnectionState& conn,
+                  port::DeviceRequests& requests, const link::ConnectionState& conn,
                   files::IniConfig& iniConfig, tools::ControlTools& controlTools,
                   firmware::Bootloader& bootloader);
 
     model::FieldModel& fields;
     params::BindingPass& binding;
-    params::ServiceRequests& requests;
+    // The work the remote asks of the device goes here, as the window's buttons ask it.
+    port::DeviceRequests& requests;
     const link::ConnectionState& conn;
     files::IniConfig& iniConfig;
     tools::ControlTools& controlTools;

@@ -1,11 +1,16 @@
+#include "app/operator_settings.h"
 #include "app/program_options.h"
+#include "platform/clock.h"
 #include "platform/stop_signals.h"
+#include "port/front_end.h"
 #include "ui/headless/headless_program.h"
+#include "ui/launch/program_launch.h"
 #include "ui/launch/window_module.h"
 
 #include <clocale>
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unistd.h>
@@ -23,10 +28,10 @@ std::string runningProgramPath(const char* argv0) {
 }
 
 #ifdef QCX_WINDOW_MODULE_FOLDER
-// Runs the program with its window from the window module; nothing when the module cannot be
+// The window as the front end, from the window module; nothing when the module cannot be
 // loaded, and the program then runs without a window.
-std::optional<int> runWindow(int argc, char** argv, const std::string& programPath,
-                             const qcx::app::ProgramOptions& options, const sigset_t& stopSignals) {
+std::unique_ptr<qcx::port::FrontEnd>
+windowFrontEnd(int argc, char** argv, const std::string& programPath, const sigset_t& stopSignals) {
     // Stays loaded until the process ends: the window toolkit is not unloaded under its feet.
     static auto* module = new qcx::ui::WindowModule;
     qcx::ui::loadWindowModule(qcx::ui::windowModulePath(programPath, QCX_WINDOW_MODULE_FOLDER),
@@ -34,20 +39,22 @@ std::optional<int> runWindow(int argc, char** argv, const std::string& programPa
     if (module->entry == nullptr) {
         std::fprintf(stderr, "qcx-service: the window cannot open (%s); running without it\n",
                      module->error.c_str());
-        return std::nullopt;
+        return nullptr;
     }
-    qcx::ui::WindowLaunch launch;
+    static const std::optional<std::string> stateFile = qcx::app::windowStatePath();
+    qcx::port::FrontEndModuleLaunch launch;
     launch.argc = argc;
     launch.argv = argv;
-    launch.programPath = programPath;
-    launch.options = options;
     launch.stopSignals = stopSignals;
-    return module->entry(launch);
+    launch.stateFile = stateFile ? stateFile->c_str() : nullptr;
+    return std::unique_ptr<qcx::port::FrontEnd>(module->entry(launch));
 }
 #endif
 
 } // namespace
 
+// The program owns its one core: it picks the front end, starts the core for it and runs the
+// front end on the core's port.
 int main(int argc, char** argv) {
     std::setlocale(LC_NUMERIC, "");
     std::vector<std::string> args(argv, argv + argc);
@@ -66,12 +73,22 @@ int main(int argc, char** argv) {
     }
     const sigset_t stopSignals = qcx::platform::blockStopSignals();
     const std::string programPath = runningProgramPath(argv[0]);
+    qcx::platform::SystemClock clock;
+
+    std::unique_ptr<qcx::port::FrontEnd> frontEnd;
 #ifdef QCX_WINDOW_MODULE_FOLDER
     if (!options.headless && qcx::ui::windowAvailable()) {
-        if (const auto code = runWindow(argc, argv, programPath, options, stopSignals)) {
-            return *code;
-        }
+        frontEnd = windowFrontEnd(argc, argv, programPath, stopSignals);
     }
 #endif
-    return qcx::ui::runHeadlessProgram(programPath, std::move(options), stopSignals);
+    if (!frontEnd) {
+        frontEnd = std::make_unique<qcx::ui::HeadlessProgram>(clock, options, stopSignals);
+    }
+    qcx::ui::LaunchedProgram program =
+        qcx::ui::launchProgram(clock, programPath, std::move(options), *frontEnd);
+    if (!program.application) {
+        std::fprintf(stderr, "qcx-service: %s\n", program.error.c_str());
+        return 1;
+    }
+    return frontEnd->run(program.port());
 }

@@ -84,7 +84,8 @@ public:
 
 class MirrorWindowTest : public testing::Test {
 protected:
-    MirrorWindowTest() : fields(mirror.attach(model)), window(fields, mirror, input, dialogs) {}
+    MirrorWindowTest()
+        : fields(mirror.attach(model)), window(fields, mirror, input, dialogs, {}, std::nullopt) {}
 
     model::FieldModel model;
     FieldMirror mirror;

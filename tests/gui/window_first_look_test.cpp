@@ -33,8 +33,8 @@ class WindowFirstLookTest : public WindowFixture {
 protected:
     // A newcomer's window: nothing remembered, before and after.
     static void forgetGeometry() {
-        if (auto path = ui::qt::windowStateFilePath()) {
-            QFile::remove(*path);
+        if (auto path = app::windowStatePath()) {
+            QFile::remove(QString::fromStdString(*path));
         }
     }
     void SetUp() override { forgetGeometry(); }

@@ -4,8 +4,8 @@
 #include "simulator/sim_server.h"
 #include "support/core_internals.h"
 #include "support/wait_until.h"
+#include "support/window_program.h"
 #include "ui/qt/main_window.h"
-#include "ui/qt/window_program.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -44,7 +44,7 @@ protected:
         options.simulate = simulate;
         options.deviceArgs = {"qcx-service", "/NoUSBDelay"};
         options.deviceArgs.insert(options.deviceArgs.end(), deviceArgs.begin(), deviceArgs.end());
-        program = std::make_unique<ui::qt::WindowProgram>(clock, "/usr/bin/qcx-service", options);
+        program = std::make_unique<test::WindowProgram>(clock, "/usr/bin/qcx-service", options);
     }
     void startProgram(bool simulate, std::vector<std::string> deviceArgs = {}) {
         buildProgram(simulate, std::move(deviceArgs));
@@ -137,7 +137,7 @@ protected:
     }
 
     platform::SystemClock clock;
-    std::unique_ptr<ui::qt::WindowProgram> program;
+    std::unique_ptr<test::WindowProgram> program;
 };
 
 } // namespace qcx::test

@@ -22,7 +22,7 @@ TEST_F(WindowLaunchTest, SimulatedUsbDeviceIsReachedOverItsPseudoTerminal) {
     app::ProgramOptions options;
     options.simulateUsb = true;
     options.deviceArgs = {"qcx-service", "/NoUSBDelay"};
-    program = std::make_unique<ui::qt::WindowProgram>(clock, "/usr/bin/qcx-service", options);
+    program = std::make_unique<test::WindowProgram>(clock, "/usr/bin/qcx-service", options);
     ASSERT_TRUE(program->start());
     ASSERT_NE(program->simulator(), nullptr);
     window().show();

@@ -115,7 +115,7 @@ TEST(Closing, AnUpdateInProgressEndsAsAFailedOne) {
         [](const sim::SimStats& s) { return s.firmwareBlocks >= 3; }, test::kEventWait));
 
     program.app->stop();
-    test::CoreInternals parts(program.app->core());
+    test::CoreInternals parts(test::CoreInternals::coreOf(*program.app));
     const firmware::Bootloader& bootloader = parts.bootloader;
     EXPECT_EQ(bootloader.BootloaderSeSoTcpStatus, firmware::BootloaderSeSoTcpStatuses::Error);
     EXPECT_FALSE(bootloader.gbButton_Bootloader);

@@ -95,7 +95,7 @@ protected:
 
     IniComparison compare(const std::string& file) {
         return station.onCore(
-            [&](test::CoreInternals& core) { return core.actions.compareWithFile(file); });
+            [&](test::CoreInternals& core) { return core.iniConfig.compareConfigFile(file); });
     }
 
     TempFolder dir;
@@ -115,7 +115,7 @@ TEST_F(IniCompare, ListsEachDifferenceWithWhatAnImportWouldDoAndChangesNothing) 
     std::string iniPathAfter;
     station.onCore([&](test::CoreInternals& core) {
         const auto before = fieldState(core.fields);
-        comparison = core.actions.compareWithFile(path);
+        comparison = core.iniConfig.compareConfigFile(path);
         unchanged = before == fieldState(core.fields);
         iniPathAfter = core.iniConfig.iniPath();
         return 0;

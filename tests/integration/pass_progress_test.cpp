@@ -20,7 +20,7 @@ protected:
         ASSERT_TRUE(station.waitFor([](test::CoreInternals& core) {
             return core.conn.gbServiceComOK && core.fields.text("label_PAR_QCX_PID_KP") == "25";
         }));
-        core = std::make_unique<test::CoreInternals>(station.app->core());
+        core = std::make_unique<test::CoreInternals>(test::CoreInternals::coreOf(*station.app));
     }
 
     // Queues `task` as operator input of `weight` and returns the progress text it saw when it

@@ -136,7 +136,7 @@ TEST_F(PendingWork, AWriteWaitingForTheLinkSendsWhatStoodAtItsRequest) {
     slow.delayMs = 20;
     program.simulator.device().setFaults(slow);
     // Typing during the read that follows the connection, before the waiting write runs.
-    test::CoreInternals core(program.app->core());
+    test::CoreInternals core(test::CoreInternals::coreOf(*program.app));
     ASSERT_TRUE(test::waitUntil([&] { return readRunning(program, core); }));
     ASSERT_TRUE(runInput(program, app::TaskWeight::Edit, [&core] {
         core.actions.type(core.fields.id("textBox_PAR_QCX_PID_KP"), "412");
@@ -184,7 +184,7 @@ protected:
         ASSERT_TRUE(program.start());
         ASSERT_TRUE(program.waitFor(
             [](test::CoreInternals& c) { return c.conn.gbServiceComOK && c.cycle.cyclesRun > 1; }));
-        core = std::make_unique<test::CoreInternals>(program.app->core());
+        core = std::make_unique<test::CoreInternals>(test::CoreInternals::coreOf(*program.app));
     }
     void slowDown() {
         sim::SimFaults faults;

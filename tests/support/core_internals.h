@@ -28,11 +28,14 @@ struct CoreInternals {
     // The core's own steps and buttons.
     void Form1_Load(const std::vector<std::string>& args) { core_.Form1_Load(args); }
     void Form1_FormClosing() { core_.Form1_FormClosing(); }
-    void button_ReadConfig_Click() { core_.button_ReadConfig_Click(); }
-    void button_WriteConfig_Click() { core_.button_WriteConfig_Click(); }
+    void button_ReadConfig_Click() { core_.buttons_.requestReadConfig(); }
+    void button_WriteConfig_Click() { core_.buttons_.requestWriteConfig(); }
     void button_SetDeviceAddressForServiceCom_Click() {
-        core_.button_SetDeviceAddressForServiceCom_Click();
+        core_.supervisor.ChangeServiceCommunication();
     }
+
+    // The core behind a program's port.
+    static app::ServiceCore& coreOf(app::Application& app) { return app.core_; }
 
     platform::Clock& clock;
     model::FieldModel& fields;
@@ -72,8 +75,8 @@ private:
 
 // Runs `task` with the parts of `app`'s core on the core thread and waits for it.
 inline void runWithCore(app::Application& app, const std::function<void(CoreInternals&)>& task) {
-    app.runOnCore([&](app::ServiceCore& core) {
-        CoreInternals parts(core);
+    app.runOnCore([&] {
+        CoreInternals parts(CoreInternals::coreOf(app));
         task(parts);
     });
 }

@@ -7,12 +7,29 @@
 #include "model/core_to_front_end.h"
 #include "params/service_requests.h"
 #include "platform/clock.h"
+#include "port/device_requests.h"
 #include "remote/remote_context.h"
 #include "remote/remote_server.h"
 #include "support/files_stack.h"
 #include "tools/control_tools.h"
 
 namespace qcx::test {
+
+// The requests the remote commands ask of the device, raised as the program raises them: as
+// the service cycle's request flags, which a test reads.
+struct RequestFlags final : port::DeviceRequests {
+    RequestFlags(params::ServiceRequests& flags, params::BindingPass& binding,
+                 firmware::Bootloader& bootloader)
+        : flags(flags), binding(binding), bootloader(bootloader) {}
+    void requestReadConfig() override { flags.requestReadConfig(); }
+    void requestWriteConfig() override { flags.requestWriteConfig(binding.entrySnapshot()); }
+    void requestReset() override { flags.requestReset(); }
+    void requestFirmwareUpdate() override { bootloader.requestUpdate(); }
+
+    params::ServiceRequests& flags;
+    params::BindingPass& binding;
+    firmware::Bootloader& bootloader;
+};
 
 struct RemoteStack {
     RemoteStack(const platform::Clock& clock, model::CoreToFrontEnd& operatorUi)
@@ -22,8 +39,9 @@ struct RemoteStack {
                        [] {}),
           bootloader({files.parameters.tx, files.parameters.rx, fields, operatorUi, host,
                       [](uint32_t) {}, [] { return 0u; }, [] {}}),
-          remoteContext(fields, files.parameters.binding, requests, conn, iniConfig, controlTools,
-                        bootloader),
+          requestFlags(requests, files.parameters.binding, bootloader),
+          remoteContext(fields, files.parameters.binding, requestFlags, conn, iniConfig,
+                        controlTools, bootloader),
           remoteServer(remoteContext, remoteOptions) {}
 
     FilesStack files;
@@ -34,6 +52,7 @@ struct RemoteStack {
     params::ServiceRequests requests;
     tools::ControlTools controlTools;
     firmware::Bootloader bootloader;
+    RequestFlags requestFlags;
     remote::RemoteContext remoteContext;
     remote::RemoteServer::Options remoteOptions;
     remote::RemoteServer remoteServer;

@@ -32,19 +32,22 @@ const Layers& allowedIncludes() {
         Layers a;
         a["platform"] = {};
         a["model"] = {"platform"};
-        a["link"] = {"platform", "model"};
-        a["params"] = {"platform", "model", "link"};
-        a["files"] = a["tools"] = a["firmware"] = {"platform", "model", "link", "params"};
-        a["remote"] = {"platform", "model", "link", "params", "files", "tools", "firmware"};
+        a["port"] = {"platform", "model"};
+        a["link"] = {"platform", "model", "port"};
+        a["params"] = {"platform", "model", "port", "link"};
+        a["files"] = a["tools"] = a["firmware"] = {"platform", "model", "port", "link", "params"};
+        a["remote"] = a["files"];
+        a["remote"].insert({"files", "tools", "firmware"});
         a["app"] = a["remote"];
         a["app"].insert("remote");
         a["ui/launch"] = a["app"];
         a["ui/launch"].insert({"app", "simulator"});
-        a["ui/headless"] = a["ui/qt"] = a["ui/launch"];
-        a["ui/headless"].insert("ui/launch");
-        a["ui/qt"].insert("ui/launch");
+        a["ui/headless"] = a["app"];
+        a["ui/headless"].insert("app");
+        // The window module holds no core: it reaches the field model and the port only.
+        a["ui/qt"] = {"model", "port"};
         a["ui"] = a["ui/launch"];
-        a["ui"].insert({"ui/launch", "ui/headless", "ui/qt"});
+        a["ui"].insert({"ui/launch", "ui/headless"});
         a["simulator"] = {"platform"};
         return a;
     }();
@@ -144,9 +147,11 @@ TEST(Layering, CheckFindsEveryFormOfAnUpwardInclude) {
     plant("ServiceSoftware/params/indented.cpp", allowed + "    #include \"files/ini_config.h\"\n");
     plant("ServiceSoftware/model/spaced.cpp", allowed + "#  include \"link/crc.h\"\n");
     plant("ServiceSoftware/tools/tabbed.cpp", allowed + "\t#\tinclude\t<firmware/bootloader.h>\n");
-    plant("ServiceSoftware/ui/qt/window.cpp", allowed + "#include \"ui/headless/console.h\"\n");
+    plant("ServiceSoftware/ui/qt/window.cpp", "#include \"port/front_end.h\"\n#include <vector>\n"
+                                              "#include \"near.h\"\n"
+                                              "#include \"ui/headless/console.h\"\n");
     plant("ServiceSoftware/ui/headless/front.cpp", allowed + "#include \"ui/qt/main_window.h\"\n");
-    plant("ServiceSoftware/ui/main.cpp", allowed + "#include \"ui/qt/window_program.h\"\n");
+    plant("ServiceSoftware/ui/main.cpp", allowed + "#include \"ui/qt/window_front_end.h\"\n");
     plant("simulator/sim_device.cpp", allowed + "#include \"link/crc.h\"\n");
     plant("ServiceSoftware/app/fine.cpp", allowed + "#include \"remote/remote_server.h\"\n");
 
@@ -159,6 +164,7 @@ TEST(Layering, CheckFindsEveryFormOfAnUpwardInclude) {
         "tabbed.cpp:4: \t#\tinclude\t<firmware/bootloader.h> reaches firmware from tools",
         "window.cpp:4: #include \"ui/headless/console.h\" reaches ui/headless from ui/qt",
         "front.cpp:4: #include \"ui/qt/main_window.h\" reaches ui/qt from ui/headless",
+        "main.cpp:4: #include \"ui/qt/window_front_end.h\" reaches ui/qt from ui",
         "sim_device.cpp:4: #include \"link/crc.h\" reaches link from simulator",
     };
     for (const std::string& e : expected) {

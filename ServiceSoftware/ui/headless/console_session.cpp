@@ -45,7 +45,7 @@ std::string oneLine(std::string_view text) {
 
 } // namespace
 
-ConsoleSession::ConsoleSession(model::FieldModel& fields, app::FrontEndToCore& actions,
+ConsoleSession::ConsoleSession(model::FieldModel& fields, port::OperatorActions& actions,
                                ConsoleHost& host)
     : fields_(fields), actions_(actions), host_(host) {}
 
@@ -84,15 +84,15 @@ std::optional<std::string> ConsoleSession::run(const ConsoleCommand& command) {
     // Every box the command's own action raises belongs to its answer.
     host_.holdMessages();
     refusal_.clear();
-    const app::FrontEndToCore::Result result = act(command, field);
-    if (result == app::FrontEndToCore::Result::Refused) {
+    const port::OperatorActions::Result result = act(command, field);
+    if (result == port::OperatorActions::Result::Refused) {
         return answer(command.field, "refused: " + refusal_);
     }
-    if (result != app::FrontEndToCore::Result::Done) {
-        return answer(command.field, std::string(app::FrontEndToCore::describe(result)));
+    if (result != port::OperatorActions::Result::Done) {
+        return answer(command.field, std::string(port::describe(result)));
     }
     if (command.verb == ConsoleVerb::Press &&
-        actions_.work(field) == app::FrontEndToCore::Work::Pending) {
+        actions_.work(field) == port::OperatorActions::Work::Pending) {
         waiting_ = field;
         // While it waits, only the boxes of the work it started are its own.
         host_.holdMessages([this, field] { return actions_.busyWith(field); });
@@ -102,11 +102,11 @@ std::optional<std::string> ConsoleSession::run(const ConsoleCommand& command) {
 }
 
 std::string ConsoleSession::compare(const std::string& path) {
-    const files::IniComparison comparison = actions_.compareWithFile(path);
-    if (!comparison.result.ok()) {
-        return "error: compare: " + comparison.result.message + "\n";
+    port::OperatorActions::FileComparison comparison = actions_.compareWithFile(path);
+    if (!comparison.ok) {
+        return "error: compare: " + comparison.message + "\n";
     }
-    model::TableReport table = files::comparisonTable(comparison);
+    model::TableReport& table = comparison.table;
     table.title.clear(); // the command names the file already
     return model::tableText(table) + "ok\n";
 }
@@ -115,7 +115,7 @@ std::optional<std::string> ConsoleSession::finish() {
     if (!waiting_) {
         return std::nullopt;
     }
-    using Work = app::FrontEndToCore::Work;
+    using Work = port::OperatorActions::Work;
     const Work work = actions_.work(*waiting_);
     if (work == Work::Pending) {
         return std::nullopt;
@@ -139,9 +139,9 @@ std::string ConsoleSession::abandon() {
     return answer(name, "the program closed before the work was done");
 }
 
-app::FrontEndToCore::Result ConsoleSession::act(const ConsoleCommand& command,
-                                                model::FieldId field) {
-    using Result = app::FrontEndToCore::Result;
+port::OperatorActions::Result ConsoleSession::act(const ConsoleCommand& command,
+                                                  model::FieldId field) {
+    using Result = port::OperatorActions::Result;
     switch (command.verb) {
     case ConsoleVerb::Set:
         return actions_.enter(field, command.argument, refusal_);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/front_end_to_core.h"
 #include "model/field_model.h"
+#include "port/operator_actions.h"
 #include "ui/headless/console_command.h"
 #include "ui/headless/console_host.h"
 
@@ -19,7 +19,7 @@ namespace qcx::ui {
 // box is a line "CAPTION: TEXT" before the last. A refused command changes nothing.
 class ConsoleSession {
 public:
-    ConsoleSession(model::FieldModel& fields, app::FrontEndToCore& actions, ConsoleHost& host);
+    ConsoleSession(model::FieldModel& fields, port::OperatorActions& actions, ConsoleHost& host);
 
     // The answer, or nothing while the work the command started is still to come: then
     // finish() gives it, after service cycles.
@@ -32,14 +32,14 @@ public:
 
 private:
     std::string list(const std::string& prefix) const;
-    app::FrontEndToCore::Result act(const ConsoleCommand& command, model::FieldId field);
+    port::OperatorActions::Result act(const ConsoleCommand& command, model::FieldId field);
     std::string compare(const std::string& path);
     // The boxes held since the command began, then the last line: the first error or warning
     // box, else `failure` for the field, else "ok".
     std::string answer(const std::string& field, const std::string& failure);
 
     model::FieldModel& fields_;
-    app::FrontEndToCore& actions_;
+    port::OperatorActions& actions_;
     ConsoleHost& host_;
     std::optional<model::FieldId> waiting_;
     std::string refusal_; // why the last set was refused

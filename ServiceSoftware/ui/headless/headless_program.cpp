@@ -5,7 +5,6 @@
 #include "ui/headless/console_reader.h"
 #include "ui/headless/console_session.h"
 #include "ui/headless/headless_frontend.h"
-#include "ui/launch/program_launch.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -23,7 +22,7 @@ namespace {
 // do, and answers once its work is done.
 class Console {
 public:
-    Console(app::FrontEndPort& port, HeadlessFrontend& frontend)
+    Console(port::FrontEndPort& port, HeadlessFrontend& frontend)
         : port_(port), session_(port.fields(), port.actions(), frontend),
           reader_(STDIN_FILENO, stdout,
                   [this](const ConsoleCommand& command) { return execute(command); }) {}
@@ -66,7 +65,7 @@ private:
         return stopping_;
     }
 
-    app::FrontEndPort& port_;
+    port::FrontEndPort& port_;
     ConsoleSession session_;
     ConsoleReader reader_;
     std::mutex mutex_;
@@ -76,37 +75,32 @@ private:
 
 } // namespace
 
-int runHeadlessProgram(std::string programPath, app::ProgramOptions options,
-                       const sigset_t& stopSignals) {
-    platform::SystemClock clock;
-    HeadlessFrontend frontend(clock, options.debugToStderr);
-    frontend.setMonitorOutput(options.monitorOutput);
-    const bool withConsole = options.console;
-    LaunchedProgram launched =
-        launchProgram(clock, std::move(programPath), std::move(options), frontend);
-    if (!launched.application) {
-        std::fprintf(stderr, "qcx-service: %s\n", launched.error.c_str());
-        return 1;
-    }
-    app::FrontEndPort& port = launched.port();
-    frontend.attach(port.fields());
+HeadlessProgram::HeadlessProgram(const platform::Clock& clock, const app::ProgramOptions& options,
+                                 const sigset_t& stopSignals)
+    : frontend_(clock, options.debugToStderr), withConsole_(options.console),
+      stopSignals_(stopSignals) {
+    frontend_.setMonitorOutput(options.monitorOutput);
+}
+
+int HeadlessProgram::run(port::FrontEndPort& port) {
+    frontend_.attach(port.fields());
     port.start();
 
     std::unique_ptr<Console> console;
-    if (withConsole) {
-        console = std::make_unique<Console>(port, frontend);
+    if (withConsole_) {
+        console = std::make_unique<Console>(port, frontend_);
         if (!console->start()) {
             std::fprintf(stderr, "qcx-service: cannot start the console\n");
         }
     }
     int signal = 0;
-    sigwait(&stopSignals, &signal);
+    sigwait(&stopSignals_, &signal);
     // The pass in flight ends first, so that a console command waiting for it can answer.
     if (port.requestStop()) {
         std::fprintf(stderr, "qcx-service: closing once Write Config has ended; a second stop "
                              "signal ends it at once\n");
     }
-    const platform::StopSignalWatch secondSignal(stopSignals, [&port] {
+    const platform::StopSignalWatch secondSignal(stopSignals_, [&port] {
         std::fprintf(stderr, "qcx-service: closing at once\n");
         port.requestStopNow();
     });

@@ -1,17 +1,29 @@
 #pragma once
 
 #include "app/program_options.h"
+#include "platform/clock.h"
+#include "port/front_end.h"
+#include "ui/headless/headless_frontend.h"
 
 #include <csignal>
-#include <string>
 
 namespace qcx::ui {
 
-// Runs the program without a window until one of `stopSignals` arrives: status lines on
-// standard output, message boxes on standard error, and with options.console operator
-// commands from standard input. Returns the exit code. The caller has blocked the signals in
-// every thread.
-int runHeadlessProgram(std::string programPath, app::ProgramOptions options,
-                       const sigset_t& stopSignals);
+// The program without a window, until one of the stop signals arrives: status lines on
+// standard output, message boxes on standard error, and with options.console operator commands
+// from standard input. The caller has blocked the signals in every thread.
+class HeadlessProgram final : public port::FrontEnd {
+public:
+    HeadlessProgram(const platform::Clock& clock, const app::ProgramOptions& options,
+                    const sigset_t& stopSignals);
+
+    model::CoreToFrontEnd& operatorUi() override { return frontend_; }
+    int run(port::FrontEndPort& port) override;
+
+private:
+    HeadlessFrontend frontend_;
+    bool withConsole_;
+    sigset_t stopSignals_;
+};
 
 } // namespace qcx::ui

@@ -15,8 +15,7 @@ LaunchedProgram::~LaunchedProgram() {
 }
 
 LaunchedProgram launchProgram(platform::Clock& clock, std::string programPath,
-                              app::ProgramOptions options, model::CoreToFrontEnd& operatorUi,
-                              model::TrendSink* chart) {
+                              app::ProgramOptions options, port::FrontEnd& frontEnd) {
     LaunchedProgram launched;
     SimulatedDevice simulated = startSimulatedDevice(options);
     if (!simulated.error.empty()) {
@@ -25,15 +24,15 @@ LaunchedProgram launchProgram(platform::Clock& clock, std::string programPath,
     }
     launched.simulator = std::move(simulated.server);
     try {
-        launched.application =
-            std::make_unique<app::Application>(clock, std::move(programPath), std::move(options),
-                                               operatorUi, platform::systemNameLookup(), chart);
+        launched.application = std::make_unique<app::Application>(
+            clock, std::move(programPath), std::move(options), frontEnd.operatorUi(),
+            platform::systemNameLookup(),
+            app::FrontEndLinks{frontEnd.chart(), app::loadOperatorSettings().loginPassWord});
     } catch (const std::exception& e) {
         // A window field that the program names but the layout lacks.
         launched.error = std::string("cannot start: ") + e.what();
         return launched;
     }
-    launched.application->login().setPassWord(app::loadOperatorSettings().loginPassWord);
     return launched;
 }
 

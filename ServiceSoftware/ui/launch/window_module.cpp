@@ -19,13 +19,13 @@ void loadWindowModule(const std::string& path, WindowModule& module) {
     if (!module.library.open(path, module.error)) {
         return;
     }
-    void* entry = module.library.symbol(kWindowEntryName);
+    void* entry = module.library.symbol(port::kFrontEndModuleEntry);
     if (entry == nullptr) {
-        module.error = path + ": no " + kWindowEntryName;
+        module.error = path + ": no " + port::kFrontEndModuleEntry;
         module.library.close();
         return;
     }
-    module.entry = reinterpret_cast<WindowEntry>(entry);
+    module.entry = reinterpret_cast<port::FrontEndModuleEntry>(entry);
 }
 
 bool windowAvailable() {

@@ -2,9 +2,9 @@
 
 namespace qcx::ui::qt {
 
-using app::TaskWeight;
+using port::TaskWeight;
 
-ActionInput::ActionInput(app::FrontEndPort& port, FieldMirror& mirror)
+ActionInput::ActionInput(port::FrontEndPort& port, FieldMirror& mirror)
     : port_(port), mirror_(mirror), login_(port.fields().id("button_login")) {}
 
 void ActionInput::pressButton(model::FieldId button) {
@@ -15,7 +15,7 @@ void ActionInput::pressButton(model::FieldId button) {
 }
 
 void ActionInput::edit(model::FieldId id, TaskWeight weight,
-                       std::function<void(app::FrontEndToCore&)> action) {
+                       std::function<void(port::OperatorActions&)> action) {
     port_.postInput(weight, [this, id, action = std::move(action)] {
         action(port_.actions());
         mirror_.inputApplied(id);
@@ -25,22 +25,22 @@ void ActionInput::edit(model::FieldId id, TaskWeight weight,
 
 void ActionInput::typeText(model::FieldId entry, std::string text) {
     edit(entry, TaskWeight::Edit,
-         [entry, text = std::move(text)](app::FrontEndToCore& a) { a.type(entry, text); });
+         [entry, text = std::move(text)](port::OperatorActions& a) { a.type(entry, text); });
 }
 
 void ActionInput::chooseItem(model::FieldId choice, int index) {
     edit(choice, TaskWeight::Edit,
-         [choice, index](app::FrontEndToCore& a) { a.choose(choice, index); });
+         [choice, index](port::OperatorActions& a) { a.choose(choice, index); });
 }
 
 void ActionInput::switchCheckBox(model::FieldId checkBox, bool checked) {
     edit(checkBox, TaskWeight::Edit,
-         [checkBox, checked](app::FrontEndToCore& a) { a.check(checkBox, checked); });
+         [checkBox, checked](port::OperatorActions& a) { a.check(checkBox, checked); });
 }
 
 void ActionInput::selectPage(model::FieldId tabControl, int index) {
     edit(tabControl, TaskWeight::View,
-         [tabControl, index](app::FrontEndToCore& a) { a.choose(tabControl, index); });
+         [tabControl, index](port::OperatorActions& a) { a.choose(tabControl, index); });
 }
 
 bool ActionInput::stopCore(std::function<void()> whenWritten) {

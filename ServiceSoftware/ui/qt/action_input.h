@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/front_end_port.h"
+#include "port/front_end_port.h"
 #include "ui/qt/field_mirror.h"
 #include "ui/qt/window_to_core.h"
 
@@ -11,7 +11,7 @@ namespace qcx::ui::qt {
 class ActionInput final : public WindowToCore {
 public:
     // Before the core starts: resolves the fields it treats apart.
-    ActionInput(app::FrontEndPort& port, FieldMirror& mirror);
+    ActionInput(port::FrontEndPort& port, FieldMirror& mirror);
 
     void pressButton(model::FieldId button) override;
     void typeText(model::FieldId entry, std::string text) override;
@@ -24,10 +24,10 @@ public:
 private:
     // Runs an edit of `id` on the core thread; whatever the action layer answers, the edit has
     // been dealt with.
-    void edit(model::FieldId id, app::TaskWeight weight,
-              std::function<void(app::FrontEndToCore&)> action);
+    void edit(model::FieldId id, port::TaskWeight weight,
+              std::function<void(port::OperatorActions&)> action);
 
-    app::FrontEndPort& port_;
+    port::FrontEndPort& port_;
     FieldMirror& mirror_;
     model::FieldId login_; // the login needs no device: it changes only pages and groups
 };

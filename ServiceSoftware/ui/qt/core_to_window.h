@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/event_loop.h"
 #include "model/core_to_front_end.h"
 #include "model/field_model.h"
+#include "port/front_end_port.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -25,10 +25,10 @@ public:
     // Window thread: the window that owns the dialogs. Until then, and after shutDown, every
     // request is answered at once as cancelled.
     void attach(QWidget* window);
-    // Before the core starts: the core's loop, whose dialog timers go on firing while the core
+    // Before the core starts: the core's port, whose dialog timers go on firing while the core
     // waits for an answer. Without it the core thread simply blocks.
-    void waitOn(app::EventLoop& loop) { loop_ = &loop; }
-    // The core's loop is gone: nothing is left to wake.
+    void waitOn(port::FrontEndPort& port) { loop_ = &port; }
+    // The core is gone: nothing is left to wake.
     void forgetLoop() { loop_ = nullptr; }
 
     // Core thread.
@@ -62,7 +62,7 @@ private:
     std::condition_variable answered_;
     bool closed_ = false;
     std::vector<QPointer<QWidget>> open_; // window thread only
-    app::EventLoop* loop_ = nullptr;
+    port::FrontEndPort* loop_ = nullptr;
 };
 
 // Turns a "description|pattern|description|pattern" filter into the window's form.

@@ -42,8 +42,9 @@ constexpr int kUnsettledMs = 100;
 } // namespace
 
 MainWindow::MainWindow(const std::vector<model::Field>& fields, FieldMirror& mirror,
-                       WindowToCore& input, CoreToWindow& dialogs)
-    : mirror_(mirror), input_(input), dialogs_(dialogs) {
+                       WindowToCore& input, CoreToWindow& dialogs,
+                       const model::RemoteNames& remoteNames, std::optional<std::string> stateFile)
+    : mirror_(mirror), input_(input), dialogs_(dialogs), stateFile_(std::move(stateFile)) {
     setObjectName("Form1");
     setWindowIcon(appIcon());
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
@@ -69,7 +70,7 @@ MainWindow::MainWindow(const std::vector<model::Field>& fields, FieldMirror& mir
         QMetaObject::invokeMethod(
             this, [this] { scheduleApply(); }, Qt::QueuedConnection);
     });
-    installSettingSearch(*this);
+    installSettingSearch(*this, remoteNames);
 }
 
 MainWindow::~MainWindow() {
@@ -382,7 +383,9 @@ void MainWindow::showEvent(QShowEvent* event) {
         return;
     }
     placed_ = true;
-    if (const QByteArray saved = loadWindowGeometry(); !saved.isEmpty() && restoreGeometry(saved)) {
+    if (const QByteArray saved =
+            stateFile_ ? loadWindowGeometry(QString::fromStdString(*stateFile_)) : QByteArray();
+        !saved.isEmpty() && restoreGeometry(saved)) {
         return;
     }
     if (QScreen* screen = this->screen()) {
@@ -444,7 +447,9 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         input_.stopCoreNow();
         closing_ = Closing::Now;
     }
-    saveWindowGeometry(saveGeometry());
+    if (stateFile_) {
+        saveWindowGeometry(QString::fromStdString(*stateFile_), saveGeometry());
+    }
     // A core waiting on a message box or dialog gets its answer, so that it can stop.
     dialogs_.shutDown();
     help_->hide();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/setting_search.h"
 #include "ui/qt/core_to_window.h"
 #include "ui/qt/field_mirror.h"
 #include "ui/qt/field_widgets.h"
@@ -10,6 +11,8 @@
 #include <QTimer>
 
 #include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -27,9 +30,12 @@ class TrendChart;
 // date from the mirror, with the operator's actions sent to the core as queued inputs.
 class MainWindow final : public QMainWindow {
 public:
-    // `fields` is the model's state when the mirror was attached.
+    // `fields` is the model's state when the mirror was attached; `remoteNames` are the names
+    // the setting search finds fields by besides their captions; the window keeps its size and
+    // place in `stateFile` (none: it opens anew each time).
     MainWindow(const std::vector<model::Field>& fields, FieldMirror& mirror, WindowToCore& input,
-               CoreToWindow& dialogs);
+               CoreToWindow& dialogs, const model::RemoteNames& remoteNames,
+               std::optional<std::string> stateFile);
     ~MainWindow() override;
 
     // Applies the changes the mirror holds now; the window does so by itself, at most once
@@ -102,6 +108,7 @@ private:
     QTimer* applyTimer_ = nullptr;
     bool placed_ = false;
     bool askBeforeClosing_ = true;
+    std::optional<std::string> stateFile_;
     std::function<bool()> closeQuestion_;
     std::function<bool()> writeQuestion_;
     enum class Closing { No, AfterWrite, Now };

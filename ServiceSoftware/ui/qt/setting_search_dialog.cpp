@@ -1,7 +1,5 @@
 #include "ui/qt/setting_search_dialog.h"
 
-#include "remote/name_index.h"
-
 #include "ui/qt/field_widgets.h"
 #include "ui/qt/main_window.h"
 
@@ -164,9 +162,9 @@ void revealWidgets(const std::vector<QWidget*>& row) {
     });
 }
 
-void installSettingSearch(MainWindow& window) {
+void installSettingSearch(MainWindow& window, const model::RemoteNames& remoteNames) {
     auto* dialog = new SettingSearchDialog(
-        &window, [&window] { return window.shownFields(); }, remote::remoteNamesByField(),
+        &window, [&window] { return window.shownFields(); }, remoteNames,
         [&window](model::FieldId id) { return window.fieldWidget(id); });
     auto* shortcut = new QShortcut(QKeySequence::Find, &window);
     // From the window and from the windows it opens (help, tables), as the search is the

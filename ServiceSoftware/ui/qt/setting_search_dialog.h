@@ -49,6 +49,6 @@ private:
 void revealWidgets(const std::vector<QWidget*>& row);
 
 // Ctrl+F opens the window's setting search.
-void installSettingSearch(MainWindow& window);
+void installSettingSearch(MainWindow& window, const model::RemoteNames& remoteNames);
 
 } // namespace qcx::ui::qt

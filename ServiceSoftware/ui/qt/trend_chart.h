@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/chart_feed.h"
+#include "model/chart_series.h"
 
 #include <QWidget>
 

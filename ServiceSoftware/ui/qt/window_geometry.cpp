@@ -1,12 +1,8 @@
 #include "ui/qt/window_geometry.h"
 
-#include "app/operator_settings.h"
-
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
-
-#include <cstdlib>
 
 namespace qcx::ui::qt {
 
@@ -21,30 +17,16 @@ QRect startGeometry(QSize wanted, const QRect& available) {
     return placed;
 }
 
-std::optional<QString> windowStateFilePath() {
-    const auto settings =
-        app::operatorSettingsPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
-    if (!settings) {
-        return std::nullopt;
-    }
-    return QFileInfo(QString::fromStdString(*settings)).dir().filePath("window.conf");
-}
-
-QByteArray loadWindowGeometry() {
-    const auto path = windowStateFilePath();
-    if (!path || !QFileInfo::exists(*path)) {
+QByteArray loadWindowGeometry(const QString& path) {
+    if (!QFileInfo::exists(path)) {
         return {};
     }
-    return QSettings(*path, QSettings::IniFormat).value(kGeometryKey).toByteArray();
+    return QSettings(path, QSettings::IniFormat).value(kGeometryKey).toByteArray();
 }
 
-void saveWindowGeometry(const QByteArray& geometry) {
-    const auto path = windowStateFilePath();
-    if (!path) {
-        return;
-    }
-    QDir().mkpath(QFileInfo(*path).path());
-    QSettings file(*path, QSettings::IniFormat);
+void saveWindowGeometry(const QString& path, const QByteArray& geometry) {
+    QDir().mkpath(QFileInfo(path).path());
+    QSettings file(path, QSettings::IniFormat);
     file.setValue(kGeometryKey, geometry);
 }
 

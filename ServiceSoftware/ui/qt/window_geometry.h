@@ -13,12 +13,9 @@ namespace qcx::ui::qt {
 // the screen, centred on it.
 QRect startGeometry(QSize wanted, const QRect& available);
 
-// The window's own file beside the program's settings file; nothing when the user has no
-// configuration folder. It holds only the window's size and place.
-std::optional<QString> windowStateFilePath();
-
-// The saved geometry (as QWidget::saveGeometry gives it); empty when none is saved.
-QByteArray loadWindowGeometry();
-void saveWindowGeometry(const QByteArray& geometry);
+// The geometry (as QWidget::saveGeometry gives it) saved in the window's own file at `path`,
+// which holds only the window's size and place; empty when none is saved.
+QByteArray loadWindowGeometry(const QString& path);
+void saveWindowGeometry(const QString& path, const QByteArray& geometry);
 
 } // namespace qcx::ui::qt

@@ -36,7 +36,7 @@ TEST(WindowModuleTest, LibraryWithoutTheEntryIsRefused) {
     WindowModule module;
     loadWindowModule(QCX_FAKE_D2XX_LIBRARY, module);
     EXPECT_EQ(module.entry, nullptr);
-    EXPECT_NE(module.error.find("qcx_window_main"), std::string::npos) << module.error;
+    EXPECT_NE(module.error.find("qcx_front_end_create"), std::string::npos) << module.error;
 }
 
 } // namespace

@@ -1,18 +1,17 @@
 #pragma once
 
-#include "app/event_loop.h"
-#include "app/front_end_to_core.h"
 #include "model/field_model.h"
+#include "model/setting_search.h"
+#include "port/operator_actions.h"
+#include "port/task_weight.h"
 
 #include <functional>
 
-namespace qcx::app {
+namespace qcx::port {
 
 // All that a front end may touch of the program: the window-field model it mirrors, the
-// operator actions it hands input to, the core's event loop (which a dialog that holds the
-// core thread keeps running), and the core thread's start, stop and tasks. The login is an
-// operator action on its fields; the trend chart's samples reach the sink the front end gave
-// at start-up.
+// operator actions it hands input to, and the core thread's start, stop, tasks and dialog
+// waits. The program owns the core and hands its port to the front end it runs.
 class FrontEndPort {
 public:
     virtual ~FrontEndPort() = default;
@@ -21,8 +20,10 @@ public:
     // starts the program; after, only on the core thread.
     virtual model::FieldModel& fields() = 0;
     // The operator actions; core thread only.
-    virtual FrontEndToCore& actions() = 0;
-    virtual EventLoop& loop() = 0;
+    virtual OperatorActions& actions() = 0;
+    // The names the remote interface knows fields by, for finding a setting; fixed for the
+    // program's run, so any thread may read them.
+    virtual const model::RemoteNames& remoteNames() const = 0;
 
     // Starts the core thread and loads the program on it.
     virtual void start() = 0;
@@ -41,11 +42,16 @@ public:
     virtual void post(std::function<void()> task) = 0;
     // Queues operator input of the given weight: input that needs no device may take effect
     // between two transactions of a long read or write instead of after it.
-    virtual void postInput(TaskWeight weight, std::function<void()> task) {
-        loop().post(std::move(task), weight);
-    }
+    virtual void postInput(TaskWeight weight, std::function<void()> task) = 0;
     // Runs `task` on the core thread and waits for it.
     virtual void runOnCore(const std::function<void()>& task) = 0;
+
+    // On the core thread, while a dialog of the front end waits for the operator: keeps the
+    // timers that run during dialogs firing until `answered` holds. `answered` is tested at
+    // the start and after every wakeDialogWait().
+    virtual void waitForDialog(const std::function<bool()>& answered) = 0;
+    // Thread-safe: makes a waiting waitForDialog test its condition again.
+    virtual void wakeDialogWait() = 0;
 };
 
-} // namespace qcx::app
+} // namespace qcx::port
