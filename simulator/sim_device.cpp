@@ -228,11 +228,6 @@ uint8_t SimDevice::address() const {
     return state_.config.address;
 }
 
-void SimDevice::setStatus(uint8_t status) {
-    std::lock_guard lock(mutex_);
-    state_.config.status = status;
-}
-
 void SimDevice::setFlashStatus(uint32_t flashStatus) {
     std::lock_guard lock(mutex_);
     state_.config.flashStatus = flashStatus;

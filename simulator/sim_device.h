@@ -44,7 +44,6 @@ public:
     // Replaces the configuration at once (address, texts, version, status, ...).
     void setConfig(const SimConfig& config);
     uint8_t address() const;
-    void setStatus(uint8_t status);
     void setFlashStatus(uint32_t flashStatus);
 
     SimFaults faults() const;

@@ -60,10 +60,6 @@ bool EventLoop::mayFire(const CoreTimer& timer, bool inDialog) {
     return timer.running_ && (!inDialog || (timer.runsDuringDialogs_ && !timer.firing_));
 }
 
-int64_t EventLoop::msUntilNextTimer() const {
-    return msUntilNext(false);
-}
-
 int64_t EventLoop::msUntilNext(bool inDialog) const {
     int64_t best = -1;
     const int64_t now = clock_.steadyMs();
@@ -134,18 +130,6 @@ void EventLoop::wakeDialogWait() {
         ++dialogWakeups_;
     }
     wake_.notify_all();
-}
-
-void EventLoop::runPending() {
-    std::deque<Task> tasks;
-    {
-        std::lock_guard lock(mutex_);
-        tasks.swap(tasks_);
-    }
-    for (Task& task : tasks) {
-        task.run();
-    }
-    runOneTimer(false);
 }
 
 void EventLoop::run() {

@@ -76,11 +76,6 @@ public:
     // it wait, so that tasks still run in the order they were posted.
     void runQueuedUpTo(TaskWeight upTo);
 
-    // Runs what is due now without waiting; for tests and single-threaded drivers.
-    void runPending();
-    // Milliseconds until the next timer is due (0 when one is due, -1 when none runs).
-    int64_t msUntilNextTimer() const;
-
 private:
     // Any running timer may fire; while a dialog waits, only one that runs during dialogs and
     // whose handler is not already on the stack.

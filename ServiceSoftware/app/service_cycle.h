@@ -60,9 +60,9 @@ public:
     void ServiceSpecialFunctions();
     void GetFlashStatus();
 
-    // Whether the cycle timer starts again after a cycle; tests that step the cycle themselves
-    // switch it off.
-    bool gbAutoRestartTimer = true;
+    // The state the cycle timer is put in at the end of every cycle: nothing changes it, so
+    // the timer always runs again.
+    static constexpr bool gbAutoRestartTimer = true;
     // Cycles run to their end; work asked of the next cycle is done once this has grown.
     uint64_t cyclesRun = 0;
     CycleWork working() const { return working_; }

@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -116,6 +117,19 @@ protected:
             return found != nullptr;
         });
         return found;
+    }
+
+    // Answers every question box the window asks from now on (the modal box of a close) with
+    // `button`, as an operator would click it; counts them in `asked`.
+    void answerQuestions(QMessageBox::StandardButton button, int& asked) {
+        auto* answering = new QTimer(&window());
+        QObject::connect(answering, &QTimer::timeout, answering, [button, &asked] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                ++asked;
+                box->button(button)->click();
+            }
+        });
+        answering->start(10);
     }
 
     // Logs in with the default pass word and waits for the service pages.

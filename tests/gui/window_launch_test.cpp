@@ -34,10 +34,7 @@ TEST_F(WindowLaunchTest, SimulatedUsbDeviceIsReachedOverItsPseudoTerminal) {
 TEST_F(WindowLaunchTest, ClosingDuringAFirmwareUpdateAsksFirst) {
     startProgram(false); // no device: no cycle puts the step back to "Idle"
     int asked = 0;
-    window().setCloseQuestion([&] {
-        ++asked;
-        return false;
-    });
+    answerQuestions(QMessageBox::No, asked);
     const auto showStep = [&](const std::string& step) {
         program->port().runOnCore(
             [&] { program->port().fields().setText("label_BootloaderStatus", step); });
@@ -81,10 +78,7 @@ TEST_F(WindowLaunchTest, ClosingDuringAWriteAsksWhetherToWaitForIt) {
             return device.parameter(e.id, 1) == std::bit_cast<uint32_t>(e.onDevice);
         };
         int asked = 0;
-        window().setWriteQuestion([&] {
-            ++asked;
-            return wait;
-        });
+        answerQuestions(wait ? QMessageBox::Yes : QMessageBox::No, asked);
         for (const Entry& e : kEntries) {
             QTest::keyClicks(widget<QLineEdit>(e.field), e.text);
         }

@@ -144,7 +144,6 @@ TEST_F(ConsoleSessionTest, AFileThatWasNotWrittenAnswersError) {
 // A press whose work falls to the service cycle answers after the cycle: a request that a whole
 // cycle left alone (no device) is an error and is taken back, not served later unasked.
 TEST_F(ConsoleSessionTest, WorkForTheCycleAnswersAfterIt) {
-    core.cycle.gbAutoRestartTimer = false;
     const std::string image = dir.file("fw.hex");
     TempFolder::write(image, ":00000001FF\r\n");
     core.fields.setText("textBox_BootloaderPath", image);
@@ -188,7 +187,6 @@ TEST_F(ConsoleSessionTest, ASetTheDeviceWouldNotTakeIsRefusedAndChangesNothing) 
 // The console takes back only a request of its own: the same request of a remote client,
 // asked before or after the press, stays for the device.
 TEST_F(ConsoleSessionTest, TakingBackLeavesTheRequestOfAnotherClient) {
-    core.cycle.gbAutoRestartTimer = false;
     auto remoteReset = [this] {
         remote::TxMessage tx;
         tx.begin();
@@ -215,7 +213,6 @@ TEST_F(ConsoleSessionTest, TakingBackLeavesTheRequestOfAnotherClient) {
 // While a command waits for the cycle, a box of other work is printed as outside a command
 // and is not part of the answer.
 TEST_F(ConsoleSessionTest, AWaitingCommandAnswersOnlyForItsOwnWork) {
-    core.cycle.gbAutoRestartTimer = false;
     ASSERT_EQ(run("press button_ParRead"), "(waiting)");
     ui.answerDialogs(dir.file("missing/monitor.csv"));
     core.monitorLogger.ExportCSV(); // another front end's export, into a missing folder

@@ -400,9 +400,6 @@ bool MainWindow::firmwareUpdateRunning() const {
 }
 
 bool MainWindow::askToCloseDuringUpdate() {
-    if (closeQuestion_) {
-        return closeQuestion_();
-    }
     return QMessageBox::question(this, "Firmware update running",
                                  "A firmware update is running; closing now leaves the device "
                                  "without firmware until the update is repeated.\n\nClose anyway?",
@@ -411,9 +408,6 @@ bool MainWindow::askToCloseDuringUpdate() {
 }
 
 bool MainWindow::askToWaitForWrite() {
-    if (writeQuestion_) {
-        return writeQuestion_();
-    }
     return QMessageBox::question(this, "Write Config running",
                                  "Write Config is writing the entries to the device; closing now "
                                  "leaves the device with only part of them.\n\nWait for the "

@@ -53,10 +53,6 @@ public:
     // Config runs asks whether to wait for it, and the window then closes once it is through.
     // A stop signal asks neither: it waits for the write.
     void setAskBeforeClosing(bool ask) { askBeforeClosing_ = ask; }
-    // The question during an update; true closes. Tests answer it themselves.
-    void setCloseQuestion(std::function<bool()> question) { closeQuestion_ = std::move(question); }
-    // The question during a write; true waits for it. Tests answer it themselves.
-    void setWriteQuestion(std::function<bool()> question) { writeQuestion_ = std::move(question); }
     bool firmwareUpdateRunning() const;
     // The window has been closed and stays until the write under way is through.
     bool waitingForWrite() const { return closing_ == Closing::AfterWrite; }
@@ -109,8 +105,6 @@ private:
     bool placed_ = false;
     bool askBeforeClosing_ = true;
     std::optional<std::string> stateFile_;
-    std::function<bool()> closeQuestion_;
-    std::function<bool()> writeQuestion_;
     enum class Closing { No, AfterWrite, Now };
     Closing closing_ = Closing::No;
     QElapsedTimer sinceApply_;

@@ -39,7 +39,7 @@ TEST_F(DialogWaitTest, OnlyDialogTimersFireUntilTheAnswer) {
     EXPECT_EQ(cycleTicks, 0);
     EXPECT_FALSE(taskRan);
 
-    loop.runPending(); // after the answer the rest runs as usual
+    loop.runQueuedUpTo(TaskWeight::Any); // after the answer the rest runs as usual
     EXPECT_TRUE(taskRan);
 }
 
@@ -96,7 +96,7 @@ TEST(QueuedInputTest, RunsLightTasksInOrderUpToTheFirstHeavierOne) {
     EXPECT_EQ(ran, ""); // an edit heads the queue: the page switch behind it waits too
     loop.runQueuedUpTo(TaskWeight::Edit);
     EXPECT_EQ(ran, "ab");
-    loop.runPending();
+    loop.runQueuedUpTo(TaskWeight::Any);
     EXPECT_EQ(ran, "abcd");
 }
 
