@@ -7,10 +7,10 @@
 namespace qcx::app {
 
 Application::Application(platform::Clock& clock, std::string programPath, ProgramOptions options,
-                         model::CoreToFrontEnd& operatorUi, platform::NameLookup nameLookup,
+                         model::CoreToFrontEnd& toFrontEnd, platform::NameLookup nameLookup,
                          FrontEndLinks links)
     : options_(std::move(options)),
-      core_(clock, operatorUi, std::move(programPath),
+      core_(clock, toFrontEnd, std::move(programPath),
             {std::move(nameLookup), options_.usbDriver, options_.remoteBind, links.chart,
              std::move(links.loginPassWord)}),
       remoteNames_(remote::remoteNamesByField()) {}

@@ -30,7 +30,7 @@ struct FrontEndLinks {
 class Application final : public port::FrontEndPort {
 public:
     Application(platform::Clock& clock, std::string programPath, ProgramOptions options,
-                model::CoreToFrontEnd& operatorUi,
+                model::CoreToFrontEnd& toFrontEnd,
                 platform::NameLookup nameLookup = platform::systemNameLookup(),
                 FrontEndLinks links = {});
     ~Application() override;

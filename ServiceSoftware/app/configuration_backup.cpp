@@ -26,9 +26,9 @@ std::string nameSafe(std::string_view text) {
 ConfigurationBackup::ConfigurationBackup(files::IniConfig& iniConfig,
                                          const link::ConnectionState& conn,
                                          const model::FieldModel& fields,
-                                         model::CoreToFrontEnd& operatorUi,
+                                         model::CoreToFrontEnd& toFrontEnd,
                                          link::CommReporter& debug, const platform::Clock& clock)
-    : iniConfig_(iniConfig), conn_(conn), fields_(fields), operatorUi_(operatorUi), debug_(debug),
+    : iniConfig_(iniConfig), conn_(conn), fields_(fields), toFrontEnd_(toFrontEnd), debug_(debug),
       clock_(clock), serialNumber_(fields.id("labelM_PAR_VER_HW_SERNR")) {
     const std::string state = platform::userStateFolder();
     if (!state.empty()) {
@@ -73,7 +73,7 @@ void ConfigurationBackup::beforeUpdate() {
         return;
     }
     debug_.DebugMsg("Configuration backup: " + path);
-    operatorUi_.notice("Configuration backup: " + path);
+    toFrontEnd_.notice("Configuration backup: " + path);
 }
 
 } // namespace qcx::app

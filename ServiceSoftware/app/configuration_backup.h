@@ -18,7 +18,7 @@ namespace qcx::app {
 class ConfigurationBackup {
 public:
     ConfigurationBackup(files::IniConfig& iniConfig, const link::ConnectionState& conn,
-                        const model::FieldModel& fields, model::CoreToFrontEnd& operatorUi,
+                        const model::FieldModel& fields, model::CoreToFrontEnd& toFrontEnd,
                         link::CommReporter& debug, const platform::Clock& clock);
 
     // Backs up while the service connection is up (only then does the window show the
@@ -35,7 +35,7 @@ private:
     files::IniConfig& iniConfig_;
     const link::ConnectionState& conn_;
     const model::FieldModel& fields_;
-    model::CoreToFrontEnd& operatorUi_;
+    model::CoreToFrontEnd& toFrontEnd_;
     link::CommReporter& debug_;
     const platform::Clock& clock_;
     model::FieldId serialNumber_;

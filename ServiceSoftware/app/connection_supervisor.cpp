@@ -7,31 +7,31 @@
 namespace qcx::app {
 
 ConnectionSupervisor::ConnectionSupervisor(ConnectionContext context, std::string programFileName)
-    : c_(context), programFileName_(std::move(programFileName)) {}
+    : parts_(context), programFileName_(std::move(programFileName)) {}
 
 void ConnectionSupervisor::DebugMsg(std::string_view text) {
-    if (!c_.fields.get(c_.ids.debugOutputEnabled).checked) {
+    if (!parts_.fields.get(parts_.ids.debugOutputEnabled).checked) {
         return;
     }
     std::string line(text);
     line += "\r\n";
-    c_.fields.appendText(c_.ids.debugText, line);
+    parts_.fields.appendText(parts_.ids.debugText, line);
 }
 
 void ConnectionSupervisor::showStatus(std::string_view text) {
-    c_.fields.setText(c_.ids.status, text);
+    parts_.fields.setText(parts_.ids.status, text);
 }
 
 void ConnectionSupervisor::showLamp(model::Color color) {
-    c_.fields.setBackColor(c_.ids.lamp, color);
+    parts_.fields.setBackColor(parts_.ids.lamp, color);
 }
 
 bool ConnectionSupervisor::switchOn(link::LinkSwitch which) const {
     switch (which) {
     case link::LinkSwitch::ServiceComDisabled:
-        return c_.fields.get(c_.ids.serviceComDisabled).checked;
+        return parts_.fields.get(parts_.ids.serviceComDisabled).checked;
     case link::LinkSwitch::AddressSettingEnabled:
-        return c_.fields.get(c_.ids.addressSettingEnabled).checked;
+        return parts_.fields.get(parts_.ids.addressSettingEnabled).checked;
     }
     return false;
 }
@@ -39,28 +39,28 @@ bool ConnectionSupervisor::switchOn(link::LinkSwitch which) const {
 std::string ConnectionSupervisor::entryText(link::LinkEntry which) const {
     switch (which) {
     case link::LinkEntry::EthernetAddress:
-        return c_.fields.get(c_.ids.ethernetAddressInUse).text;
+        return parts_.fields.get(parts_.ids.ethernetAddressInUse).text;
     case link::LinkEntry::InitialSpeed:
-        return c_.fields.get(c_.ids.initialSpeed).text;
+        return parts_.fields.get(parts_.ids.initialSpeed).text;
     case link::LinkEntry::HighSpeed:
-        return c_.fields.get(c_.ids.highSpeed).text;
+        return parts_.fields.get(parts_.ids.highSpeed).text;
     }
     return {};
 }
 
 void ConnectionSupervisor::showFirmwareVersion(std::string_view version, std::string_view build) {
-    c_.fields.setText(c_.ids.firmwareVersion, version);
-    c_.fields.setTag(c_.ids.firmwareVersion, version);
-    c_.fields.setText(c_.ids.firmwareBuild, build);
-    c_.fields.setTag(c_.ids.firmwareBuild, build);
+    parts_.fields.setText(parts_.ids.firmwareVersion, version);
+    parts_.fields.setTag(parts_.ids.firmwareVersion, version);
+    parts_.fields.setText(parts_.ids.firmwareBuild, build);
+    parts_.fields.setTag(parts_.ids.firmwareBuild, build);
 }
 
 void ConnectionSupervisor::internalError(std::string_view text) {
-    c_.operatorUi.messageBox("QCX Service Software", text, model::MessageIcon::Error);
+    parts_.toFrontEnd.messageBox("QCX Service Software", text, model::MessageIcon::Error);
 }
 
 void ConnectionSupervisor::CommError() {
-    link::ConnectionState& conn = c_.conn;
+    link::ConnectionState& conn = parts_.conn;
     if (!conn.FTDI_Connected) {
         return; // already reported in this cycle
     }
@@ -68,44 +68,44 @@ void ConnectionSupervisor::CommError() {
     conn.gbWrongVersionConnected = false;
     conn.gbBootloaderComOK = false;
     conn.FTDI_Connected = false;
-    c_.fields.setDeviceLive(false);
-    c_.pendingWork.connectionLost();
+    parts_.fields.setDeviceLive(false);
+    parts_.pendingWork.connectionLost();
     if (conn.SeSoTCP_ResetIsPending) {
         return; // the device is restarting; the link managers resume the connection
     }
     showStatus("Communication error with Device");
     showLamp(model::colors::Red);
     if (conn.ConETH) {
-        c_.eth.ETH_CommError();
+        parts_.eth.ETH_CommError();
     } else {
-        c_.usb.FTDI_CommError();
+        parts_.usb.FTDI_CommError();
     }
-    c_.timer_com.setInterval(static_cast<uint32_t>(c_.usb.FTDI_GetTimeToWaitForUSB()));
-    c_.timer_com.start();
+    parts_.timer_com.setInterval(static_cast<uint32_t>(parts_.usb.FTDI_GetTimeToWaitForUSB()));
+    parts_.timer_com.start();
 }
 
 void ConnectionSupervisor::initialise_service() {
-    c_.fields.setDeviceLive(true); // the values read from here on are fresh
+    parts_.fields.setDeviceLive(true); // the values read from here on are fresh
     showLamp(model::colors::Lime);
     showStatus("Connected");
-    c_.binding.PAR_Config(params::PassMode::ReadLimits);
-    c_.binding.PAR_Config(params::PassMode::ReadAll);
-    c_.commands.UpdateUniqueId();
-    c_.fields.setEnabled(c_.ids.exportConfig, true);
-    c_.fields.setEnabled(c_.ids.createDump, true);
-    c_.conn.SeSoTCP_ResetIsPending = false;
-    if (c_.conn.gbServiceComOK) {
+    parts_.binding.PAR_Config(params::PassMode::ReadLimits);
+    parts_.binding.PAR_Config(params::PassMode::ReadAll);
+    parts_.commands.UpdateUniqueId();
+    parts_.fields.setEnabled(parts_.ids.exportConfig, true);
+    parts_.fields.setEnabled(parts_.ids.createDump, true);
+    parts_.conn.SeSoTCP_ResetIsPending = false;
+    if (parts_.conn.gbServiceComOK) {
         // Every read above succeeded, so both values are this unit's own.
-        c_.pendingWork.connected(
-            {c_.fields.get(c_.ids.uniqueId).tag, c_.fields.get(c_.ids.serialNumber).tag});
+        parts_.pendingWork.connected({parts_.fields.get(parts_.ids.uniqueId).tag,
+                                      parts_.fields.get(parts_.ids.serialNumber).tag});
     }
 }
 
 void ConnectionSupervisor::ChangeServiceCommunication() {
-    model::FieldModel& fields = c_.fields;
-    const CoreFields& ids = c_.ids;
-    link::ConnectionState& conn = c_.conn;
-    c_.timer_com.stop();
+    model::FieldModel& fields = parts_.fields;
+    const CoreFields& ids = parts_.ids;
+    link::ConnectionState& conn = parts_.conn;
+    parts_.timer_com.stop();
     // A whole number; anything else, group separators included, is no address and gives 0.
     const int32_t address =
         platform::parsePlainInteger<int32_t>(fields.get(ids.deviceAddressEntry).text).value_or(0);
@@ -114,15 +114,15 @@ void ConnectionSupervisor::ChangeServiceCommunication() {
     conn.gbServiceComOK = false;
     conn.gbWrongVersionConnected = false;
     conn.gbBootloaderComOK = false;
-    c_.fields.setDeviceLive(false);
-    c_.pendingWork.connectionLost();
+    parts_.fields.setDeviceLive(false);
+    parts_.pendingWork.connectionLost();
     showLamp(model::colors::Red);
     if (conn.ConETH) {
-        c_.eth.ETH_CommError();
+        parts_.eth.ETH_CommError();
     } else {
-        c_.usb.FTDI_CommError();
+        parts_.usb.FTDI_CommError();
     }
-    c_.timer_com.setInterval(500);
+    parts_.timer_com.setInterval(500);
     const std::string addressText = std::to_string(conn.ServiceSWAddress);
     fields.setText(ids.deviceAddressInUse, addressText);
     const std::string link = fields.get(ids.connectionChoice).text;
@@ -138,27 +138,27 @@ void ConnectionSupervisor::ChangeServiceCommunication() {
         arguments += " /DevAddr " + addressText;
     }
     fields.setText(ids.applicationArguments, arguments);
-    c_.timer_com.start();
+    parts_.timer_com.start();
     showStatus(conn.ConETH ? "Connecting Ehernet: ..." : "Scanning USB: ...");
     ChangeSoftwareTitle();
 }
 
 void ConnectionSupervisor::ChangeSoftwareTitle() {
-    const link::ConnectionState& conn = c_.conn;
+    const link::ConnectionState& conn = parts_.conn;
     std::string title = ServiceSWName;
     title += "          V ";
     title += QCX_VERSION; // the build's version
     const bool withAddress = conn.ServiceSWAddress != 0;
-    const std::string& addressText = c_.fields.get(c_.ids.deviceAddressInUse).text;
+    const std::string& addressText = parts_.fields.get(parts_.ids.deviceAddressInUse).text;
     if (conn.ConETH) {
-        title += "          Ethernet:   " + c_.fields.get(c_.ids.ethernetAddressInUse).text;
+        title += "          Ethernet:   " + parts_.fields.get(parts_.ids.ethernetAddressInUse).text;
         if (withAddress) {
             title += "   #" + addressText;
         }
     } else if (withAddress) {
         title += "          USB:   #" + addressText;
     }
-    c_.fields.setText(c_.ids.window, title);
+    parts_.fields.setText(parts_.ids.window, title);
 }
 
 } // namespace qcx::app

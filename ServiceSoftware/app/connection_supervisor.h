@@ -23,7 +23,7 @@ struct ConnectionContext {
     model::FieldModel& fields;
     const CoreFields& ids;
     link::ConnectionState& conn;
-    model::CoreToFrontEnd& operatorUi;
+    model::CoreToFrontEnd& toFrontEnd;
     CoreTimer& timer_com;
     link::EthLink& eth;
     link::UsbLink& usb;
@@ -48,9 +48,9 @@ public:
     bool switchOn(link::LinkSwitch which) const override;
     std::string entryText(link::LinkEntry which) const override;
     void showFirmwareVersion(std::string_view version, std::string_view build) override;
-    void setCycleInterval(uint32_t ms) override { c_.timer_com.setInterval(ms); }
+    void setCycleInterval(uint32_t ms) override { parts_.timer_com.setInterval(ms); }
     void initialise_service() override;
-    void SetAddressFeature() override { c_.commands.SetAddressFeature(); }
+    void SetAddressFeature() override { parts_.commands.SetAddressFeature(); }
     void internalError(std::string_view text) override;
 
     // Applies the connection settings: the link, the device address and the Ethernet address
@@ -62,7 +62,7 @@ public:
     std::string ServiceSWName;
 
 private:
-    ConnectionContext c_;
+    ConnectionContext parts_;
     std::string programFileName_;
 };
 

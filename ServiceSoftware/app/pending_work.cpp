@@ -9,18 +9,18 @@ constexpr std::array<std::string_view, 4> kWorkNames = {"Read Config", "Write Co
 
 } // namespace
 
-PendingWorkGuard::PendingWorkGuard(PendingWorkContext context) : c_(std::move(context)) {}
+PendingWorkGuard::PendingWorkGuard(PendingWorkContext context) : parts_(std::move(context)) {}
 
 bool PendingWorkGuard::waiting(Kind kind) const {
     switch (kind) {
     case Kind::ReadConfig:
-        return c_.requests.gbButton_ReadConfig_Clicked;
+        return parts_.requests.gbButton_ReadConfig_Clicked;
     case Kind::WriteConfig:
-        return c_.requests.gbButton_WriteConfig_Clicked;
+        return parts_.requests.gbButton_WriteConfig_Clicked;
     case Kind::Reset:
-        return c_.requests.gbButton_Reset;
+        return parts_.requests.gbButton_Reset;
     case Kind::FirmwareUpdate:
-        return c_.bootloader.updateWaiting();
+        return parts_.bootloader.updateWaiting();
     }
     return false;
 }
@@ -71,18 +71,18 @@ void PendingWorkGuard::drop(Kind kind, const UnitIdentity& connectedUnit) {
     const std::string line = "Pending " + std::string(kWorkNames[index(kind)]) + " dropped: " + why;
     switch (kind) {
     case Kind::ReadConfig:
-        c_.requests.gbButton_ReadConfig_Clicked = false;
+        parts_.requests.gbButton_ReadConfig_Clicked = false;
         break;
     case Kind::WriteConfig:
-        c_.requests.gbButton_WriteConfig_Clicked = false;
-        c_.requests.writeEntries.reset();
+        parts_.requests.gbButton_WriteConfig_Clicked = false;
+        parts_.requests.writeEntries.reset();
         break;
     case Kind::Reset:
-        c_.requests.gbButton_Reset = false;
+        parts_.requests.gbButton_Reset = false;
         break;
     case Kind::FirmwareUpdate: {
         // A remote client polls the update's status until it ends: it ends as a failed one.
-        firmware::Bootloader& b = c_.bootloader;
+        firmware::Bootloader& b = parts_.bootloader;
         b.gbButton_Bootloader = false;
         b.BootloaderSeSoTcpStatus = firmware::BootloaderSeSoTcpStatuses::Error;
         b.BootloaderSeSoTcpErrorText = "Firmware Update Error\n" + line;
@@ -92,9 +92,9 @@ void PendingWorkGuard::drop(Kind kind, const UnitIdentity& connectedUnit) {
     p.bound = false;
     ++p.drops;
     p.dropLine = line;
-    c_.fields.setText(c_.status, line);
-    c_.debug(line);
-    c_.operatorUi.notice(line);
+    parts_.fields.setText(parts_.status, line);
+    parts_.debug(line);
+    parts_.toFrontEnd.notice(line);
 }
 
 } // namespace qcx::app

@@ -28,7 +28,7 @@ enum class PendingKind : size_t { ReadConfig, WriteConfig, Reset, FirmwareUpdate
 // What the guard of pending work works with.
 struct PendingWorkContext {
     model::FieldModel& fields;
-    model::CoreToFrontEnd& operatorUi;
+    model::CoreToFrontEnd& toFrontEnd;
     params::ServiceRequests& requests;
     firmware::Bootloader& bootloader;
     model::FieldId status;
@@ -76,7 +76,7 @@ private:
     bool waiting(Kind kind) const;
     void drop(Kind kind, const UnitIdentity& connectedUnit);
 
-    PendingWorkContext c_;
+    PendingWorkContext parts_;
     std::array<Pending, kKinds> pending_{};
     std::optional<UnitIdentity> connected_; // the unit of the connection that is up
     UnitIdentity lastUnit_;

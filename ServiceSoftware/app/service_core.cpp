@@ -4,28 +4,28 @@
 
 namespace qcx::app {
 
-ServiceCore::ServiceCore(platform::Clock& clock_, model::CoreToFrontEnd& operatorUi_,
+ServiceCore::ServiceCore(platform::Clock& clock_, model::CoreToFrontEnd& toFrontEnd_,
                          std::string programPath_, CoreSettings settings)
-    : clock(clock_), operatorUi(operatorUi_), programPath(std::move(programPath_)),
+    : clock(clock_), toFrontEnd(toFrontEnd_), programPath(std::move(programPath_)),
       numberFormat(platform::NumberFormat::fromLocale()), remoteOptions{.bindAddress = std::move(
                                                                             settings.remoteBind)},
-      loop_(clock_), pendingWork({fields_, operatorUi_, requests, bootloader, ids.status,
+      loop_(clock_), pendingWork({fields_, toFrontEnd_, requests, bootloader, ids.status,
                                   [this](std::string_view line) { supervisor.DebugMsg(line); }}),
       supervisor(
-          {fields_, ids, conn, operatorUi_, timer_com, eth, usb, binding, commands, pendingWork},
+          {fields_, ids, conn, toFrontEnd_, timer_com, eth, usb, binding, commands, pendingWork},
           programFileName()),
       usbDriver(link::makeUsbDriver(settings.usbDriver, usbDiagnostics)),
       linkContext{conn, rx, tx, clock_, supervisor, random, numberFormat, linkOptions},
       eth(linkContext, std::move(settings.nameLookup)),
       usb(linkContext, *usbDriver.calls, usbDriver.waiter),
       tx(conn, rx, usb, eth, supervisor, [this](int64_t ms) { clock.sleepMs(ms); }),
-      commands(tx, rx, supervisor, fields_, operatorUi_), limitStore(operatorUi_),
-      settingsDump(fields_, numberFormat, operatorUi_, link::kIdentificationText,
+      commands(tx, rx, supervisor, fields_, toFrontEnd_), limitStore(toFrontEnd_),
+      settingsDump(fields_, numberFormat, toFrontEnd_, link::kIdentificationText,
                    [this] {
                        binding.PAR_Config(params::PassMode::PassFrameOnly);
                        binding.PAR_Config(params::PassMode::SettingsDump);
                    }),
-      monitorLogger(fields_, clock_, numberFormat, operatorUi_,
+      monitorLogger(fields_, clock_, numberFormat, toFrontEnd_,
                     [this] { binding.PAR_Config(params::PassMode::LogMonitor); }),
       binding({fields_, limitStore, commands, tx, rx, supervisor, conn, numberFormat,
                &monitorLogger, &settingsDump, &iniConfig,
@@ -36,22 +36,22 @@ ServiceCore::ServiceCore(platform::Clock& clock_, model::CoreToFrontEnd& operato
                    loop_.runQueuedUpTo(mode == params::PassMode::WriteEntries ? TaskWeight::View
                                                                               : TaskWeight::Edit);
                }}),
-      iniConfig(fields_, operatorUi_, binding, numberFormat, supervisor),
+      iniConfig(fields_, toFrontEnd_, binding, numberFormat, supervisor),
       singleSettingDownload(
-          fields_, operatorUi_, [this](std::string_view payload) { return controlQuery(payload); },
+          fields_, toFrontEnd_, [this](std::string_view payload) { return controlQuery(payload); },
           [this] { supervisor.CommError(); }),
-      backup(iniConfig, conn, fields_, operatorUi_, supervisor, clock_),
+      backup(iniConfig, conn, fields_, toFrontEnd_, supervisor, clock_),
       deviceStatus(fields_, commands, conn),
       controlTools(tx, rx, supervisor, fields_, numberFormat,
                    [this] { singleSettingDownload.Send_zrpar_FileString(); }),
-      bootloader({tx, rx, fields_, operatorUi_, supervisor,
+      bootloader({tx, rx, fields_, toFrontEnd_, supervisor,
                   [this](uint32_t ms) { supervisor.setCycleInterval(ms); },
                   [this] { return static_cast<uint32_t>(usb.FTDI_GetTimeToWaitForUSB()); },
                   [this] { backup.beforeUpdate(); }}),
-      firmwareFile(fields_, operatorUi_),
+      firmwareFile(fields_, toFrontEnd_),
       remoteContext(fields_, binding, buttons_, conn, iniConfig, controlTools, bootloader),
       remoteServer(remoteContext, remoteOptions),
-      cycle({fields_, ids, conn, requests, operatorUi_, supervisor, timer_com, eth, usb, tx,
+      cycle({fields_, ids, conn, requests, toFrontEnd_, supervisor, timer_com, eth, usb, tx,
              binding, commands, bootloader, controlTools, deviceStatus, remoteServer, readings,
              hints, pendingWork}),
       login_(fields_, std::move(settings.loginPassWord)),

@@ -73,7 +73,7 @@ class ServiceCore final {
 public:
     // Resolves every field name the parts use; an unknown name throws std::out_of_range naming
     // it, so that a misspelt name stops the start-up.
-    ServiceCore(platform::Clock& clock, model::CoreToFrontEnd& operatorUi, std::string programPath,
+    ServiceCore(platform::Clock& clock, model::CoreToFrontEnd& toFrontEnd, std::string programPath,
                 CoreSettings settings = {});
     ServiceCore(const ServiceCore&) = delete;
     ServiceCore& operator=(const ServiceCore&) = delete;
@@ -111,7 +111,7 @@ private:
     std::string programFolder() const;
 
     platform::Clock& clock;
-    model::CoreToFrontEnd& operatorUi;
+    model::CoreToFrontEnd& toFrontEnd;
     std::string programPath;
     model::FieldModel fields_;
     const CoreFields ids{fields_};

@@ -7,40 +7,40 @@ constexpr uint32_t kFlashStatusParId = 0x010100A6;
 }
 
 void ServiceCycle::CommunicationManagement() {
-    const link::ConnectionState& conn = c_.conn;
-    c_.timer_com.stop();
-    c_.readings.update();
-    c_.pendingWork.bindNewRequests();
+    const link::ConnectionState& conn = parts_.conn;
+    parts_.timer_com.stop();
+    parts_.readings.update();
+    parts_.pendingWork.bindNewRequests();
     if (conn.ConETH) {
-        c_.eth.ETH_ComManagement();
+        parts_.eth.ETH_ComManagement();
     } else {
-        c_.usb.FTDI_ComManagement();
+        parts_.usb.FTDI_ComManagement();
     }
-    c_.readings.update();
+    parts_.readings.update();
     // A connection that identified no unit (a device that takes only a firmware update, or
     // with service functions switched off) may not carry out work asked of a known one.
-    if ((conn.gbServiceComOK || conn.gbBootloaderComOK) && !c_.pendingWork.connectionSeen()) {
-        c_.pendingWork.connected({});
+    if ((conn.gbServiceComOK || conn.gbBootloaderComOK) && !parts_.pendingWork.connectionSeen()) {
+        parts_.pendingWork.connected({});
     }
-    c_.fields.setEnabled(c_.ids.readConfig, conn.gbServiceComOK);
-    c_.fields.setEnabled(c_.ids.writeConfig, conn.gbServiceComOK);
-    c_.fields.setEnabled(c_.ids.sendDumpLine, conn.gbServiceComOK);
-    c_.binding.PAR_Config(params::PassMode::Validate);
+    parts_.fields.setEnabled(parts_.ids.readConfig, conn.gbServiceComOK);
+    parts_.fields.setEnabled(parts_.ids.writeConfig, conn.gbServiceComOK);
+    parts_.fields.setEnabled(parts_.ids.sendDumpLine, conn.gbServiceComOK);
+    parts_.binding.PAR_Config(params::PassMode::Validate);
     if (conn.gbServiceComOK || conn.gbBootloaderComOK) {
         {
             const Working update(working_, CycleWork::FirmwareUpdate);
-            c_.bootloader.BootloaderRun();
+            parts_.bootloader.BootloaderRun();
         }
-        if (c_.requests.gbButton_Reset) {
+        if (parts_.requests.gbButton_Reset) {
             const Working reset(working_, CycleWork::Reset);
-            c_.requests.gbButton_Reset = false;
-            c_.conn.SeSoTCP_ResetIsPending = true;
-            c_.tx.CommSetTimeout(1);
-            (void)c_.commands.ResetTheDevice();
+            parts_.requests.gbButton_Reset = false;
+            parts_.conn.SeSoTCP_ResetIsPending = true;
+            parts_.tx.CommSetTimeout(1);
+            (void)parts_.commands.ResetTheDevice();
         }
         if (conn.gbServiceComOK) {
-            if (!c_.switches.switchOn(link::LinkSwitch::ServiceComDisabled)) {
-                c_.binding.PAR_Config(params::PassMode::RefreshMonitor);
+            if (!parts_.switches.switchOn(link::LinkSwitch::ServiceComDisabled)) {
+                parts_.binding.PAR_Config(params::PassMode::RefreshMonitor);
                 ServiceEvents();
                 ServiceSpecialFunctions();
                 GetFlashStatus();
@@ -48,48 +48,50 @@ void ServiceCycle::CommunicationManagement() {
             }
             if (!closing()) {
                 const Working tools(working_, CycleWork::ControlTools);
-                c_.controlTools.ControlEvents();
+                parts_.controlTools.ControlEvents();
             }
         }
     }
     if (!closing()) {
-        c_.deviceStatus.SetStateInfo();
+        parts_.deviceStatus.SetStateInfo();
     }
-    c_.remoteServer.SeSoTCP_Run();
-    c_.pendingWork.bindNewRequests();
-    c_.hints.refresh();
-    c_.fields.settle();
+    parts_.remoteServer.SeSoTCP_Run();
+    parts_.pendingWork.bindNewRequests();
+    parts_.hints.refresh();
+    parts_.fields.settle();
     ++cyclesRun;
-    c_.timer_com.setRunning(gbAutoRestartTimer);
+    parts_.timer_com.setRunning(gbAutoRestartTimer);
 }
 
 void ServiceCycle::ServiceEvents() {
-    params::ServiceRequests& requests = c_.requests;
+    params::ServiceRequests& requests = parts_.requests;
     if (requests.gbButton_ReadConfig_Clicked) {
         const Working read(working_, CycleWork::ReadConfig);
         requests.gbButton_ReadConfig_Clicked = false;
-        c_.binding.PAR_Config(params::PassMode::ReadAll);
-        if (!c_.conn.gbServiceComOK) {
-            c_.operatorUi.messageBox("Error", "Read Configuration Error",
-                                     model::MessageIcon::Error);
+        parts_.binding.PAR_Config(params::PassMode::ReadAll);
+        if (!parts_.conn.gbServiceComOK) {
+            parts_.toFrontEnd.messageBox("Error", "Read Configuration Error",
+                                         model::MessageIcon::Error);
         }
     }
     if (requests.gbButton_WriteConfig_Clicked && !closing()) {
         const Working write(working_, CycleWork::WriteConfig);
         requests.gbButton_WriteConfig_Clicked = false;
-        c_.binding.writeEntriesFrom(requests.takeWriteEntries());
-        c_.binding.PAR_Config(params::PassMode::PassFrameOnly);
-        c_.binding.PAR_Config(params::PassMode::WriteEntries);
-        if (!c_.conn.gbServiceComOK) {
-            c_.operatorUi.messageBox("Error", "Write Configuration Error",
-                                     model::MessageIcon::Error);
+        parts_.binding.writeEntriesFrom(requests.takeWriteEntries());
+        parts_.binding.PAR_Config(params::PassMode::PassFrameOnly);
+        parts_.binding.PAR_Config(params::PassMode::WriteEntries);
+        if (!parts_.conn.gbServiceComOK) {
+            parts_.toFrontEnd.messageBox("Error", "Write Configuration Error",
+                                         model::MessageIcon::Error);
         }
     }
 }
 
 void ServiceCycle::ServiceSpecialFunctions() {
-    c_.fields.setText(c_.ids.barCurrent, c_.fields.get(c_.ids.actualCurrent).text + " A");
-    c_.fields.setText(c_.ids.barVoltage, c_.fields.get(c_.ids.actualVoltage).text + " V");
+    parts_.fields.setText(parts_.ids.barCurrent,
+                          parts_.fields.get(parts_.ids.actualCurrent).text + " A");
+    parts_.fields.setText(parts_.ids.barVoltage,
+                          parts_.fields.get(parts_.ids.actualVoltage).text + " V");
 }
 
 void ServiceCycle::GetFlashStatus() {
@@ -97,8 +99,8 @@ void ServiceCycle::GetFlashStatus() {
         return;
     }
     int32_t value = 0;
-    if (!c_.commands.PAR_Get(kFlashStatusParId, 1, value)) {
-        c_.fields.setEnabled(c_.ids.resetDevice, value != 1);
+    if (!parts_.commands.PAR_Get(kFlashStatusParId, 1, value)) {
+        parts_.fields.setEnabled(parts_.ids.resetDevice, value != 1);
     }
 }
 

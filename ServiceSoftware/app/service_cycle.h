@@ -28,7 +28,7 @@ struct CycleContext {
     const CoreFields& ids;
     link::ConnectionState& conn;
     params::ServiceRequests& requests;
-    model::CoreToFrontEnd& operatorUi;
+    model::CoreToFrontEnd& toFrontEnd;
     const link::LinkHost& switches;
     CoreTimer& timer_com;
     link::EthLink& eth;
@@ -53,7 +53,7 @@ enum class CycleWork { None, ReadConfig, WriteConfig, Reset, FirmwareUpdate, Con
 // the remote interface's requests, the monitor values, the bootloader and the device status.
 class ServiceCycle {
 public:
-    explicit ServiceCycle(CycleContext context) : c_(context) {}
+    explicit ServiceCycle(CycleContext context) : parts_(context) {}
 
     void CommunicationManagement();
     void ServiceEvents();
@@ -84,9 +84,9 @@ private:
     CycleWork working_ = CycleWork::None;
     // The program is closing: no exchange starts that would fail for that alone, so that a
     // write let finish keeps its outcome and its link.
-    bool closing() const { return c_.tx.stopRequested(); }
+    bool closing() const { return parts_.tx.stopRequested(); }
 
-    CycleContext c_;
+    CycleContext parts_;
 };
 
 } // namespace qcx::app

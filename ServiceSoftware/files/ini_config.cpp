@@ -73,10 +73,10 @@ ImportVerdict verdictOfSkippedRow(std::string_view key, bool hasEntry) {
 
 } // namespace
 
-IniConfig::IniConfig(model::FieldModel& fields, model::CoreToFrontEnd& operatorUi,
+IniConfig::IniConfig(model::FieldModel& fields, model::CoreToFrontEnd& toFrontEnd,
                      params::BindingPass& binding, const platform::NumberFormat& numberFormat,
                      link::CommReporter& debug)
-    : fields_(fields), operatorUi_(operatorUi), binding_(binding), numberFormat_(numberFormat),
+    : fields_(fields), toFrontEnd_(toFrontEnd), binding_(binding), numberFormat_(numberFormat),
       debug_(debug), serialNumber_(fields.id(kSerialKey)) {}
 
 std::optional<std::string> IniConfig::setIniPath(std::string_view path) {
@@ -89,35 +89,35 @@ std::optional<std::string> IniConfig::setIniPath(std::string_view path) {
 
 void IniConfig::ImportIniConfig() {
     auto chosen =
-        operatorUi_.openFileDialog({"openFileDialog_Ini", kIniFilter, kIniFileName, {}, {}});
+        toFrontEnd_.openFileDialog({"openFileDialog_Ini", kIniFilter, kIniFileName, {}, {}});
     if (!chosen || characterCount(*chosen) < 2) {
         return;
     }
     if (auto refusal = setIniPath(*chosen)) {
-        operatorUi_.messageBox("Error", *refusal, model::MessageIcon::Error);
+        toFrontEnd_.messageBox("Error", *refusal, model::MessageIcon::Error);
         return;
     }
     // A missing or unreadable file imports nothing, without a message.
     IniResult result = runImport();
     if (!result.warning.empty()) {
-        operatorUi_.messageBox("Import Config", result.warning, model::MessageIcon::Warning);
+        toFrontEnd_.messageBox("Import Config", result.warning, model::MessageIcon::Warning);
     }
 }
 
 void IniConfig::ExportIniConfig() {
     auto chosen =
-        operatorUi_.saveFileDialog({"saveFileDialog_Ini", kIniFilter, kIniFileName, "ini", {}});
+        toFrontEnd_.saveFileDialog({"saveFileDialog_Ini", kIniFilter, kIniFileName, "ini", {}});
     if (!chosen || characterCount(*chosen) < 2) {
         return;
     }
     if (auto refusal = setIniPath(*chosen)) {
-        operatorUi_.messageBox("Error", *refusal, model::MessageIcon::Error);
+        toFrontEnd_.messageBox("Error", *refusal, model::MessageIcon::Error);
         return;
     }
     // The operator must learn that the configuration was not saved.
     IniResult result = runExport();
     if (!result.ok()) {
-        operatorUi_.messageBox("Error", result.message, model::MessageIcon::Error);
+        toFrontEnd_.messageBox("Error", result.message, model::MessageIcon::Error);
     }
 }
 
@@ -153,17 +153,17 @@ IniResult IniConfig::exportConfigFile(std::string_view path) {
 
 void IniConfig::CompareIniConfig() {
     auto chosen =
-        operatorUi_.openFileDialog({"openFileDialog_Ini", kIniFilter, kIniFileName, {}, {}});
+        toFrontEnd_.openFileDialog({"openFileDialog_Ini", kIniFilter, kIniFileName, {}, {}});
     if (!chosen || characterCount(*chosen) < 2) {
         return;
     }
     const IniComparison comparison = compareConfigFile(*chosen);
     if (!comparison.result.ok()) {
-        operatorUi_.messageBox("Compare with file", comparison.result.message,
+        toFrontEnd_.messageBox("Compare with file", comparison.result.message,
                                model::MessageIcon::Error);
         return;
     }
-    operatorUi_.showTable(comparisonTable(comparison));
+    toFrontEnd_.showTable(comparisonTable(comparison));
 }
 
 IniComparison IniConfig::compareConfigFile(std::string_view path) {

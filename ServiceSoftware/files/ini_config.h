@@ -44,7 +44,7 @@ struct IniResult {
 class IniConfig final : public params::IniRowHandler {
 public:
     // Runs `binding`'s import and export passes; the binding pass hands it their rows.
-    IniConfig(model::FieldModel& fields, model::CoreToFrontEnd& operatorUi,
+    IniConfig(model::FieldModel& fields, model::CoreToFrontEnd& toFrontEnd,
               params::BindingPass& binding, const platform::NumberFormat& numberFormat,
               link::CommReporter& debug);
 
@@ -110,7 +110,7 @@ private:
     bool sameValue(const ComparedRow& row, std::string_view inFile) const;
 
     model::FieldModel& fields_;
-    model::CoreToFrontEnd& operatorUi_;
+    model::CoreToFrontEnd& toFrontEnd_;
     params::BindingPass& binding_;
     const platform::NumberFormat& numberFormat_;
     link::CommReporter& debug_;

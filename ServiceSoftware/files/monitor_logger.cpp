@@ -17,8 +17,8 @@ constexpr std::string_view kLiveLogCaption = "Monitor Data Logger";
 
 MonitorLogger::MonitorLogger(model::FieldModel& fields, const platform::Clock& clock,
                              const platform::NumberFormat& numberFormat,
-                             model::CoreToFrontEnd& operatorUi, std::function<void()> runLogPass)
-    : fields_(fields), clock_(clock), numberFormat_(numberFormat), operatorUi_(operatorUi),
+                             model::CoreToFrontEnd& toFrontEnd, std::function<void()> runLogPass)
+    : fields_(fields), clock_(clock), numberFormat_(numberFormat), toFrontEnd_(toFrontEnd),
       runLogPass_(std::move(runLogPass)), intervalLabel_(fields.id("label_MonitorLoggingInterval")),
       intervalEntry_(fields.id("textBox_MonitorLoggingInterval")),
       rowCountLabel_(fields.id("label_Logger_AnzEntries")),
@@ -96,12 +96,12 @@ void MonitorLogger::CSV_ChangeLogInterval() {
 void MonitorLogger::ExportCSV() {
     const model::FileDialogRequest request{
         "saveFileDialog_CSV", "config file (*.csv)|*.csv", "Monitor History", "csv", {}};
-    const auto path = operatorUi_.saveFileDialog(request);
+    const auto path = toFrontEnd_.saveFileDialog(request);
     if (!path) {
         return;
     }
     if (!CSV_DataTableToCSVFile(*path, fields_.get(exportAllSwitch_).checked).ok) {
-        operatorUi_.messageBox(kExportCaption, "Target File is not writable!",
+        toFrontEnd_.messageBox(kExportCaption, "Target File is not writable!",
                                model::MessageIcon::Error);
     }
 }
@@ -124,7 +124,7 @@ void MonitorLogger::openLiveLog() {
     const std::string path = *liveLogToOpen_;
     liveLogToOpen_.reset();
     if (auto error = liveLog_.open(path, dataTable_Monitor.columnNames())) {
-        operatorUi_.messageBox(kLiveLogCaption,
+        toFrontEnd_.messageBox(kLiveLogCaption,
                                "Monitor values are not written to the log file (" + *error +
                                    "). Logging to memory goes on.",
                                model::MessageIcon::Error);
@@ -132,7 +132,7 @@ void MonitorLogger::openLiveLog() {
 }
 
 void MonitorLogger::liveLogFailed(const std::string& reason) {
-    operatorUi_.messageBox(kLiveLogCaption,
+    toFrontEnd_.messageBox(kLiveLogCaption,
                            "Monitor values are no longer written to the log file (" + reason +
                                "). Logging to memory goes on.",
                            model::MessageIcon::Error);

@@ -26,7 +26,7 @@ public:
     // `runLogPass` runs the binding pass that hands every monitor value to this logger.
     // Resolves its fields; an unknown name throws std::out_of_range.
     MonitorLogger(model::FieldModel& fields, const platform::Clock& clock,
-                  const platform::NumberFormat& numberFormat, model::CoreToFrontEnd& operatorUi,
+                  const platform::NumberFormat& numberFormat, model::CoreToFrontEnd& toFrontEnd,
                   std::function<void()> runLogPass);
 
     // One tick of timer_SaveMoniData.
@@ -64,7 +64,7 @@ private:
     model::FieldModel& fields_;
     const platform::Clock& clock_;
     const platform::NumberFormat& numberFormat_;
-    model::CoreToFrontEnd& operatorUi_;
+    model::CoreToFrontEnd& toFrontEnd_;
     std::function<void()> runLogPass_;
     model::FieldId intervalLabel_;
     model::FieldId intervalEntry_;

@@ -30,16 +30,16 @@ std::optional<uint32_t> versionHundredths(const platform::NumberFormat& nf, std:
 } // namespace
 
 SettingsDump::SettingsDump(model::FieldModel& fields, const platform::NumberFormat& numberFormat,
-                           model::CoreToFrontEnd& operatorUi, std::string_view identification,
+                           model::CoreToFrontEnd& toFrontEnd, std::string_view identification,
                            std::function<void()> runDumpPass)
-    : fields_(fields), numberFormat_(numberFormat), operatorUi_(operatorUi),
+    : fields_(fields), numberFormat_(numberFormat), toFrontEnd_(toFrontEnd),
       identification_(identification), runDumpPass_(std::move(runDumpPass)),
       version_(fields.id("label_uc_Version")), build_(fields.id("label_uc_BuildNumber")) {}
 
 void SettingsDump::CreateFile_zrpar() {
     const model::FileDialogRequest request{
         "saveFileDialog_zrpar", "config file (*.zrpar)|*.zrpar", "Settings Dump File", "zrpar", {}};
-    if (const auto path = operatorUi_.saveFileDialog(request)) {
+    if (const auto path = toFrontEnd_.saveFileDialog(request)) {
         createDumpFile(*path);
     }
 }
@@ -51,7 +51,7 @@ FileWrite SettingsDump::createDumpFile(const std::string& path) {
     }
     FileWrite written = replaceFile(path, zrparData, replaceHook_);
     if (!written.ok) {
-        operatorUi_.messageBox(
+        toFrontEnd_.messageBox(
             kCaption, "The settings dump could not be written to " + path + ":\n" + written.error,
             model::MessageIcon::Error);
     }
@@ -74,7 +74,7 @@ uint32_t SettingsDump::CalcDownloadSettingsCRC(uint32_t ParID, uint8_t Inst, uin
         firmware.build = *build;
     }
     if (!version || !build) {
-        operatorUi_.messageBox(kCaption, "Firmware or Build Version conversion error.",
+        toFrontEnd_.messageBox(kCaption, "Firmware or Build Version conversion error.",
                                model::MessageIcon::Error);
     }
     return downloadSeal(firmware, ParID, Inst, Value);

@@ -21,7 +21,7 @@ public:
     // `runDumpPass` runs the binding pass that hands every record to this dump. Resolves its
     // fields; an unknown name throws std::out_of_range.
     SettingsDump(model::FieldModel& fields, const platform::NumberFormat& numberFormat,
-                 model::CoreToFrontEnd& operatorUi, std::string_view identification,
+                 model::CoreToFrontEnd& toFrontEnd, std::string_view identification,
                  std::function<void()> runDumpPass);
 
     // The operator's action "Create File": the save dialog, the pass, the file.
@@ -39,7 +39,7 @@ public:
 private:
     model::FieldModel& fields_;
     const platform::NumberFormat& numberFormat_;
-    model::CoreToFrontEnd& operatorUi_;
+    model::CoreToFrontEnd& toFrontEnd_;
     std::string identification_;
     std::function<void()> runDumpPass_;
     model::FieldId version_;

@@ -61,16 +61,16 @@ std::optional<std::string> singleSettingPayload(std::string_view line, size_t ma
 }
 
 SingleSettingDownload::SingleSettingDownload(model::FieldModel& fields,
-                                             model::CoreToFrontEnd& operatorUi,
+                                             model::CoreToFrontEnd& toFrontEnd,
                                              ControlQuery controlQuery,
                                              std::function<void()> commError)
-    : fields_(fields), operatorUi_(operatorUi), controlQuery_(std::move(controlQuery)),
+    : fields_(fields), toFrontEnd_(toFrontEnd), controlQuery_(std::move(controlQuery)),
       commError_(std::move(commError)), line_(fields.id("textBox_Send_zrpar_FileString")) {}
 
 bool SingleSettingDownload::Send_zrpar_FileString() {
     const auto payload = singleSettingPayload(fields_.get(line_).text, kMaxLineCharacters);
     if (!payload) {
-        operatorUi_.messageBox(kSendLineCaption, "String is too long!",
+        toFrontEnd_.messageBox(kSendLineCaption, "String is too long!",
                                model::MessageIcon::Information);
         return false;
     }
@@ -83,11 +83,11 @@ bool SingleSettingDownload::Send_zrpar_FileString() {
     const auto digit = static_cast<uint8_t>(answer->front());
     switch (link::HexToDigit(&digit)) {
     case 0:
-        operatorUi_.messageBox(kSendLineCaption, "String accepted",
+        toFrontEnd_.messageBox(kSendLineCaption, "String accepted",
                                model::MessageIcon::Information);
         break;
     case 1:
-        operatorUi_.messageBox(
+        toFrontEnd_.messageBox(
             kSendLineCaption,
             "CRC wrong: Possible causes:\n- The *.zrpar File has been modified\n- The firmware "
             "version is not exactly the same as it was while the *.zrpar file has been "
@@ -95,7 +95,7 @@ bool SingleSettingDownload::Send_zrpar_FileString() {
             model::MessageIcon::Error);
         break;
     default:
-        operatorUi_.messageBox(kSendLineCaption, "Unknown feedback from microcontroller",
+        toFrontEnd_.messageBox(kSendLineCaption, "Unknown feedback from microcontroller",
                                model::MessageIcon::Error);
         break;
     }

@@ -19,7 +19,7 @@ public:
     using ControlQuery = std::function<std::optional<std::string>(std::string_view payload)>;
 
     // Resolves its field; an unknown name throws std::out_of_range.
-    SingleSettingDownload(model::FieldModel& fields, model::CoreToFrontEnd& operatorUi,
+    SingleSettingDownload(model::FieldModel& fields, model::CoreToFrontEnd& toFrontEnd,
                           ControlQuery controlQuery, std::function<void()> commError);
 
     // Served by the control-channel step of the service cycle. True when the exchange failed
@@ -31,7 +31,7 @@ public:
 
 private:
     model::FieldModel& fields_;
-    model::CoreToFrontEnd& operatorUi_;
+    model::CoreToFrontEnd& toFrontEnd_;
     ControlQuery controlQuery_;
     std::function<void()> commError_;
     model::FieldId line_;

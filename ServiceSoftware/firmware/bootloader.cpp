@@ -219,7 +219,7 @@ void Bootloader::verifyAndBoot() {
     ctx_.fields.setProgress(progressBar_, ctx_.fields.get(progressBar_).progressMaximum);
     ctx_.fields.setProgressMarquee(progressBar_, false);
     if (gbBootloaderShowMessageBoxes) {
-        ctx_.operatorUi.messageBox("Bootloader", kSuccessText, model::MessageIcon::Information);
+        ctx_.toFrontEnd.messageBox("Bootloader", kSuccessText, model::MessageIcon::Information);
     }
     BootloaderSeSoTcpStatus = BootloaderSeSoTcpStatuses::Successful;
     status = 0;
@@ -274,7 +274,7 @@ void Bootloader::BootloaderErrorSetState() {
 
 void Bootloader::showError(const std::string& message) {
     if (gbBootloaderShowMessageBoxes) {
-        ctx_.operatorUi.messageBox("Bootloader Error", message, model::MessageIcon::Error);
+        ctx_.toFrontEnd.messageBox("Bootloader Error", message, model::MessageIcon::Error);
     }
 }
 

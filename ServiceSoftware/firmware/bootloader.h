@@ -25,7 +25,7 @@ struct BootloaderContext {
     link::Transactions& tx;
     const link::ReceiveState& rx;
     model::FieldModel& fields;
-    model::CoreToFrontEnd& operatorUi;
+    model::CoreToFrontEnd& toFrontEnd;
     link::CommReporter& comm;
     std::function<void(uint32_t)> setCycleInterval; // of the service cycle's next tick
     std::function<uint32_t()> linkWaitingPeriod;    // the cycle interval outside a download

@@ -4,8 +4,8 @@
 
 namespace qcx::firmware {
 
-FirmwareFileChoice::FirmwareFileChoice(model::FieldModel& fields, model::CoreToFrontEnd& operatorUi)
-    : fields_(fields), operatorUi_(operatorUi), path_(fields.id("textBox_BootloaderPath")),
+FirmwareFileChoice::FirmwareFileChoice(model::FieldModel& fields, model::CoreToFrontEnd& toFrontEnd)
+    : fields_(fields), toFrontEnd_(toFrontEnd), path_(fields.id("textBox_BootloaderPath")),
       update_(fields.id("button_UpdateDevice")) {}
 
 void FirmwareFileChoice::BootloaderPresetHexFile(const std::string& programFolder) {
@@ -17,7 +17,7 @@ void FirmwareFileChoice::BootloaderPresetHexFile(const std::string& programFolde
 }
 
 void FirmwareFileChoice::LoadHexFile() {
-    const auto chosen = operatorUi_.openFileDialog(
+    const auto chosen = toFrontEnd_.openFileDialog(
         {"openFileDialog_hex", "hex file (*.hex)|*.hex", "Firmware", {}, dialogFolder_});
     if (!chosen) {
         return;

@@ -11,7 +11,7 @@ namespace qcx::firmware {
 // puts the path into the path field and enables "Update"; nothing disables it again.
 class FirmwareFileChoice {
 public:
-    FirmwareFileChoice(model::FieldModel& fields, model::CoreToFrontEnd& operatorUi);
+    FirmwareFileChoice(model::FieldModel& fields, model::CoreToFrontEnd& toFrontEnd);
 
     // The start-up preset: the first firmware file where an installation keeps one.
     void BootloaderPresetHexFile(const std::string& programFolder);
@@ -22,7 +22,7 @@ private:
     void choose(const std::string& path);
 
     model::FieldModel& fields_;
-    model::CoreToFrontEnd& operatorUi_;
+    model::CoreToFrontEnd& toFrontEnd_;
     model::FieldId path_;
     model::FieldId update_;
     // Where the next dialog opens: the preset's folder, then the folder of the file chosen

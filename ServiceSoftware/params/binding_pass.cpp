@@ -26,7 +26,7 @@ bool displayTextRefused(std::string_view text) {
 } // namespace
 
 BindingPass::BindingPass(const BindingContext& context)
-    : c_(context),
+    : parts_(context),
       bulk_(
           context.fields, context.limitStore, context.numberFormat, context.rx,
           [&tx = context.tx](const uint8_t* payload, uint32_t length, uint32_t answerCharacters) {
@@ -55,8 +55,8 @@ BindingPass::BindingPass(const BindingContext& context)
 
 void BindingPass::PAR_Config(PassMode iMode) {
     // A write cut short by closing the program would leave the device half configured.
-    const link::Transactions::FinishingWrite finishing(c_.tx, iMode == PassMode::WriteEntries);
-    model::FieldModel& fields = c_.fields;
+    const link::Transactions::FinishingWrite finishing(parts_.tx, iMode == PassMode::WriteEntries);
+    model::FieldModel& fields = parts_.fields;
     const std::string savedStatus = fields.get(status_).text;
     if (iMode == PassMode::ReadAll) {
         fields.setText(status_, "Reading Parameter");
@@ -137,7 +137,7 @@ EntrySnapshot BindingPass::entrySnapshot() const {
     EntrySnapshot snapshot;
     for (const ResolvedRow& r : rows_) {
         if (r.entry) {
-            const model::Field& f = c_.fields.get(*r.entry);
+            const model::Field& f = parts_.fields.get(*r.entry);
             snapshot.add(*r.entry, {f.text, f.selectedIndex});
         }
     }
@@ -149,18 +149,18 @@ std::string BindingPass::entryProblem(model::FieldId entry) const {
         if (r.entry != entry) {
             continue;
         }
-        const std::string& text = c_.fields.get(entry).text;
+        const std::string& text = parts_.fields.get(entry).text;
         if (text.empty()) {
             return {};
         }
         const BindingRow& row = *r.row;
         if (row.kind == RowKind::Number) {
             const sParLimits limits =
-                c_.limitStore.PAR_LimitStoreGetLimit(row.id, static_cast<uint8_t>(row.inst));
-            if (!platform::parseRegionalDouble(text, c_.numberFormat)) {
+                parts_.limitStore.PAR_LimitStoreGetLimit(row.id, static_cast<uint8_t>(row.inst));
+            if (!platform::parseRegionalDouble(text, parts_.numberFormat)) {
                 return "not a number";
             }
-            return validateEntry(text, row.factor, limits, c_.numberFormat) == Validity::Invalid
+            return validateEntry(text, row.factor, limits, parts_.numberFormat) == Validity::Invalid
                        ? "outside the device's limits"
                        : std::string();
         }
@@ -173,7 +173,7 @@ std::string BindingPass::entryProblem(model::FieldId entry) const {
 }
 
 std::string BindingPass::enterValue(model::FieldId entry, std::string_view text) {
-    model::FieldModel& fields = c_.fields;
+    model::FieldModel& fields = parts_.fields;
     const std::string before = fields.get(entry).text;
     const model::Color colorBefore = fields.get(entry).backColor;
     fields.setText(entry, text);
@@ -197,7 +197,7 @@ std::string BindingPass::writtenText(model::FieldId entry) const {
             return state->text;
         }
     }
-    return c_.fields.get(entry).text;
+    return parts_.fields.get(entry).text;
 }
 
 int BindingPass::writtenChoice(model::FieldId choice) const {
@@ -206,13 +206,13 @@ int BindingPass::writtenChoice(model::FieldId choice) const {
             return state->selectedIndex;
         }
     }
-    return c_.fields.get(choice).selectedIndex;
+    return parts_.fields.get(choice).selectedIndex;
 }
 
 void BindingPass::replaceWrittenText(model::FieldId entry, const std::string& written,
                                      std::string_view replacement) {
-    if (c_.fields.get(entry).text == written) {
-        c_.fields.setText(entry, replacement);
+    if (parts_.fields.get(entry).text == written) {
+        parts_.fields.setText(entry, replacement);
     }
 }
 
@@ -224,7 +224,7 @@ bool BindingPass::skippedOnImport(size_t index) {
         const ImportGroup& group = importGroups_[g];
         if (index == group.first) {
             const bool equal = ini_ != nullptr && ini_->IsSerialNumberEqual();
-            groupSkipped_[g] = !equal && c_.fields.get(group.guardSwitch).checked;
+            groupSkipped_[g] = !equal && parts_.fields.get(group.guardSwitch).checked;
         }
         if (index >= group.first && index < group.end) {
             return groupSkipped_[g];
@@ -250,9 +250,9 @@ bool BindingPass::runRow(PassMode iMode, const ResolvedRow& r) {
 bool BindingPass::PAR_TextB(PassMode iMode, uint32_t Inst, uint32_t ParID,
                             model::FieldId labelValue, std::optional<model::FieldId> textBoxVal,
                             double Factor, int32_t NbDeci) {
-    model::FieldModel& fields = c_.fields;
+    model::FieldModel& fields = parts_.fields;
     const sParLimits limits =
-        c_.limitStore.PAR_LimitStoreGetLimit(ParID, static_cast<uint8_t>(Inst));
+        parts_.limitStore.PAR_LimitStoreGetLimit(ParID, static_cast<uint8_t>(Inst));
     switch (iMode) {
     case PassMode::ReadAll:
         bulk_.queueNumber(labelValue, Inst, ParID, Factor, NbDeci);
@@ -271,8 +271,8 @@ bool BindingPass::PAR_TextB(PassMode iMode, uint32_t Inst, uint32_t ParID,
         }
         return false;
     case PassMode::ReadLimits:
-        c_.limitStore.PAR_ReadLimitAndStore(c_.commands, ParID, static_cast<int32_t>(Inst));
-        return !c_.conn.gbServiceComOK;
+        parts_.limitStore.PAR_ReadLimitAndStore(parts_.commands, ParID, static_cast<int32_t>(Inst));
+        return !parts_.conn.gbServiceComOK;
     case PassMode::ImportIni:
         if (textBoxVal && ini_ != nullptr) {
             ini_->IniFile(PassMode::ImportIni, kNumberSection, fields.get(labelValue).name, "",
@@ -303,8 +303,8 @@ bool BindingPass::PAR_TextB(PassMode iMode, uint32_t Inst, uint32_t ParID,
 bool BindingPass::writeNumberEntry(uint32_t Inst, uint32_t ParID, model::FieldId labelValue,
                                    model::FieldId textBoxVal, double Factor, int32_t NbDeci,
                                    const sParLimits& limits) {
-    model::FieldModel& fields = c_.fields;
-    const platform::NumberFormat& nf = c_.numberFormat;
+    model::FieldModel& fields = parts_.fields;
+    const platform::NumberFormat& nf = parts_.numberFormat;
     const std::string text = writtenText(textBoxVal);
     const EntryResult entry = entryToDevice(text, Factor, limits, nf);
     if (entry.error == EntryError::TypeError) {
@@ -314,8 +314,8 @@ bool BindingPass::writeNumberEntry(uint32_t Inst, uint32_t ParID, model::FieldId
     if (!entry.value) {
         return false;
     }
-    if (c_.conn.gbServiceComOK &&
-        c_.commands.PAR_Set(ParID, Inst, static_cast<int32_t>(entry.value->bits))) {
+    if (parts_.conn.gbServiceComOK &&
+        parts_.commands.PAR_Set(ParID, Inst, static_cast<int32_t>(entry.value->bits))) {
         return true;
     }
     if (limits.type == kLimitTypeInteger) {
@@ -331,13 +331,13 @@ bool BindingPass::writeNumberEntry(uint32_t Inst, uint32_t ParID, model::FieldId
 
 void BindingPass::validateNumberEntry(model::FieldId textBoxVal, double Factor,
                                       const sParLimits& limits) {
-    model::FieldModel& fields = c_.fields;
+    model::FieldModel& fields = parts_.fields;
     const std::string& text = fields.get(textBoxVal).text;
     if (text.empty()) {
         fields.setBackColor(textBoxVal, model::colors::Window);
         return;
     }
-    const Validity v = validateEntry(text, Factor, limits, c_.numberFormat);
+    const Validity v = validateEntry(text, Factor, limits, parts_.numberFormat);
     if (v != Validity::Unknown) {
         fields.setBackColor(textBoxVal,
                             v == Validity::Valid ? model::colors::Window : model::colors::Invalid);
@@ -348,7 +348,7 @@ void BindingPass::logMonitorValue(model::FieldId labelValue) {
     if (log_ == nullptr) {
         return;
     }
-    const model::Field& label = c_.fields.get(labelValue);
+    const model::Field& label = parts_.fields.get(labelValue);
     const std::string_view accessible = accessibleName(label.name);
     const std::string column = accessible.empty() ? "_" + label.name : std::string(accessible);
     log_->CSV_SaveMonitorValueToMonitorTable(column, label.tag);
@@ -360,9 +360,9 @@ void BindingPass::dumpNumberEntry(uint32_t Inst, uint32_t ParID, model::FieldId 
         return;
     }
     const EntryResult entry =
-        entryToDevice(c_.fields.get(textBoxVal).text, Factor, limits, c_.numberFormat);
+        entryToDevice(parts_.fields.get(textBoxVal).text, Factor, limits, parts_.numberFormat);
     if (entry.error == EntryError::TypeError) {
-        c_.fields.setText(textBoxVal, "Typ Err");
+        parts_.fields.setText(textBoxVal, "Typ Err");
     } else if (entry.value) {
         dump_->CreateFile_zrpar_AddPar(ParID, static_cast<uint8_t>(Inst), entry.value->bits);
     }
@@ -371,7 +371,7 @@ void BindingPass::dumpNumberEntry(uint32_t Inst, uint32_t ParID, model::FieldId 
 bool BindingPass::PAR_Combo(PassMode iMode, uint32_t Inst, uint32_t ParID,
                             model::FieldId labelValue, model::FieldId comboBoxValue,
                             int32_t offset) {
-    model::FieldModel& fields = c_.fields;
+    model::FieldModel& fields = parts_.fields;
     switch (iMode) {
     case PassMode::ReadAll:
         bulk_.queueChoice(labelValue, comboBoxValue, Inst, ParID, offset);
@@ -382,7 +382,7 @@ bool BindingPass::PAR_Combo(PassMode iMode, uint32_t Inst, uint32_t ParID,
         if (k <= 0 || static_cast<size_t>(k) >= combo.items.size()) {
             return false;
         }
-        if (c_.conn.gbServiceComOK && c_.commands.PAR_Set(ParID, Inst, offset + k - 1)) {
+        if (parts_.conn.gbServiceComOK && parts_.commands.PAR_Set(ParID, Inst, offset + k - 1)) {
             return true;
         }
         fields.setText(labelValue, combo.items[static_cast<size_t>(k)]);
@@ -414,11 +414,11 @@ bool BindingPass::PAR_Combo(PassMode iMode, uint32_t Inst, uint32_t ParID,
 
 bool BindingPass::PAR_String(PassMode iMode, uint32_t Inst, uint32_t ParNR,
                              model::FieldId labelValue, model::FieldId textBoxVal) {
-    model::FieldModel& fields = c_.fields;
+    model::FieldModel& fields = parts_.fields;
     switch (iMode) {
     case PassMode::ReadAll: {
         uint8_t buffer[kTextBufferSize] = {};
-        if (c_.commands.BIG_PAR_Get(ParNR, Inst, buffer)) {
+        if (parts_.commands.BIG_PAR_Get(ParNR, Inst, buffer)) {
             std::memset(buffer, 0, sizeof buffer); // a failed read shows an empty text
         }
         const auto* end = static_cast<const uint8_t*>(std::memchr(buffer, 0, sizeof buffer));
@@ -437,8 +437,8 @@ bool BindingPass::PAR_String(PassMode iMode, uint32_t Inst, uint32_t ParNR,
         if (bytes.valid && length <= kDisplayTextMaxLength &&
             !check_DisplayString(bytes.bytes, static_cast<int32_t>(length))) {
             bytes.bytes.push_back(0);
-            if (!c_.commands.Big_PAR_Set(ParNR, Inst, bytes.bytes.data(),
-                                         static_cast<uint32_t>(length + 1))) {
+            if (!parts_.commands.Big_PAR_Set(ParNR, Inst, bytes.bytes.data(),
+                                             static_cast<uint32_t>(length + 1))) {
                 fields.setText(labelValue, text);
             }
         }

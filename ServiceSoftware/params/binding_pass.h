@@ -108,7 +108,7 @@ private:
     // Mode 5: whether row `index` is left out of the import; decides each group on entry.
     bool skippedOnImport(size_t index);
 
-    BindingContext c_;
+    BindingContext parts_;
     BulkRead bulk_;
     PassProgress progress_;
     GpioInputStates gpio_;

@@ -29,7 +29,7 @@ void LimitStore::PAR_LimitStoreSaveNewLimit(uint32_t ParID, uint8_t Inst, sParLi
         ++LimitStoreCtr;
     }
     if (LimitStoreCtr >= kCapacity) {
-        operatorUi_.messageBox("Error", "Read Configuration Error", model::MessageIcon::Error);
+        toFrontEnd_.messageBox("Error", "Read Configuration Error", model::MessageIcon::Error);
     }
 }
 

@@ -23,7 +23,7 @@ class LimitStore {
 public:
     static constexpr uint32_t kCapacity = 1000;
 
-    explicit LimitStore(model::CoreToFrontEnd& operatorUi) : operatorUi_(operatorUi) {}
+    explicit LimitStore(model::CoreToFrontEnd& toFrontEnd) : toFrontEnd_(toFrontEnd) {}
 
     void PAR_LimitStoreInitialize();
     void PAR_LimitStoreSaveNewLimit(uint32_t ParID, uint8_t Inst, sParLimits Limit);
@@ -37,7 +37,7 @@ public:
     uint64_t revision() const { return revision_; }
 
 private:
-    model::CoreToFrontEnd& operatorUi_;
+    model::CoreToFrontEnd& toFrontEnd_;
     uint64_t revision_ = 0;
     std::array<sParLimitsStore, kCapacity> ParLimitsStore{};
 };

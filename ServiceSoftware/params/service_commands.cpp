@@ -64,8 +64,8 @@ private:
 
 ServiceCommands::ServiceCommands(link::Transactions& tx, const link::ReceiveState& rx,
                                  link::CommReporter& reporter, model::FieldModel& fields,
-                                 model::CoreToFrontEnd& operatorUi)
-    : tx_(tx), rx_(rx), reporter_(reporter), fields_(fields), operatorUi_(operatorUi),
+                                 model::CoreToFrontEnd& toFrontEnd)
+    : tx_(tx), rx_(rx), reporter_(reporter), fields_(fields), toFrontEnd_(toFrontEnd),
       serviceComDisabled_(fields.id("checkBox_DisableSericeCom")),
       uniqueId_(fields.id("label_UniqueId")),
       setAddressDevType_(fields.id("textBox_SetAddress_DevType")),
@@ -228,7 +228,7 @@ void ServiceCommands::SetAddressFeature() {
     const auto address =
         platform::parsePlainInteger<uint32_t>(fields_.get(setAddressNewAddress_).text);
     if (!devType || !serial || !option || !address) {
-        operatorUi_.messageBox(kSetAddressError, "Please write a decimal number to the fields!",
+        toFrontEnd_.messageBox(kSetAddressError, "Please write a decimal number to the fields!",
                                model::MessageIcon::Error);
         return;
     }
@@ -238,7 +238,7 @@ void ServiceCommands::SetAddressFeature() {
                           : *address > 255 ? "New Address Field is >255"
                                            : nullptr;
     if (problem != nullptr) {
-        operatorUi_.messageBox(kSetAddressError, problem, model::MessageIcon::Error);
+        toFrontEnd_.messageBox(kSetAddressError, problem, model::MessageIcon::Error);
         return;
     }
 
@@ -246,7 +246,7 @@ void ServiceCommands::SetAddressFeature() {
     p.text("SA").hex8s(*devType).hex8s(*serial).hex2(*option).hex2(*address);
     // Every device on the bus hears the broadcast; none answers it.
     tx_.SendUsbBroadcast(link::kControlChannel, p.length(), p.data());
-    operatorUi_.messageBox("Set Address", "Package sent!", model::MessageIcon::Information);
+    toFrontEnd_.messageBox("Set Address", "Package sent!", model::MessageIcon::Information);
 }
 
 } // namespace qcx::params

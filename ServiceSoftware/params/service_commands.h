@@ -17,7 +17,7 @@ class ServiceCommands {
 public:
     ServiceCommands(link::Transactions& tx, const link::ReceiveState& rx,
                     link::CommReporter& reporter, model::FieldModel& fields,
-                    model::CoreToFrontEnd& operatorUi);
+                    model::CoreToFrontEnd& toFrontEnd);
 
     bool PAR_Get(uint32_t ParID, uint32_t Inst, int32_t& value);
     bool PAR_Set(uint32_t ParID, uint32_t Inst, int32_t value);
@@ -44,7 +44,7 @@ private:
     const link::ReceiveState& rx_;
     link::CommReporter& reporter_;
     model::FieldModel& fields_;
-    model::CoreToFrontEnd& operatorUi_;
+    model::CoreToFrontEnd& toFrontEnd_;
     model::FieldId serviceComDisabled_;
     model::FieldId uniqueId_;
     model::FieldId setAddressDevType_;

@@ -15,7 +15,7 @@ public:
 
     // Where the core's message boxes, dialogs and notices go, for as long as the front end
     // lives.
-    virtual model::CoreToFrontEnd& operatorUi() = 0;
+    virtual model::CoreToFrontEnd& fromCore() = 0;
     // Where the trend chart's samples go; none for a front end without a chart.
     virtual model::TrendSink* chart() { return nullptr; }
     // Runs on the started program until it is to end (the operator closes it, a stop signal

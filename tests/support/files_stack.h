@@ -14,18 +14,18 @@
 namespace qcx::test {
 
 struct FilesStack {
-    FilesStack(const platform::Clock& clock, model::CoreToFrontEnd& operatorUi)
-        : parameters(operatorUi, {&monitorLogger, &settingsDump, &iniConfig}),
+    FilesStack(const platform::Clock& clock, model::CoreToFrontEnd& toFrontEnd)
+        : parameters(toFrontEnd, {&monitorLogger, &settingsDump, &iniConfig}),
           fields(parameters.fields), numberFormat(parameters.numberFormat),
-          settingsDump(fields, numberFormat, operatorUi, link::kIdentificationText,
+          settingsDump(fields, numberFormat, toFrontEnd, link::kIdentificationText,
                        [this] {
                            parameters.binding.PAR_Config(qcx::params::PassMode::PassFrameOnly);
                            parameters.binding.PAR_Config(qcx::params::PassMode::SettingsDump);
                        }),
           monitorLogger(
-              fields, clock, numberFormat, operatorUi,
+              fields, clock, numberFormat, toFrontEnd,
               [this] { parameters.binding.PAR_Config(qcx::params::PassMode::LogMonitor); }),
-          iniConfig(fields, operatorUi, parameters.binding, numberFormat, parameters.host) {}
+          iniConfig(fields, toFrontEnd, parameters.binding, numberFormat, parameters.host) {}
 
     ParamsStack parameters;
     model::FieldModel& fields;

@@ -34,8 +34,8 @@ public:
 };
 
 struct ParamsStack {
-    explicit ParamsStack(model::CoreToFrontEnd& operatorUi, BindingSinks sinks = {})
-        : limitStore(operatorUi), commands(tx, rx, host, fields, operatorUi),
+    explicit ParamsStack(model::CoreToFrontEnd& toFrontEnd, BindingSinks sinks = {})
+        : limitStore(toFrontEnd), commands(tx, rx, host, fields, toFrontEnd),
           binding({fields, limitStore, commands, tx, rx, host, conn, numberFormat, sinks.monitorLog,
                    sinks.settingsDump, sinks.iniRows}),
           deviceStatus(fields, commands, conn) {}

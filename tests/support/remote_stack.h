@@ -32,12 +32,12 @@ struct RequestFlags final : port::DeviceRequests {
 };
 
 struct RemoteStack {
-    RemoteStack(const platform::Clock& clock, model::CoreToFrontEnd& operatorUi)
-        : files(clock, operatorUi), fields(files.fields), conn(files.parameters.conn),
+    RemoteStack(const platform::Clock& clock, model::CoreToFrontEnd& toFrontEnd)
+        : files(clock, toFrontEnd), fields(files.fields), conn(files.parameters.conn),
           host(files.parameters.host), iniConfig(files.iniConfig),
           controlTools(files.parameters.tx, files.parameters.rx, host, fields, files.numberFormat,
                        [] {}),
-          bootloader({files.parameters.tx, files.parameters.rx, fields, operatorUi, host,
+          bootloader({files.parameters.tx, files.parameters.rx, fields, toFrontEnd, host,
                       [](uint32_t) {}, [] { return 0u; }, [] {}}),
           requestFlags(requests, files.parameters.binding, bootloader),
           remoteContext(fields, files.parameters.binding, requestFlags, conn, iniConfig,

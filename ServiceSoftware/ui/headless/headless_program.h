@@ -17,7 +17,7 @@ public:
     HeadlessProgram(const platform::Clock& clock, const app::ProgramOptions& options,
                     const sigset_t& stopSignals);
 
-    model::CoreToFrontEnd& operatorUi() override { return frontend_; }
+    model::CoreToFrontEnd& fromCore() override { return frontend_; }
     int run(port::FrontEndPort& port) override;
 
 private:

@@ -25,7 +25,7 @@ LaunchedProgram launchProgram(platform::Clock& clock, std::string programPath,
     launched.simulator = std::move(simulated.server);
     try {
         launched.application = std::make_unique<app::Application>(
-            clock, std::move(programPath), std::move(options), frontEnd.operatorUi(),
+            clock, std::move(programPath), std::move(options), frontEnd.fromCore(),
             platform::systemNameLookup(),
             app::FrontEndLinks{frontEnd.chart(), app::loadOperatorSettings().loginPassWord});
     } catch (const std::exception& e) {

@@ -25,7 +25,7 @@ public:
     ~WindowFrontEnd() override;
 
     // port::FrontEnd
-    model::CoreToFrontEnd& operatorUi() override { return dialogs_; }
+    model::CoreToFrontEnd& fromCore() override { return dialogs_; }
     model::TrendSink* chart() override { return this; }
     // Shows the window on the started program until it closes or a stop signal arrives.
     int run(port::FrontEndPort& port) override;

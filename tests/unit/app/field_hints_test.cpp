@@ -31,8 +31,8 @@ protected:
     }
 
     model::FieldModel fields;
-    test::NullOperator operatorUi;
-    params::LimitStore limits{operatorUi};
+    test::NullOperator toFrontEnd;
+    params::LimitStore limits{toFrontEnd};
     platform::NumberFormat nf = platform::NumberFormat::invariant();
     FieldHints hints{fields, limits, nf};
 };

@@ -56,10 +56,10 @@ protected:
     ScriptedChannel usb{rx, clock, false};
     ScriptedChannel eth{rx, clock, true};
     test::RecordingLinkHost host;
-    test::RecordingOperator operatorUi;
+    test::RecordingOperator toFrontEnd;
     model::FieldModel fields;
     link::Transactions tx{state, rx, usb, eth, host, [this](int64_t ms) { clock.sleepMs(ms); }};
-    ServiceCommands commands{tx, rx, host, fields, operatorUi};
+    ServiceCommands commands{tx, rx, host, fields, toFrontEnd};
     std::string answer = kLongAnswer;
     int errorAnswers = 0;
 };
@@ -311,7 +311,7 @@ TEST_F(SetAddressTest, EnablesItsFieldsAndWaitsForTheButton) {
         EXPECT_TRUE(fields.enabled(name)) << name;
     }
     EXPECT_THAT(usb.sent, IsEmpty());
-    EXPECT_THAT(operatorUi.boxes, IsEmpty());
+    EXPECT_THAT(toFrontEnd.boxes, IsEmpty());
 }
 
 TEST_F(SetAddressTest, BroadcastsOnePackageToEveryDevice) {
@@ -330,10 +330,10 @@ TEST_F(SetAddressTest, BroadcastsOnePackageToEveryDevice) {
     EXPECT_EQ(tx.communicationSequenceNumber, 42);
     EXPECT_EQ(usb.receiveCalls, 0) << "no answer is awaited";
     EXPECT_FALSE(commands.gbButton_SetAddressAction);
-    ASSERT_EQ(operatorUi.boxes.size(), 1u);
-    EXPECT_EQ(operatorUi.boxes[0].first, "Set Address");
-    EXPECT_EQ(operatorUi.boxes[0].second, "Package sent!");
-    EXPECT_EQ(operatorUi.icons[0], model::MessageIcon::Information);
+    ASSERT_EQ(toFrontEnd.boxes.size(), 1u);
+    EXPECT_EQ(toFrontEnd.boxes[0].first, "Set Address");
+    EXPECT_EQ(toFrontEnd.boxes[0].second, "Package sent!");
+    EXPECT_EQ(toFrontEnd.icons[0], model::MessageIcon::Information);
 }
 
 TEST_F(SetAddressTest, EntriesAreWholeNumbersWithBlanksAndASign) {
@@ -369,16 +369,16 @@ TEST_F(SetAddressTest, RejectedEntriesSendNothing) {
     };
     for (const Case& c : cases) {
         enter(c.devType, c.serial, c.option, c.address);
-        operatorUi.boxes.clear();
-        operatorUi.icons.clear();
+        toFrontEnd.boxes.clear();
+        toFrontEnd.icons.clear();
         commands.button_SetAddress_Set_Click();
         commands.SetAddressFeature();
         EXPECT_FALSE(commands.gbButton_SetAddressAction);
-        ASSERT_EQ(operatorUi.boxes.size(), 1u) << c.message;
-        EXPECT_EQ(operatorUi.boxes[0].first, "Set Address Error");
-        EXPECT_EQ(operatorUi.boxes[0].second, c.message)
+        ASSERT_EQ(toFrontEnd.boxes.size(), 1u) << c.message;
+        EXPECT_EQ(toFrontEnd.boxes[0].first, "Set Address Error");
+        EXPECT_EQ(toFrontEnd.boxes[0].second, c.message)
             << c.devType << " " << c.serial << " " << c.option << " " << c.address;
-        EXPECT_EQ(operatorUi.icons[0], model::MessageIcon::Error);
+        EXPECT_EQ(toFrontEnd.icons[0], model::MessageIcon::Error);
     }
     EXPECT_THAT(usb.sent, IsEmpty());
 }

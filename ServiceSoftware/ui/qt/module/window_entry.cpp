@@ -24,7 +24,7 @@ public:
         QApplication::setWindowIcon(qcx::ui::qt::appIcon());
     }
 
-    qcx::model::CoreToFrontEnd& operatorUi() override { return window_.operatorUi(); }
+    qcx::model::CoreToFrontEnd& fromCore() override { return window_.fromCore(); }
     qcx::model::TrendSink* chart() override { return window_.chart(); }
     int run(qcx::port::FrontEndPort& port) override { return window_.run(port); }
 
