@@ -73,6 +73,7 @@ class Lane {
 public:
     explicit Lane(const LaneSetup& setup) : setup_(setup), random_(setup.seed) {
         figures_.name = setup.name;
+        figures_.usb = setup.usb;
     }
 
     LaneFigures run() {
@@ -253,6 +254,9 @@ private:
 
     void fault() {
         ++figures_.faults;
+        if (setup_.usb) {
+            chooseDeviceModel();
+        }
         const Fault kind = kFaults[pick(std::size(kFaults))];
         sim::SimFaults faults;
         faults.dropSeed = static_cast<uint32_t>(random_());
@@ -301,6 +305,16 @@ private:
             }
         }
         awaitLink("after a fault");
+    }
+
+    // Over USB the device plays, from this fault on, one of the two ways it may treat its line:
+    // back at the initial speed once the program let go of the port or it was plugged in again
+    // (the device as designed), or keeping the high speed until a reset.
+    void chooseDeviceModel() {
+        sim::SimConfig config = simulator_.device().config();
+        config.keepsHighSpeed = pick(2) == 0;
+        simulator_.device().setConfig(config);
+        figures_.faultsKeepingHighSpeed += config.keepsHighSpeed ? 1 : 0;
     }
 
     // Waits until the program reports the link up again; the bound counts from `since`.

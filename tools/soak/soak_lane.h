@@ -21,8 +21,10 @@ struct LaneSetup {
 // What the lane saw. Every entry of `violations` is one broken property.
 struct LaneFigures {
     std::string name;
+    bool usb = false;
     uint64_t actions = 0;
     uint64_t faults = 0;
+    uint64_t faultsKeepingHighSpeed = 0; // USB: faults met by a device that keeps the high speed
     uint64_t remoteRequests = 0;
     uint64_t remoteCommands = 0;
     uint64_t junkClients = 0;

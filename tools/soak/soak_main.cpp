@@ -71,6 +71,12 @@ void print(const qcx::soak::LaneFigures& f) {
         static_cast<unsigned long long>(f.consoleErrors),
         static_cast<unsigned long long>(f.updates), static_cast<unsigned long long>(f.updatesCut),
         static_cast<unsigned long long>(f.updatesSuccessful));
+    if (f.usb) {
+        std::printf("  device model: back at the initial speed in %llu faults, keeping the high "
+                    "speed in %llu\n",
+                    static_cast<unsigned long long>(f.faults - f.faultsKeepingHighSpeed),
+                    static_cast<unsigned long long>(f.faultsKeepingHighSpeed));
+    }
     std::printf("  link back after %llu faults and updates, the slowest in %.2f s (bound 10 s)\n",
                 static_cast<unsigned long long>(f.recoveries), f.worstRecoverySeconds);
     std::printf("  resident memory peak %ld KiB early, %ld KiB late; open descriptors %ld early, "
