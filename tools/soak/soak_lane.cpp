@@ -27,8 +27,6 @@ using SteadyClock = std::chrono::steady_clock;
 
 // A link is back when the program says so within this time after a fault's end.
 constexpr auto kRecoveryBound = 10s;
-// Longest wait for anything the program owes an answer to; far beyond every bound it keeps.
-constexpr auto kAnswerLimit = 120s;
 
 double secondsSince(SteadyClock::time_point start) {
     return std::chrono::duration<double>(SteadyClock::now() - start).count();
@@ -196,7 +194,9 @@ private:
     std::optional<std::string> ask(const std::string& request, size_t commands) {
         ++figures_.remoteRequests;
         figures_.remoteCommands += commands;
+        const auto asked = SteadyClock::now();
         const auto reply = remoteAsk(remotePort_, request, kAnswerLimit);
+        figures_.slowestReplySeconds = std::max(figures_.slowestReplySeconds, secondsSince(asked));
         if (!reply) {
             fail("remote request unanswered: " + request);
         } else if (replyElements(*reply) != commands) {

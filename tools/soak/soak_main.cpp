@@ -77,6 +77,8 @@ void print(const qcx::soak::LaneFigures& f) {
                     static_cast<unsigned long long>(f.faults - f.faultsKeepingHighSpeed),
                     static_cast<unsigned long long>(f.faultsKeepingHighSpeed));
     }
+    std::printf("  slowest remote reply %.2f s (bound %lld s)\n", f.slowestReplySeconds,
+                static_cast<long long>(qcx::soak::kAnswerLimit.count()));
     std::printf("  link back after %llu faults and updates, the slowest in %.2f s (bound 10 s)\n",
                 static_cast<unsigned long long>(f.recoveries), f.worstRecoverySeconds);
     std::printf("  resident memory peak %ld KiB early, %ld KiB late; open descriptors %ld early, "
