@@ -112,6 +112,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string folder = folderTemplate;
+    // The program saves the configuration before every update: into the soak's folder, not
+    // into the user's state folder.
+    ::setenv("XDG_STATE_HOME", (folder + "/state").c_str(), 1);
     const auto duration = std::chrono::seconds(static_cast<long>(options.minutes * 60));
     std::vector<qcx::soak::LaneSetup> setups;
     if (options.ethernet) {
