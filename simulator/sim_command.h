@@ -27,7 +27,8 @@ struct SimState {
     SimParameterStore parameters;
     double secondsSincePowerUp = 0.0;
     std::chrono::steady_clock::time_point now{}; // the device's clock at this request
-    uint32_t linkSpeed = 0; // last speed announced with "CS" since power-up (0: none)
+    uint32_t linkSpeed = 0;     // last speed announced with "CS" since power-up (0: none)
+    uint64_t speedSwitches = 0; // "CS" executed, in all
     uint64_t branchIdQueries = 0;
     bool resetRequested = false; // the device goes silent once the answer is out
     SimBootloader bootloader;

@@ -28,10 +28,11 @@ struct SimConfig {
     uint32_t flashStatus = 0;          // 1 while the flash is busy
     uint32_t resetSilenceMs = 1000;    // silence after an acknowledged reset
     uint32_t initialLineSpeed = 57600; // serial line speed after power-up, bit/s
-    // 0: the serial line keeps the speed of the last "CS" until a reset or power-off. Else it
-    // falls back to the initial speed once it has had no byte for this long, and when it is
-    // plugged in again (a closed port is an idle line).
-    uint32_t lineIdleResetMs = 0;
+    // The serial line is back at the initial speed whenever it starts anew: after a reset, when
+    // the device is plugged in again, and when the program lets go of the port (a new run, a
+    // port closed after a communication error). With this set, it keeps the speed of the last
+    // "CS" through all but a reset or power-off instead.
+    bool keepsHighSpeed = false;
     std::array<uint16_t, 6> uniqueId{0x0012, 0xABCD, 0x0034, 0xEF56, 0x0078, 0xAB9C};
     SimBootloaderConfig bootloader;
 };

@@ -127,6 +127,7 @@ void SimDevice::handleFrame(const SimRequest& request, std::vector<SimOutgoing>&
     stats_.firmwareBlocks = state_.bootloader.blocksTaken;
     stats_.firmwareBoots = state_.bootloader.boots;
     stats_.downloadsCut = state_.bootloader.cuts;
+    stats_.speedSwitches = state_.speedSwitches;
 }
 
 // A reset, or a boot into new firmware, silences the device once its answer is out.
@@ -294,32 +295,13 @@ uint32_t SimDevice::linkSpeed() const {
 uint32_t SimDevice::lineSpeed() {
     std::lock_guard lock(mutex_);
     updateClock(); // a reset silence that has run out ends in a power-up
-    expireIdleLine();
-    return state_.linkSpeed != 0 ? state_.linkSpeed : state_.config.initialLineSpeed;
-}
-
-uint32_t SimDevice::lineInput() {
-    std::lock_guard lock(mutex_);
-    updateClock();
-    expireIdleLine();
-    lastLineInput_ = clock_();
     return state_.linkSpeed != 0 ? state_.linkSpeed : state_.config.initialLineSpeed;
 }
 
 void SimDevice::restartLine() {
     std::lock_guard lock(mutex_);
-    if (state_.config.lineIdleResetMs != 0) {
+    if (!state_.config.keepsHighSpeed) {
         state_.linkSpeed = 0;
-    }
-    lastLineInput_.reset();
-}
-
-void SimDevice::expireIdleLine() {
-    const uint32_t idleMs = state_.config.lineIdleResetMs;
-    if (idleMs != 0 && lastLineInput_ &&
-        clock_() - *lastLineInput_ >= std::chrono::milliseconds(idleMs)) {
-        state_.linkSpeed = 0;
-        lastLineInput_.reset();
     }
 }
 

@@ -62,13 +62,11 @@ public:
     std::optional<std::string> text(uint16_t id, uint8_t instance) const;
     uint32_t linkSpeed() const;
     // The speed of the serial line now: the initial speed after power-up, then the speed of the
-    // last "CS" executed (until an idle line falls back, where the configuration says so).
+    // last "CS" executed until the line starts anew.
     uint32_t lineSpeed();
-    // Bytes arrive on the serial line: the speed the device reads them at, the line counting as
-    // busy from now on.
-    uint32_t lineInput();
-    // The serial line comes up again (the device was plugged in): a device whose idle line falls
-    // back starts at the initial speed; one that keeps its speed keeps it.
+    // The serial line starts anew (the device was plugged in, or the program let go of its
+    // port): back at the initial speed, unless the device keeps its speed
+    // (SimConfig::keepsHighSpeed).
     void restartLine();
     uint64_t branchIdQueries() const;
     bool restarting() const;
@@ -81,8 +79,6 @@ private:
     void applyConfigParameters();
     void powerUp();
     void updateClock();
-    // Forgets the speed of the last "CS" when the line has been idle longer than configured.
-    void expireIdleLine();
 
     mutable std::mutex mutex_;
     mutable std::condition_variable statsChanged_;
@@ -97,7 +93,6 @@ private:
     uint64_t answerCount_ = 0; // answers produced since the faults were set
     std::chrono::steady_clock::time_point poweredUpAt_;
     std::optional<std::chrono::steady_clock::time_point> silentUntil_;
-    std::optional<std::chrono::steady_clock::time_point> lastLineInput_;
     bool installOnPowerUp_ = false; // the silence is a boot into new firmware
 };
 

@@ -58,6 +58,7 @@ struct SimStats {
     uint64_t firmwareBlocks = 0;          // data blocks the bootloader took in
     uint64_t firmwareBoots = 0;           // boots into newly received firmware
     uint64_t downloadsCut = 0;            // downloads cut by the failure switch
+    uint64_t speedSwitches = 0;           // "CS" broadcasts executed
     std::deque<std::string> lastPayloads; // newest last, at most kPayloadHistory
 };
 

@@ -48,6 +48,11 @@ bool noPty(SimOptions& options, const OptionValue&) {
     return true;
 }
 
+bool keepsHighSpeed(SimOptions& options, const OptionValue&) {
+    options.config.keepsHighSpeed = true;
+    return true;
+}
+
 template <std::optional<uint16_t> SimBootloaderConfig::*member>
 bool setAfterBoot(SimOptions& options, const OptionValue& value) {
     options.config.bootloader.*member = static_cast<uint16_t>(value.integer);
@@ -129,10 +134,9 @@ constexpr Row kOptions[] = {
     Row::integer("--reset-silence", "MS", {0, kMax32},
                  store<&SimOptions::config, &SimConfig::resetSilenceMs>,
                  "silence after a reset (default 1000)"),
-    Row::integer("--line-idle-reset", "MS", {0, kMax32},
-                 store<&SimOptions::config, &SimConfig::lineIdleResetMs>,
-                 "serial line back at the initial speed after MS\nwithout a byte and when "
-                 "plugged in (default 0: keeps\nits speed until a reset)"),
+    Row::flag("--keeps-high-speed", keepsHighSpeed,
+              "the serial line keeps the speed of the last \"CS\"\nuntil a reset, through a "
+              "closed port and a\nreplug (default: back at the initial speed)"),
     Row::flag("--no-pty", noPty, "do not open the pseudo-terminal"),
     Row::heading("Failure modes:"),
     Row::integer("--drop-every", "N", {0, kMax32},

@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/inotify.h>
 #include <sys/prctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -87,12 +88,19 @@ bool SimPtyPort::start(std::string& error) {
     platform::setArbitrarySpeed(holdFd_, device_.lineSpeed());
     fcntl(masterFd_, F_SETFL, fcntl(masterFd_, F_GETFL) | O_NONBLOCK);
     wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (wakeFd_ < 0) {
-        error = systemError("eventfd");
+    // Opens and closes of the terminal by others than ourselves (watched after our own open):
+    // when the last of them lets go, the line starts anew.
+    clientsFd_ = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    if (wakeFd_ < 0 || clientsFd_ < 0 ||
+        inotify_add_watch(clientsFd_, name, IN_OPEN | IN_CLOSE) < 0) {
+        error = systemError(wakeFd_ < 0 ? "eventfd" : "inotify");
+        closeFd(clientsFd_);
+        closeFd(wakeFd_);
         closeFd(holdFd_);
         closeFd(masterFd_);
         return false;
     }
+    clients_ = 0;
     path_ = name;
     thread_ = std::thread([this] { run(); });
     return true;
@@ -128,12 +136,13 @@ void SimPtyPort::run() {
 
         const auto due = toProgram.nextArrival(kChunkBytes);
         const bool readMore = toProgram.size() + unwritten.size() < kMaxBacklog;
-        pollfd fds[2] = {
+        pollfd fds[3] = {
             {wakeFd_, POLLIN, 0},
             {masterFd_,
-             static_cast<short>((readMore ? POLLIN : 0) | (unwritten.empty() ? 0 : POLLOUT)), 0}};
+             static_cast<short>((readMore ? POLLIN : 0) | (unwritten.empty() ? 0 : POLLOUT)), 0},
+            {clientsFd_, POLLIN, 0}};
         const timespec timeout = due ? pollWait(*due - Clock::now() - kSpinBefore) : timespec{};
-        const int ready = ppoll(fds, 2, due ? &timeout : nullptr, nullptr);
+        const int ready = ppoll(fds, 3, due ? &timeout : nullptr, nullptr);
         if (ready < 0 && errno != EINTR) {
             return;
         }
@@ -145,6 +154,9 @@ void SimPtyPort::run() {
         if (fds[0].revents != 0) {
             return;
         }
+        // Before the bytes: a program that let go and opened the port again has written them
+        // after it let go, so they meet the line as it is after that.
+        followClients();
         if ((fds[1].revents & POLLIN) == 0) {
             continue;
         }
@@ -155,7 +167,7 @@ void SimPtyPort::run() {
         const auto now = Clock::now();
         std::string_view bytes(input.data(), static_cast<size_t>(n));
         const uint32_t programSpeed = platform::terminalSpeed(masterFd_);
-        const uint32_t deviceSpeed = device_.lineInput();
+        const uint32_t deviceSpeed = device_.lineSpeed();
         if (programSpeed != deviceSpeed) {
             std::transform(input.begin(), input.begin() + n, input.begin(), SimSerialWire::garbled);
             bytesGarbled_ += bytes.size();
@@ -176,6 +188,25 @@ void SimPtyPort::run() {
     }
 }
 
+void SimPtyPort::followClients() {
+    alignas(inotify_event) std::array<char, 4096> events{};
+    for (;;) {
+        const ssize_t n = read(clientsFd_, events.data(), events.size());
+        if (n <= 0) {
+            return;
+        }
+        for (ssize_t at = 0; at < n;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(events.data() + at);
+            if ((event->mask & IN_OPEN) != 0) {
+                ++clients_;
+            } else if ((event->mask & IN_CLOSE) != 0 && clients_ > 0 && --clients_ == 0) {
+                device_.restartLine();
+            }
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+}
+
 SimLineStats SimPtyPort::stats() const {
     SimLineStats s;
     s.bytesToDevice = bytesToDevice_;
@@ -192,6 +223,7 @@ void SimPtyPort::stop() {
     const uint64_t one = 1;
     [[maybe_unused]] const ssize_t written = write(wakeFd_, &one, sizeof one);
     thread_.join();
+    closeFd(clientsFd_);
     closeFd(wakeFd_);
     closeFd(holdFd_);
     closeFd(masterFd_);

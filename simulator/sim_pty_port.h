@@ -31,8 +31,9 @@ public:
     SimPtyPort(const SimPtyPort&) = delete;
     SimPtyPort& operator=(const SimPtyPort&) = delete;
 
-    // Opens a new terminal, as when the device is plugged in: its line keeps its speed, or
-    // starts at the initial speed where an idle line falls back (SimConfig::lineIdleResetMs).
+    // Opens a new terminal, as when the device is plugged in: its line starts anew (at the
+    // initial speed, unless SimConfig::keepsHighSpeed). So it does whenever the last program
+    // that has the terminal open closes it.
     bool start(std::string& error);
     // Closes the terminal, as a device that is unplugged; start() plugs it in again.
     void stop();
@@ -41,11 +42,16 @@ public:
 
 private:
     void run();
+    // Counts the opens and closes of the terminal by others; the line starts anew when the
+    // last one lets go.
+    void followClients();
 
     SimDevice& device_;
     int masterFd_ = -1;
     int holdFd_ = -1; // our own handle on the terminal side, so clients may come and go
     int wakeFd_ = -1;
+    int clientsFd_ = -1; // inotify: others opening and closing the terminal
+    int clients_ = 0;    // how many have it open; only the port's thread touches it
     std::string path_;
     std::thread thread_;
     std::atomic<uint64_t> bytesToDevice_{0};

@@ -26,7 +26,7 @@ public:
     std::string ptyPath() const;
     SimLineStats ptyStats() const;
     // Closes the pseudo-terminal alone, as a device that is unplugged; startPty() plugs it in
-    // again (its line keeps its speed unless an idle line falls back, SimConfig::lineIdleResetMs).
+    // again (its line starts anew, SimConfig::keepsHighSpeed).
     void stopPty();
     // Stops the socket and the pseudo-terminal.
     void stop();

@@ -162,6 +162,7 @@ void changeSpeed(SimCommandContext& ctx) {
         return;
     }
     ctx.state.linkSpeed = speed;
+    ++ctx.state.speedSwitches;
     ctx.acknowledge();
 }
 

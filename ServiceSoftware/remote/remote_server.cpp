@@ -3,6 +3,7 @@
 #include "remote/dispatcher.h"
 #include "remote/remote_context.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace qcx::remote {
@@ -21,7 +22,9 @@ void RemoteServer::SeSoTCP_Run() {
         startListening();
         break;
     case Listening:
-        acceptClient();
+        if (acceptClient()) {
+            receiveRequest();
+        }
         break;
     case WaitingForRequest:
         receiveRequest();
@@ -55,14 +58,15 @@ void RemoteServer::startListening() {
     Status = Listening;
 }
 
-void RemoteServer::acceptClient() {
+bool RemoteServer::acceptClient() {
     const int fd = SeSoTCP_Listener.acceptWaiting();
     if (fd < 0) {
-        return;
+        return false;
     }
     SeSoTCP_Client.adopt(fd);
     framer_.clear();
     Status = WaitingForRequest;
+    return true;
 }
 
 void RemoteServer::dropClient() {
@@ -71,31 +75,46 @@ void RemoteServer::dropClient() {
     Status = Listening;
 }
 
+// A service cycle can last seconds while the device answers slowly, so neither a connection
+// just accepted nor a client that has left costs a step of its own: the step goes on with what
+// the connection has already sent, or with the next client waiting.
 void RemoteServer::receiveRequest() {
+    size_t budget = kReadBudget;
+    for (size_t clients = 0; clients < kClientsPerStep; ++clients) {
+        if (frameRequest(budget) != Framing::ClientGone) {
+            return;
+        }
+        dropClient();
+        if (!acceptClient()) {
+            return;
+        }
+    }
+}
+
+RemoteServer::Framing RemoteServer::frameRequest(size_t& budget) {
     tx_.begin();
     if (!SeSoTCP_Client.flush()) {
-        dropClient();
-        return;
+        return Framing::ClientGone;
     }
     char buffer[kReadPiece];
-    for (size_t total = 0; total < kReadBudget;) {
+    while (budget > 0) {
         size_t count = 0;
-        switch (SeSoTCP_Client.read(buffer, sizeof buffer, count)) {
+        switch (SeSoTCP_Client.read(buffer, std::min(sizeof buffer, budget), count)) {
         case ClientConnection::ReadResult::Nothing:
-            return;
+            return Framing::Waiting;
         case ClientConnection::ReadResult::Closed:
-            dropClient();
-            return;
+            return Framing::ClientGone;
         case ClientConnection::ReadResult::Data:
             break;
         }
-        total += count;
+        budget -= count;
         if (auto request = framer_.feed(std::string_view(buffer, count))) {
             ProcessMessage(context_, *request, tx_);
             Status = ReplyReady;
-            return;
+            return Framing::Dispatched;
         }
     }
+    return Framing::Waiting;
 }
 
 void RemoteServer::sendReply() {

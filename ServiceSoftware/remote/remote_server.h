@@ -47,11 +47,20 @@ public:
     // flooding client cannot hold up the service cycle.
     static constexpr size_t kReadPiece = 1024;
     static constexpr size_t kReadBudget = 256 * 1024;
+    // Clients taken in one step at most (one that has left makes way for the next waiting),
+    // so that clients that connect and leave at once cannot hold up the service cycle either.
+    static constexpr size_t kClientsPerStep = 8;
 
 private:
+    enum class Framing { Dispatched, Waiting, ClientGone };
+
     void startListening();
-    void acceptClient();
+    // Takes a connection already waiting; false when none is.
+    bool acceptClient();
+    // Frames the client's request and dispatches it; a client that has left makes way for the
+    // next one waiting within the same step.
     void receiveRequest();
+    Framing frameRequest(size_t& budget);
     void sendReply();
     void dropClient();
 

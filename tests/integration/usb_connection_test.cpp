@@ -108,26 +108,6 @@ TEST_F(UsbConnection, PulledCableIsReportedAndRecovered) {
     ASSERT_TRUE(program.waitForStatus("Connected"));
 }
 
-// A requested reset: the device falls silent and restarts at the initial speed; the program
-// keeps the port, identifies the device again and switches it to the high speed once more,
-// without reporting a communication error.
-TEST_F(UsbConnection, RequestedResetIsFollowedOnTheOpenPort) {
-    start();
-    ASSERT_TRUE(program.waitForStatus("Connected"));
-    test::runWithCore(*program.app,
-                      [](test::CoreInternals& c) { c.requests.gbButton_Reset = true; });
-    ASSERT_TRUE(program.waitFor([&](test::CoreInternals& c) {
-        return program.simulator.device().stats().resets == 1 && c.conn.gbServiceComOK &&
-               !c.conn.SeSoTCP_ResetIsPending;
-    }));
-    const std::string identified = " Scanning USB: 1/1 Current Device 5917-QCX-720X G1       OK\n";
-    const std::string printed = program.printed();
-    EXPECT_EQ(test::occurrences(printed, identified), 2u) << printed;
-    EXPECT_EQ(printed.find("Communication error with Device"), std::string::npos) << printed;
-    EXPECT_EQ(program.simulator.device().lineSpeed(), 1000000u);
-    EXPECT_EQ(status(), "Connected");
-}
-
 // Address-setting mode: with its switch on, the opened device is not identified; the button
 // sends the address broadcast through the open port in the next cycle.
 TEST_F(UsbConnection, AddressSettingModeBroadcastsThroughTheOpenPort) {

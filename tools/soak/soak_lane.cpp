@@ -27,8 +27,6 @@ using SteadyClock = std::chrono::steady_clock;
 
 // A link is back when the program says so within this time after a fault's end.
 constexpr auto kRecoveryBound = 10s;
-// Longest wait for anything the program owes an answer to; far beyond every bound it keeps.
-constexpr auto kAnswerLimit = 120s;
 
 double secondsSince(SteadyClock::time_point start) {
     return std::chrono::duration<double>(SteadyClock::now() - start).count();
@@ -73,6 +71,7 @@ class Lane {
 public:
     explicit Lane(const LaneSetup& setup) : setup_(setup), random_(setup.seed) {
         figures_.name = setup.name;
+        figures_.usb = setup.usb;
     }
 
     LaneFigures run() {
@@ -195,7 +194,9 @@ private:
     std::optional<std::string> ask(const std::string& request, size_t commands) {
         ++figures_.remoteRequests;
         figures_.remoteCommands += commands;
+        const auto asked = SteadyClock::now();
         const auto reply = remoteAsk(remotePort_, request, kAnswerLimit);
+        figures_.slowestReplySeconds = std::max(figures_.slowestReplySeconds, secondsSince(asked));
         if (!reply) {
             fail("remote request unanswered: " + request);
         } else if (replyElements(*reply) != commands) {
@@ -253,6 +254,9 @@ private:
 
     void fault() {
         ++figures_.faults;
+        if (setup_.usb) {
+            chooseDeviceModel();
+        }
         const Fault kind = kFaults[pick(std::size(kFaults))];
         sim::SimFaults faults;
         faults.dropSeed = static_cast<uint32_t>(random_());
@@ -301,6 +305,16 @@ private:
             }
         }
         awaitLink("after a fault");
+    }
+
+    // Over USB the device plays, from this fault on, one of the two ways it may treat its line:
+    // back at the initial speed once the program let go of the port or it was plugged in again
+    // (the device as designed), or keeping the high speed until a reset.
+    void chooseDeviceModel() {
+        sim::SimConfig config = simulator_.device().config();
+        config.keepsHighSpeed = pick(2) == 0;
+        simulator_.device().setConfig(config);
+        figures_.faultsKeepingHighSpeed += config.keepsHighSpeed ? 1 : 0;
     }
 
     // Waits until the program reports the link up again; the bound counts from `since`.

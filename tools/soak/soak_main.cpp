@@ -71,6 +71,14 @@ void print(const qcx::soak::LaneFigures& f) {
         static_cast<unsigned long long>(f.consoleErrors),
         static_cast<unsigned long long>(f.updates), static_cast<unsigned long long>(f.updatesCut),
         static_cast<unsigned long long>(f.updatesSuccessful));
+    if (f.usb) {
+        std::printf("  device model: back at the initial speed in %llu faults, keeping the high "
+                    "speed in %llu\n",
+                    static_cast<unsigned long long>(f.faults - f.faultsKeepingHighSpeed),
+                    static_cast<unsigned long long>(f.faultsKeepingHighSpeed));
+    }
+    std::printf("  slowest remote reply %.2f s (bound %lld s)\n", f.slowestReplySeconds,
+                static_cast<long long>(qcx::soak::kAnswerLimit.count()));
     std::printf("  link back after %llu faults and updates, the slowest in %.2f s (bound 10 s)\n",
                 static_cast<unsigned long long>(f.recoveries), f.worstRecoverySeconds);
     std::printf("  resident memory peak %ld KiB early, %ld KiB late; open descriptors %ld early, "
@@ -104,6 +112,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string folder = folderTemplate;
+    // The program saves the configuration before every update: into the soak's folder, not
+    // into the user's state folder.
+    ::setenv("XDG_STATE_HOME", (folder + "/state").c_str(), 1);
     const auto duration = std::chrono::seconds(static_cast<long>(options.minutes * 60));
     std::vector<qcx::soak::LaneSetup> setups;
     if (options.ethernet) {

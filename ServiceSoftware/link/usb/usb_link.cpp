@@ -130,9 +130,12 @@ void UsbLink::nextDevice() {
     stateConnection = UsbState::Scan;
 }
 
+std::string UsbLink::scanningText(const std::string& rest) const {
+    return "Scanning USB: " + std::to_string(CurrentDev + 1) + "/" + std::to_string(numDevs) + rest;
+}
+
 void UsbLink::scanningStatus(const std::string& rest) {
-    const std::string text =
-        "Scanning USB: " + std::to_string(CurrentDev + 1) + "/" + std::to_string(numDevs) + rest;
+    const std::string text = scanningText(rest);
     host_.showStatus(text);
     host_.DebugMsg(text);
 }
@@ -192,10 +195,12 @@ void UsbLink::identify() {
             clock_.sleepMs(20);
         }
         rx_.USB_FrameReceived = false;
-        tx_.FTDI_NrOfTries =
-            conn_.SeSoTCP_ResetIsPending ? kIdentificationTriesAfterReset : kIdentificationTries;
+        // A device restarting after a requested reset is at its initial speed by design: it
+        // gets more attempts there, and none at the high speed.
+        const bool afterReset = conn_.SeSoTCP_ResetIsPending;
+        tx_.FTDI_NrOfTries = afterReset ? kIdentificationTriesAfterReset : kIdentificationTries;
         conn_.SeSoTCP_ResetIsPending = false;
-        if (queryIdentification() && !identifiedAtHighSpeed()) {
+        if (queryIdentification() && (afterReset || !identifiedAtHighSpeed())) {
             conn_.FTDI_Connected = false;
             conn_.gbServiceComOK = false;
             conn_.gbWrongVersionConnected = false;
@@ -228,8 +233,9 @@ bool UsbLink::identifiedAtHighSpeed() {
     if (initialSpeed_ == highSpeed_ || ftHandle == nullptr) {
         return false;
     }
-    scanningStatus(" No answer at " + std::to_string(initialSpeed_) + " bit/s, asking at " +
-                   std::to_string(highSpeed_) + " bit/s");
+    // Only a step of the scan: the status line keeps the outcome of the identification.
+    host_.DebugMsg(scanningText(" No answer at " + std::to_string(initialSpeed_) +
+                                " bit/s, asking at " + std::to_string(highSpeed_) + " bit/s"));
     driver_.FT_SetBaudRate(ftHandle, highSpeed_);
     lineAtHighSpeed_ = true;
     rx_.USB_FrameReceived = false;

@@ -81,9 +81,12 @@ private:
     // "?IF" at the line's current speed; true when it failed.
     bool queryIdentification();
     // A device that kept the high speed from an earlier connection (the program's or another
-    // run's) does not hear the initial speed: asks once more at the high speed.
+    // run's) does not hear the initial speed: asks once more at the high speed. Not after a
+    // requested reset, which brings the device back at the initial speed.
     bool identifiedAtHighSpeed();
-    // Shows a "Scanning USB: n/m ..." text in the status and the debug output.
+    // "Scanning USB: n/m" followed by the rest.
+    std::string scanningText(const std::string& rest) const;
+    // Shows a scanning text in the status and the debug output.
     void scanningStatus(const std::string& rest);
     void failScan(const char* text);
     bool feedChunk();

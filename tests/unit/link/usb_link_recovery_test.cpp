@@ -1,8 +1,7 @@
 // The USB link finds its device again after letting go of it, for both ways a device may treat
-// its line meanwhile: it keeps the high speed of the last "CS" until a reset, or it falls back
-// to the initial speed once the line has been idle or closed. The device sits on a
-// pseudo-terminal, listed through a fake sysfs tree and reached through the serial backend;
-// its clock is the test's, so that idle time passes only when the test says so.
+// its line meanwhile: it is back at the initial speed once the port was let go of or plugged in
+// again, or it keeps the high speed of the last "CS" until a reset. The device sits on a
+// pseudo-terminal, listed through a fake sysfs tree and reached through the serial backend.
 #include "link/transactions.h"
 #include "link/usb/serial_ft_driver.h"
 #include "link/usb/usb_link.h"
@@ -16,18 +15,14 @@
 #include "unit/files/temp_folder.h"
 #include "unit/link/scripted_channel.h"
 #include "unit/link/usb_link_stack.h"
-#include "unit/simulator/sim_test_client.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <string>
 
 namespace qcx::link {
 namespace {
-
-using namespace std::chrono_literals;
 
 // One run of the program, as far as its USB link goes.
 struct ProgramRun {
@@ -54,6 +49,9 @@ struct ProgramRun {
     bool hasStatus(const std::string& text) const {
         return std::find(host.statuses.begin(), host.statuses.end(), text) != host.statuses.end();
     }
+    bool hasDebugLine(const std::string& text) const {
+        return std::find(host.debug.begin(), host.debug.end(), text) != host.debug.end();
+    }
 
     IgnoredDiagnostics diagnostics;
     SerialFtDriver serial;
@@ -66,18 +64,17 @@ struct ProgramRun {
 
 struct DeviceModel {
     const char* name;
-    uint32_t lineIdleResetMs;
+    bool keepsHighSpeed;
 };
 
-constexpr DeviceModel kModels[] = {{"KeepsItsSpeed", 0}, {"FallsBackWhenIdle", 500}};
+constexpr DeviceModel kModels[] = {{"BackAtTheInitialSpeed", false}, {"KeepsTheHighSpeed", true}};
 
 class UsbLinkRecovery : public ::testing::TestWithParam<DeviceModel> {
 protected:
     void SetUp() override {
         sim::SimConfig config;
-        config.lineIdleResetMs = GetParam().lineIdleResetMs;
+        config.keepsHighSpeed = GetParam().keepsHighSpeed;
         device_.device().setConfig(config);
-        device_.device().setClock(time_.clock());
         plugIn();
     }
 
@@ -90,19 +87,16 @@ protected:
         device_.stopPty();
         sysfs_.unplug("ttyUSB0");
     }
-    bool keepsItsSpeed() const { return GetParam().lineIdleResetMs == 0; }
+    bool keepsItsSpeed() const { return GetParam().keepsHighSpeed; }
 
     // A device that kept its speed is found at the high speed and needs no second "CS"; one
     // that fell back is identified at the initial speed and switched again.
     void expectFoundAgain(ProgramRun& run) {
-        size_t switches = 0;
-        for (const std::string& payload : device_.device().stats().lastPayloads) {
-            switches += payload.starts_with("CS") ? 1 : 0;
-        }
-        EXPECT_EQ(switches, keepsItsSpeed() ? 1u : 2u);
-        EXPECT_EQ(run.hasStatus("Scanning USB: 1/1 No answer at 57600 bit/s, asking at 1000000 "
-                                "bit/s"),
-                  keepsItsSpeed());
+        EXPECT_EQ(device_.device().stats().speedSwitches, keepsItsSpeed() ? 1u : 2u);
+        const std::string highSpeedStep =
+            "Scanning USB: 1/1 No answer at 57600 bit/s, asking at 1000000 bit/s";
+        EXPECT_EQ(run.hasDebugLine(highSpeedStep), keepsItsSpeed());
+        EXPECT_FALSE(run.hasStatus(highSpeedStep)) << "a step of the scan, not its outcome";
         EXPECT_TRUE(run.hasStatus("Scanning USB: 1/1 Current Device 5917-QCX-720X G1       OK"));
         EXPECT_EQ(run.host.firmwareVersion, "1.15") << "the version is checked again";
         EXPECT_TRUE(run.conn.gbServiceComOK && run.conn.gbBootloaderComOK);
@@ -111,7 +105,6 @@ protected:
         EXPECT_FALSE(run.query("?DS")) << "both ends at one speed";
     }
 
-    sim::test::ManualTime time_; // first: the device reads it until the server stops
     sim::SimulatorServer device_;
     test::TempFolder folder_;
     test::FakeSysfs sysfs_{folder_.path()};
@@ -124,7 +117,6 @@ TEST_P(UsbLinkRecovery, AfterAnErrorAnswer) {
     ASSERT_TRUE(run.connected(1));
     EXPECT_TRUE(run.query("?PR000003E801"));
     run.commError();
-    time_.advance(2000ms); // the program's wait after a communication error
     ASSERT_TRUE(run.connected(2));
     expectFoundAgain(run);
 }
@@ -148,7 +140,6 @@ TEST_P(UsbLinkRecovery, InASecondRunOfTheProgram) {
         ASSERT_TRUE(first.connected(1));
         first.usb.FTDI_CommError(); // closing the program lets go of the device
     }
-    time_.advance(2000ms);
     ProgramRun second(sysfs_.roots());
     ASSERT_TRUE(second.connected(1));
     expectFoundAgain(second);

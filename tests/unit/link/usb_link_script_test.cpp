@@ -218,9 +218,10 @@ TEST_F(UsbLinkScriptTest, OpenedDeviceIsConfiguredInOrder) {
     EXPECT_EQ(tx.FTDI_QueryTimeout, 100u) << "identification polls";
 }
 
-// A silent device: one attempt of 100 ms after opening; six of 300 ms after a requested reset,
-// at the initial speed again; then one more at the high speed, which a device that kept it from
-// an earlier connection would answer, before the device counts as lost.
+// A silent device: one attempt of 100 ms after opening, then one more at the high speed, which a
+// device that kept it from an earlier connection would answer; that step goes to the debug
+// output only. After a requested reset the device is at its initial speed by design: six
+// attempts of 300 ms there, and none at the high speed, before the device counts as lost.
 TEST_F(UsbLinkScriptTest, IdentificationAttemptsAfterOpeningAndAfterAReset) {
     cycles(2); // scan, open
     bridge.log.clear();
@@ -229,6 +230,11 @@ TEST_F(UsbLinkScriptTest, IdentificationAttemptsAfterOpeningAndAfterAReset) {
     EXPECT_EQ(bridge.count("?IF"), 2u);
     EXPECT_EQ(clock.steadyMs() - start, 2 * 100);
     EXPECT_EQ(std::count(bridge.log.begin(), bridge.log.end(), "SetBaudRate 1000000"), 1);
+    const std::string highSpeedStep =
+        "Scanning USB: 1/1 No answer at 57600 bit/s, asking at 1000000 bit/s";
+    EXPECT_NE(std::find(host.debug.begin(), host.debug.end(), highSpeedStep), host.debug.end());
+    EXPECT_EQ(std::find(host.statuses.begin(), host.statuses.end(), highSpeedStep),
+              host.statuses.end());
     EXPECT_EQ(host.lastStatus(), "Scanning USB: 1/1 Current Device:  No Answer! (Device Address "
                                  "does not match or device is powered off)");
     EXPECT_EQ(host.debug.back(), host.lastStatus());
@@ -249,8 +255,9 @@ TEST_F(UsbLinkScriptTest, IdentificationAttemptsAfterOpeningAndAfterAReset) {
     EXPECT_TRUE(conn.FTDI_Connected);
     start = clock.steadyMs();
     cycles(1);
-    EXPECT_EQ(bridge.count("?IF"), 6u + 1);
-    EXPECT_EQ(clock.steadyMs() - start, (6 + 1) * 300);
+    EXPECT_EQ(bridge.count("?IF"), 6u);
+    EXPECT_EQ(clock.steadyMs() - start, 6 * 300);
+    EXPECT_EQ(std::count(bridge.log.begin(), bridge.log.end(), "SetBaudRate 1000000"), 0);
     EXPECT_EQ(usb.stateConnection, UsbState::NextDevice);
     EXPECT_FALSE(conn.SeSoTCP_ResetIsPending);
     EXPECT_EQ(tx.FTDI_NrOfTries, 3u);

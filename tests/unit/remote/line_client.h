@@ -7,11 +7,14 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <linux/sockios.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <optional>
 #include <poll.h>
 #include <string>
 #include <string_view>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -108,6 +111,22 @@ public:
     }
 
     const std::string& received() const { return received_; }
+
+    // Whether the server's end has taken everything sent so far (it waits there to be read).
+    bool delivered() const {
+        int unacknowledged = 0;
+        return ::ioctl(fd_, SIOCOUTQ, &unacknowledged) == 0 && unacknowledged == 0;
+    }
+
+    // Stops sending, as a client that leaves does; it can still read.
+    bool stopSending() { return ::shutdown(fd_, SHUT_WR) == 0; }
+    // Whether the server's end has taken the end of what this client sends.
+    bool stopDelivered() const {
+        tcp_info info{};
+        socklen_t length = sizeof info;
+        return ::getsockopt(fd_, IPPROTO_TCP, TCP_INFO, &info, &length) == 0 &&
+               info.tcpi_state == TCP_FIN_WAIT2;
+    }
 
     void close() {
         if (fd_ >= 0) {

@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <thread>
+#include <vector>
 
 namespace qcx::remote {
 namespace {
@@ -155,6 +157,48 @@ TEST_F(RemoteServerTest, AClientThatLeavesBeforeItsReplyDoesNotStopTheServer) {
     test::LineClient second;
     ASSERT_TRUE(second.connect(port));
     EXPECT_EQ(ask(second, ">Is Connected\r"), ">OK\r\n");
+}
+
+// A step is a service cycle, which lasts seconds while the device answers slowly: each request
+// takes two steps (taken, answered), and neither a connection just made nor a client that has
+// left costs one of its own. Clients that sent a request and left are still answered first.
+TEST_F(RemoteServerTest, ARequestTakesTwoStepsWhateverClientsLeftBeforeIt) {
+    for (const int departed : {0, 2}) {
+        SCOPED_TRACE(departed);
+        s.requests.gbButton_WriteConfig_Clicked = false;
+        std::vector<std::unique_ptr<test::LineClient>> gone;
+        for (int i = 0; i < departed; ++i) {
+            auto& client = *gone.emplace_back(std::make_unique<test::LineClient>());
+            ASSERT_TRUE(client.connect(port));
+            ASSERT_TRUE(client.send(">Is Connected\r"));
+            ASSERT_TRUE(client.stopSending());
+            ASSERT_TRUE(test::waitUntil([&] { return client.stopDelivered(); }));
+        }
+        test::LineClient waiting;
+        ASSERT_TRUE(waiting.connect(port)); // queued behind the others
+        ASSERT_TRUE(waiting.send(">Write Config\r"));
+        ASSERT_TRUE(test::waitUntil([&] { return waiting.delivered(); }));
+
+        int steps = 0;
+        while (!s.requests.gbButton_WriteConfig_Clicked && steps < 50) {
+            server().SeSoTCP_Run();
+            ++steps;
+        }
+        server().SeSoTCP_Run();
+        ++steps;
+        EXPECT_EQ(waiting.readLine().value_or("(no reply)"), ">OK\r\n");
+        EXPECT_EQ(steps, 2 * (departed + 1));
+        for (auto& client : gone) {
+            EXPECT_EQ(client->readLine().value_or("(no reply)"), ">OK\r\n");
+        }
+        waiting.close();
+        for (auto& client : gone) {
+            client->close();
+        }
+        // The server lets the closed connections go before the next case.
+        ASSERT_TRUE(test::stepUntil([&] { return server().state() == RemoteServer::Listening; },
+                                    [&] { server().SeSoTCP_Run(); }));
+    }
 }
 
 TEST_F(RemoteServerTest, APortThatCannotBeOpenedIsReportedOnceAndTriedAgain) {

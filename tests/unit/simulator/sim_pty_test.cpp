@@ -158,43 +158,51 @@ TEST_F(SimPtyTest, ResetBringsTheLineBackToTheInitialSpeed) {
     EXPECT_EQ(parseAnswer(*frame).sequence, 3);
 }
 
-// Between connections the line either keeps the speed of the last "CS" until a reset, or falls
-// back to the initial speed once no byte has come for a while and when it is plugged in again.
-TEST_F(SimPtyTest, TheDeviceModelDecidesTheSpeedAfterAPauseAndAReplug) {
+// By default the line starts anew at the initial speed once the last program that has the
+// terminal open lets go of it, and when the device is plugged in again; a device that keeps
+// its speed keeps the speed of the last "CS" through both. Another program that opens the
+// terminal and closes it again while one still holds it changes nothing.
+TEST_F(SimPtyTest, TheDeviceModelDecidesTheSpeedAfterAClosedPortAndAReplug) {
     const struct {
-        uint32_t idleResetMs;
-        uint32_t afterPause;
+        bool keepsHighSpeed;
+        uint32_t afterLettingGo;
         uint32_t afterReplug;
-    } cases[] = {{0, 1000000, 1000000}, {500, 57600, 57600}};
+    } cases[] = {{false, 57600, 57600}, {true, 1000000, 1000000}};
     uint16_t sequence = 1;
+    // Answered at `speed`: the device has seen every open and close before the request.
+    const auto answeredAt = [&](uint32_t speed) {
+        ttySpeed(speed);
+        const uint16_t probe = sequence++;
+        ttySend(service(probe, "?DS"));
+        const auto frame = ttyFrame();
+        return frame.has_value() && parseAnswer(*frame).sequence == probe;
+    };
+    // The program's end changes its speed only once the device has taken the "CS".
+    const auto switchToHighSpeed = [&] {
+        ttySpeed(device().lineSpeed());
+        const uint64_t seen = device().stats().requestsSeen;
+        ttySend(service(sequence++, "CS000F4240", 255));
+        ASSERT_TRUE(
+            device().waitForStats([&](const SimStats& s) { return s.requestsSeen > seen; }, kWait));
+        ASSERT_EQ(device().lineSpeed(), 1000000u);
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.idleResetMs);
+        SCOPED_TRACE(c.keepsHighSpeed);
         SimConfig config = device().config();
-        config.lineIdleResetMs = c.idleResetMs;
+        config.keepsHighSpeed = c.keepsHighSpeed;
         device().setConfig(config);
-        ManualTime& time = manualTime();
-        const auto switchToHighSpeed = [&] {
-            ttySpeed(device().lineSpeed());
-            const uint64_t seen = device().stats().requestsSeen;
-            ttySend(service(sequence++, "CS000F4240", 255));
-            ASSERT_TRUE(device().waitForStats(
-                [&](const SimStats& s) { return s.requestsSeen > seen; }, kWait));
-            ASSERT_EQ(device().lineSpeed(), 1000000u);
-            ttySpeed(1000000);
-        };
         switchToHighSpeed();
 
-        // Idle time counts from the last byte the program sent.
-        time.advance(std::chrono::milliseconds(400));
-        const uint16_t busy = sequence++;
-        ttySend(service(busy, "?DS"));
-        const auto answer = ttyFrame();
-        ASSERT_TRUE(answer.has_value());
-        EXPECT_EQ(parseAnswer(*answer).sequence, busy);
-        time.advance(std::chrono::milliseconds(400));
-        EXPECT_EQ(device().lineSpeed(), 1000000u);
-        time.advance(std::chrono::milliseconds(100));
-        EXPECT_EQ(device().lineSpeed(), c.afterPause);
+        const int other = open(server_.ptyPath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        ASSERT_GE(other, 0);
+        close(other);
+        EXPECT_TRUE(answeredAt(1000000)) << "the port is still held";
+
+        close(tty_);
+        tty_ = open(server_.ptyPath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        ASSERT_GE(tty_, 0);
+        EXPECT_TRUE(answeredAt(c.afterLettingGo));
+        EXPECT_EQ(device().lineSpeed(), c.afterLettingGo);
 
         switchToHighSpeed();
         close(tty_);
@@ -206,11 +214,7 @@ TEST_F(SimPtyTest, TheDeviceModelDecidesTheSpeedAfterAPauseAndAReplug) {
         EXPECT_EQ(device().lineSpeed(), c.afterReplug);
         // The new terminal starts at the device's speed, and the device understands it.
         EXPECT_EQ(platform::terminalSpeed(tty_), c.afterReplug);
-        const uint16_t probe = sequence++;
-        ttySend(service(probe, "?DS"));
-        const auto frame = ttyFrame();
-        ASSERT_TRUE(frame.has_value());
-        EXPECT_EQ(parseAnswer(*frame).sequence, probe);
+        EXPECT_TRUE(answeredAt(c.afterReplug));
     }
 }
 
