@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-    cmake ninja-build g++ clang libclang-rt-14-dev ccache clang-format
+    cmake ninja-build g++ clang libclang-rt-14-dev lld ccache clang-format
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev xvfb xauth
     dpkg-dev file lintian man-db
