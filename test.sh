@@ -3,8 +3,8 @@
 # it a Clang build under AddressSanitizer and UndefinedBehaviorSanitizer that also holds the
 # fuzz targets, the Debian package's checks, the fuzz targets for a bounded number of runs, the
 # unit, integration and window tests in both builds, and a one-minute soak in the sanitizer
-# build (the GCC build's tests run beside it). Every stage runs even when an earlier test stage
-# failed; ends non-zero on any failure. The benchmarks run from ./bench.sh.
+# build. Every stage runs even when an earlier test stage failed; ends non-zero on any failure.
+# The benchmarks run from ./bench.sh.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -12,10 +12,9 @@ cd "$(dirname "$0")"
 source scripts/build-env.sh
 
 jobs=$(nproc)
-# The tests spend most of their time waiting for the simulated device (at two per processor the
-# slots, not the processors, were what the runs waited for), so four times as many run side by
-# side as there are processors.
-test_jobs=$((jobs * 4))
+# The tests spend most of their time waiting for the simulated device, so twice as many run
+# side by side as there are processors.
+test_jobs=$((jobs * 2))
 fuzz_runs=${QCX_FUZZ_RUNS:-200000}
 failed=()
 started=$SECONDS
@@ -24,8 +23,8 @@ stage() {
     echo "== $1 (at $((SECONDS - started)) s)"
 }
 
-# What runs in the background (the Clang build, the soak), each in a process group of its own,
-# ends with the run however the run ends.
+# What runs in the background (the Clang build), in a process group of its own, ends with the
+# run however the run ends.
 background=()
 stop_background() {
     local group
@@ -93,27 +92,19 @@ stage "Tests under the sanitizers"
 ctest --test-dir build-asan --output-on-failure -j"$test_jobs" --timeout 300 ||
     failed+=("tests under the sanitizers")
 
-stage "Soak, one minute, in the sanitizer build, and beside it the tests of the GCC build"
+stage "Soak, one minute, in the sanitizer build"
 # The program against the simulated device over both links while faults are injected at
-# random; the seed it prints replays a failed run's choices. The soak runs for its set time
-# whatever else runs, so the other build's tests, which mostly wait too, run in that minute.
+# random; the seed it prints replays a failed run's choices.
 # A fixed seed keeps the run repeatable (QCX_SOAK_SEED picks another). The sanitizer's allocator
 # holds freed memory back for a while (a small quarantine bounds it), so resident memory gets
 # more room here than in the normal build's long runs; leaks are the leak checker's to find.
-soak_log=build-asan/soak.log
-ASAN_OPTIONS=$ASAN_OPTIONS:quarantine_size_mb=4 setsid build-asan/bin/qcx-soak \
+ASAN_OPTIONS=$ASAN_OPTIONS:quarantine_size_mb=4 build-asan/bin/qcx-soak \
     --minutes "${QCX_SOAK_MINUTES:-1}" --seed "${QCX_SOAK_SEED:-20261214}" --memory-slack 48 \
-    --service build-asan/bin/qcx-service >"$soak_log" 2>&1 &
-soak=$!
-background+=("$soak")
+    --service build-asan/bin/qcx-service ||
+    failed+=("soak")
 
+stage "Tests"
 ctest --test-dir build --output-on-failure -j"$test_jobs" --timeout 300 || failed+=("tests")
-echo "-- the tests of the GCC build ended (at $((SECONDS - started)) s); the soak:"
-soak_status=0
-wait "$soak" || soak_status=$?
-background=()
-cat "$soak_log"
-((soak_status == 0)) || failed+=("soak")
 
 stage "Done"
 if ((${#failed[@]} > 0)); then
