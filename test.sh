@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the style check, a GCC build, a Clang
-# build under AddressSanitizer and UndefinedBehaviorSanitizer that also holds the fuzz targets,
-# the fuzz targets for a bounded number of runs, the unit, integration and window tests in
-# both builds, a one-minute soak in the sanitizer build, and the Debian package's checks. Every
-# stage runs even when an earlier test stage failed; ends non-zero on any failure. The
-# benchmarks run from ./bench.sh.
+# Installs what is missing, builds, and runs every test: the style check, a GCC build and beside
+# it a Clang build under AddressSanitizer and UndefinedBehaviorSanitizer that also holds the
+# fuzz targets, the Debian package's checks, the fuzz targets for a bounded number of runs, the
+# unit, integration and window tests in both builds, and a one-minute soak in the sanitizer
+# build. Every stage runs even when an earlier test stage failed; ends non-zero on any failure.
+# The benchmarks run from ./bench.sh.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -23,6 +23,18 @@ stage() {
     echo "== $1 (at $((SECONDS - started)) s)"
 }
 
+# What runs in the background (the Clang build), in a process group of its own, ends with the
+# run however the run ends.
+background=()
+stop_background() {
+    local group
+    for group in "${background[@]}"; do
+        kill -- "-$group" 2>/dev/null || true
+    done
+}
+trap stop_background EXIT
+trap 'exit 130' INT TERM
+
 stage "Style"
 if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
     git ls-files -z -- '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror ||
@@ -32,17 +44,29 @@ else
         xargs -0 clang-format --dry-run --Werror || failed+=("style")
 fi
 
-stage "GCC build"
+stage "GCC build, and beside it the Clang build under the sanitizers with the fuzz targets"
+# Each build leaves processors idle that the other fills: while it configures, while its last
+# units and links run one at a time, and while the package's checks run. The Clang build, which
+# also holds the fuzz targets, writes to its log, shown when it fails.
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
+    -DQCX_SANITIZE=ON -DQCX_BUILD_FUZZ=ON -DQCX_BUILD_BENCH=OFF -DQCX_BUILD_WINDOW=OFF >/dev/null
+clang_log=build-asan/build.log
+setsid cmake --build build-asan -j"$jobs" --target all fuzz_all >"$clang_log" 2>&1 &
+clang_build=$!
+background+=("$clang_build")
 configure_main_build -DQCX_BUILD_BENCH=OFF
 cmake --build build -j"$jobs"
 
 stage "Package"
 ./scripts/check-package.sh build || failed+=("package")
 
-stage "Clang build with AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzz targets"
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
-    -DQCX_SANITIZE=ON -DQCX_BUILD_FUZZ=ON -DQCX_BUILD_BENCH=OFF -DQCX_BUILD_WINDOW=OFF >/dev/null
-cmake --build build-asan -j"$jobs" --target all fuzz_all
+stage "The Clang build's end"
+if ! wait "$clang_build"; then
+    tail -n 80 "$clang_log"
+    echo "FAILED: the Clang build"
+    exit 1
+fi
+tail -n 1 "$clang_log"
 
 stage "Fuzz targets, $fuzz_runs runs each, $jobs at a time"
 # One target: its last line on success, its log's end on failure.

@@ -47,16 +47,18 @@ required=(
 for program in "${programs[@]}"; do
     required+=(usr/share/man/man1/$program.1.gz usr/share/bash-completion/completions/$program)
 done
-mapfile -t listed < <(dpkg-deb --fsys-tarfile "$deb" | tar -t | sed 's|^\./||' | grep -v '/$')
-for file in "${required[@]}"; do
-    printf '%s\n' "${listed[@]}" | grep -qxF "$file" || fail "the package lacks $file"
-done
-for file in "${listed[@]}"; do
-    printf '%s\n' "${required[@]}" | grep -qxF "$file" && continue
+# Both lists sorted once and compared once. (A search of the list per file, ending the pipe
+# early, failed at random: the writer of the list was cut off by the pipe's closing.)
+(cd "$root" && find . ! -type d | sed 's|^\./||' | LC_ALL=C sort) >"$tmp/listed"
+printf '%s\n' "${required[@]}" | LC_ALL=C sort -u >"$tmp/required"
+while read -r file; do
+    fail "the package lacks $file"
+done < <(LC_ALL=C comm -23 "$tmp/required" "$tmp/listed")
+while read -r file; do
     # A library of the program (a front end loaded apart) is whatever the install rules add.
     [[ $file == usr/lib/*.so || $file == usr/lib/*.so.* ]] && continue
     fail "the package holds $file, which no check expects"
-done
+done < <(LC_ALL=C comm -13 "$tmp/required" "$tmp/listed")
 
 echo "-- control fields"
 [[ $(dpkg-deb -f "$deb" Package) == qcx-service ]] || fail "Package: $(dpkg-deb -f "$deb" Package)"
@@ -68,7 +70,8 @@ needed=(libc6)
 for package in "${needed[@]}"; do
     [[ $depends == *"$package"* ]] || fail "Depends lacks $package"
 done
-changelog_top=$(gzip -dc "$root/usr/share/doc/qcx-service/changelog.gz" | head -n 1)
+changelog=$(gzip -dc "$root/usr/share/doc/qcx-service/changelog.gz")
+changelog_top=${changelog%%$'\n'*}
 [[ $changelog_top == "qcx-service ($version) "* ]] ||
     fail "the changelog's latest entry is not $version: $changelog_top"
 
@@ -85,7 +88,10 @@ echo "-- the unpacked programs"
 bin=$root/usr/bin
 [[ $("$bin/qcx-service" --version) == "qcx-service $version" ]] || fail "qcx-service --version"
 for program in "${programs[@]}"; do
-    "$bin/$program" --help | head -n 1 | grep -qi "^usage: $program" || fail "$program --help"
+    # The whole text is read: a reader that stopped after one line would cut the program off.
+    help=$("$bin/$program" --help) || fail "$program --help ended with $?"
+    first=${help%%$'\n'*}
+    [[ ${first,,} == "usage: $program"* ]] || fail "$program --help begins with: $first"
 done
 
 # Waits for a line matching the pattern in the file, while the process lives.

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-    cmake ninja-build g++ clang libclang-rt-14-dev ccache clang-format
+    cmake ninja-build g++ clang libclang-rt-14-dev lld ccache clang-format
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev xvfb xauth
     dpkg-dev file lintian man-db
@@ -12,9 +12,8 @@ packages=(
 
 missing=()
 for p in "${packages[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-        missing+=("$p")
-    fi
+    status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null) || true
+    [[ $status == "install ok installed" ]] || missing+=("$p")
 done
 
 if ((${#missing[@]} == 0)); then

@@ -1,8 +1,10 @@
 // The program's folders are layers, and a source may include only its own folder and the ones
-// below it: platform <- model <- link <- params <- {files, tools, firmware} <- remote <- app
-// <- ui. Within ui/ neither front end includes the other, and the simulated device builds on
-// the platform layer alone. This reads the include lines of every source, in every form the
-// preprocessor takes, and names each one that points the wrong way.
+// below it: platform <- model <- port <- link <- params <- {files, tools, firmware} <- remote
+// <- app <- ui. Within ui/ neither front end includes the other, the window (ui/qt, a module of
+// its own) reaches only the field model and the port, the program's entry never includes the
+// window, and the simulated device builds on the platform layer alone. This reads the include lines of every source, in every form the
+// preprocessor takes, finds the file each one lands on the way the compiler does, and names
+// each one whose file lies in a layer its source may not reach.
 
 #include "unit/files/temp_folder.h"
 
@@ -54,72 +56,119 @@ const Layers& allowedIncludes() {
     return allowed;
 }
 
-// The layer a path below the project's root names: its first folder, or for ui/ its sub-folder
-// ("link/eth/eth_link.h" -> "link", "ui/qt/main_window.h" -> "ui/qt", "ui/main.cpp" -> "ui").
-std::string layerOf(const fs::path& relative) {
-    auto part = relative.begin();
-    if (part == relative.end()) {
+const std::set<std::string> sourceExtensions = {".h", ".hpp", ".hh", ".cpp", ".cc", ".inc"};
+
+// The project's folders as the build sees them: where the program's and the simulated device's
+// sources lie, and the include directories the build passes, searched in this order.
+struct SourceTree {
+    explicit SourceTree(const fs::path& projectRoot)
+        : root(fs::weakly_canonical(projectRoot)), program(root / "ServiceSoftware"),
+          simulator(root / "simulator"), includeDirs{program, root} {}
+
+    fs::path root;
+    fs::path program;
+    fs::path simulator;
+    std::vector<fs::path> includeDirs;
+};
+
+bool isBelow(const fs::path& file, const fs::path& folder) {
+    const fs::path relative = file.lexically_relative(folder);
+    return !relative.empty() && *relative.begin() != "..";
+}
+
+// The layer a file lies in: the first folder below ServiceSoftware/, or for ui/ its sub-folder
+// ("link/eth/eth_link.h" -> "link", "ui/qt/main_window.h" -> "ui/qt", "ui/main.cpp" -> "ui"),
+// or "simulator" below simulator/. Empty for a file in no layer, or outside both folders.
+std::string layerOf(const SourceTree& tree, const fs::path& file) {
+    if (isBelow(file, tree.simulator)) {
+        return "simulator";
+    }
+    if (!isBelow(file, tree.program)) {
         return {};
     }
+    const fs::path relative = file.lexically_relative(tree.program);
+    auto part = relative.begin();
     std::string layer = part->string();
     if (layer == "ui" && std::distance(relative.begin(), relative.end()) > 2) {
         layer += "/" + std::next(part)->string();
     }
-    return layer;
+    return allowedIncludes().contains(layer) ? layer : std::string();
 }
 
+struct Include {
+    std::string path;
+    bool quoted = false;
+};
+
 // The path an include line names, in either form, however it is indented or spaced.
-std::optional<std::string> includedPath(const std::string& line) {
-    static const std::regex include(R"(^\s*#\s*include\s*[<"]([^>"]+)[>"])");
+std::optional<Include> includeOf(const std::string& line) {
+    static const std::regex include(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
     std::smatch m;
     if (!std::regex_search(line, m, include)) {
         return std::nullopt;
     }
-    return m[1].str();
+    return Include{m[2].str(), m[1].str() == "\""};
 }
 
-// Every include that points outside what its file's layer may reach, below the program's
+// The file an include lands on, as the compiler searches: a quoted one beside the including
+// file first, then either form in the include directories. The folders between are the file
+// system's, so "link/../app/x.h" needs a folder link/ where it is tried. Nothing when the file
+// is not the project's (a system header).
+std::optional<fs::path> resolve(const SourceTree& tree, const fs::path& includer,
+                                const Include& include) {
+    std::vector<fs::path> dirs;
+    if (include.quoted) {
+        dirs.push_back(includer.parent_path());
+    }
+    dirs.insert(dirs.end(), tree.includeDirs.begin(), tree.includeDirs.end());
+    for (const fs::path& dir : dirs) {
+        std::error_code ec;
+        const fs::path candidate = dir / include.path;
+        if (fs::is_regular_file(candidate, ec)) {
+            return fs::canonical(candidate, ec);
+        }
+    }
+    return std::nullopt;
+}
+
+// Every include that lands outside what its file's layer may reach, below the program's
 // sources (ServiceSoftware/) and the simulated device (simulator/) of `projectRoot`.
 std::vector<std::string> layerViolations(const fs::path& projectRoot) {
+    const SourceTree tree(projectRoot);
     std::vector<std::string> found;
-    const struct {
-        fs::path root;     // where the include paths start
-        fs::path scanned;  // the folder whose files are read
-        bool underProject; // "simulator/..." is named from the project's root
-    } trees[] = {{projectRoot / "ServiceSoftware", projectRoot / "ServiceSoftware", false},
-                 {projectRoot, projectRoot / "simulator", true}};
-    for (const auto& tree : trees) {
-        if (!fs::is_directory(tree.scanned)) {
-            found.push_back(tree.scanned.string() + ": missing");
+    for (const fs::path& scanned : {tree.program, tree.simulator}) {
+        if (!fs::is_directory(scanned)) {
+            found.push_back(scanned.string() + ": missing");
             continue;
         }
-        for (const auto& entry : fs::recursive_directory_iterator(tree.scanned)) {
-            const fs::path& file = entry.path();
-            if (!entry.is_regular_file() ||
-                (file.extension() != ".h" && file.extension() != ".cpp")) {
+        for (const auto& entry : fs::recursive_directory_iterator(scanned)) {
+            if (!entry.is_regular_file() || !sourceExtensions.contains(entry.path().extension())) {
                 continue;
             }
-            const fs::path relative = fs::relative(file, tree.root);
-            const std::string layer = layerOf(relative);
-            const auto rule = allowedIncludes().find(layer);
-            if (rule == allowedIncludes().end()) {
-                found.push_back(relative.string() + ": in no known layer");
+            const fs::path file = fs::canonical(entry.path());
+            const std::string name = file.lexically_relative(tree.root).string();
+            const std::string layer = layerOf(tree, file);
+            if (layer.empty()) {
+                found.push_back(name + ": in no known layer");
                 continue;
             }
+            const std::set<std::string>& reach = allowedIncludes().at(layer);
             std::ifstream in(file);
             std::string line;
             for (int number = 1; std::getline(in, line); ++number) {
-                const auto path = includedPath(line);
-                if (!path || path->find('/') == std::string::npos) {
-                    continue; // a system header, or one beside the file
-                }
-                const std::string target = layerOf(fs::path(*path));
-                if (!allowedIncludes().contains(target) || target == layer ||
-                    rule->second.contains(target)) {
+                const auto include = includeOf(line);
+                const auto target = include ? resolve(tree, file, *include) : std::nullopt;
+                if (!target) {
                     continue;
                 }
-                found.push_back(relative.string() + ":" + std::to_string(number) + ": " + line +
-                                " reaches " + target + " from " + layer);
+                const std::string targetLayer = layerOf(tree, *target);
+                if (targetLayer == layer || reach.contains(targetLayer)) {
+                    continue;
+                }
+                const std::string where = targetLayer.empty() ? "no layer" : targetLayer;
+                found.push_back(name + ":" + std::to_string(number) + ": " + line + " reaches " +
+                                where + " (" + target->lexically_relative(tree.root).string() +
+                                ") from " + layer);
             }
         }
     }
@@ -131,8 +180,9 @@ TEST(Layering, NoSourceIncludesALayerItMayNotReach) {
     EXPECT_EQ(wrong, std::vector<std::string>{});
 }
 
-// A tree with one planted violation of each form: the check must name every one of them, and
-// nothing in the allowed lines beside them.
+// A small tree with the headers the includes land on, one planted violation per file in every
+// form an include can take, and allowed lines beside each: the check must name every violation
+// and nothing else.
 TEST(Layering, CheckFindsEveryFormOfAnUpwardInclude) {
     test::TempFolder folder;
     const fs::path root = folder.path();
@@ -140,39 +190,90 @@ TEST(Layering, CheckFindsEveryFormOfAnUpwardInclude) {
         fs::create_directories((root / file).parent_path());
         test::TempFolder::write((root / file).string(), content);
     };
-    const std::string allowed = "#include \"platform/clock.h\"\n#include <vector>\n"
-                                "#include \"near.h\"\n";
-    plant("ServiceSoftware/link/quoted.cpp", allowed + "#include \"app/service_core.h\"\n");
-    plant("ServiceSoftware/link/angled.h", allowed + "#include <remote/remote_server.h>\n");
-    plant("ServiceSoftware/params/indented.cpp", allowed + "    #include \"files/ini_config.h\"\n");
-    plant("ServiceSoftware/model/spaced.cpp", allowed + "#  include \"link/crc.h\"\n");
-    plant("ServiceSoftware/tools/tabbed.cpp", allowed + "\t#\tinclude\t<firmware/bootloader.h>\n");
-    plant("ServiceSoftware/ui/qt/window.cpp", "#include \"port/front_end.h\"\n#include <vector>\n"
-                                              "#include \"near.h\"\n"
-                                              "#include \"ui/headless/console.h\"\n");
-    plant("ServiceSoftware/ui/headless/front.cpp", allowed + "#include \"ui/qt/main_window.h\"\n");
-    plant("ServiceSoftware/ui/main.cpp", allowed + "#include \"ui/qt/window_front_end.h\"\n");
-    plant("simulator/sim_device.cpp", allowed + "#include \"link/crc.h\"\n");
-    plant("ServiceSoftware/app/fine.cpp", allowed + "#include \"remote/remote_server.h\"\n");
-
-    const std::vector<std::string> wrong = layerViolations(root);
-    const std::vector<std::string> expected = {
-        "quoted.cpp:4: #include \"app/service_core.h\" reaches app from link",
-        "angled.h:4: #include <remote/remote_server.h> reaches remote from link",
-        "indented.cpp:4:     #include \"files/ini_config.h\" reaches files from params",
-        "spaced.cpp:4: #  include \"link/crc.h\" reaches link from model",
-        "tabbed.cpp:4: \t#\tinclude\t<firmware/bootloader.h> reaches firmware from tools",
-        "window.cpp:4: #include \"ui/headless/console.h\" reaches ui/headless from ui/qt",
-        "front.cpp:4: #include \"ui/qt/main_window.h\" reaches ui/qt from ui/headless",
-        "main.cpp:4: #include \"ui/qt/window_front_end.h\" reaches ui/qt from ui",
-        "sim_device.cpp:4: #include \"link/crc.h\" reaches link from simulator",
-    };
-    for (const std::string& e : expected) {
-        const bool named = std::any_of(wrong.begin(), wrong.end(),
-                                       [&](const std::string& w) { return w.ends_with(e); });
-        EXPECT_TRUE(named) << "not found: " << e;
+    for (const char* header :
+         {"platform/clock.h", "model/fields.h", "port/front_end.h", "link/crc.h", "link/near.h",
+          "files/ini_config.h", "firmware/bootloader.h", "remote/remote_server.h",
+          "app/service_core.h", "ui/headless/console.h", "ui/qt/main_window.h",
+          "ui/launch/launch.h"}) {
+        plant(std::string("ServiceSoftware/") + header, "#pragma once\n");
     }
-    EXPECT_EQ(wrong.size(), expected.size()) << ::testing::PrintToString(wrong);
+    plant("simulator/sim_device.h", "#pragma once\n");
+    plant("tests/support/helper.h", "#pragma once\n");
+    // Allowed: a system header, one beside the file, one below by a relative path, and the
+    // simulated device from the program's start-up by a path from the project's root.
+    plant("ServiceSoftware/link/fine.cpp", "#include <vector>\n#include \"near.h\"\n"
+                                           "#include \"../platform/clock.h\"\n"
+                                           "#include <model/fields.h>\n");
+    plant("ServiceSoftware/ui/launch/fine.cpp", "#include \"simulator/sim_device.h\"\n"
+                                                "#include \"ServiceSoftware/app/service_core.h\"\n"
+                                                "#include \"launch.h\"\n");
+    plant("simulator/fine.cpp", "#include \"simulator/sim_device.h\"\n"
+                                "#include \"sim_device.h\"\n#include \"platform/clock.h\"\n");
+    // The window reaches the core through the port alone.
+    plant("ServiceSoftware/ui/qt/fine.cpp", "#include \"port/front_end.h\"\n"
+                                            "#include \"model/fields.h\"\n#include <QWidget>\n");
+
+    const std::string head = "#include \"platform/clock.h\"\n#include <vector>\n";
+    const struct {
+        std::string file;
+        std::string include;
+        std::string named; // what the check says after the file's name and line
+    } planted[] = {
+        {"ServiceSoftware/link/quoted.cpp", "#include \"app/service_core.h\"",
+         "reaches app (ServiceSoftware/app/service_core.h) from link"},
+        {"ServiceSoftware/link/angled.h", "#include <remote/remote_server.h>",
+         "reaches remote (ServiceSoftware/remote/remote_server.h) from link"},
+        {"ServiceSoftware/params/indented.cpp", "    #include \"files/ini_config.h\"",
+         "reaches files (ServiceSoftware/files/ini_config.h) from params"},
+        {"ServiceSoftware/model/spaced.cpp", "#  include \"link/crc.h\"",
+         "reaches link (ServiceSoftware/link/crc.h) from model"},
+        {"ServiceSoftware/tools/tabbed.cpp", "\t#\tinclude\t<firmware/bootloader.h>",
+         "reaches firmware (ServiceSoftware/firmware/bootloader.h) from tools"},
+        {"ServiceSoftware/ui/qt/window.cpp", "#include \"ui/headless/console.h\"",
+         "reaches ui/headless (ServiceSoftware/ui/headless/console.h) from ui/qt"},
+        {"ServiceSoftware/ui/headless/front.cpp", "#include \"../qt/main_window.h\"",
+         "reaches ui/qt (ServiceSoftware/ui/qt/main_window.h) from ui/headless"},
+        // The program loads the window as a module; it never includes it.
+        {"ServiceSoftware/ui/main.cpp", "#include \"ui/qt/main_window.h\"",
+         "reaches ui/qt (ServiceSoftware/ui/qt/main_window.h) from ui"},
+        {"simulator/sim_device.cpp", "#include \"link/crc.h\"",
+         "reaches link (ServiceSoftware/link/crc.h) from simulator"},
+        // Paths whose first folder names no layer, or the including file's own.
+        {"ServiceSoftware/link/parent.cpp", "#include \"../app/service_core.h\"",
+         "reaches app (ServiceSoftware/app/service_core.h) from link"},
+        {"ServiceSoftware/link/through.cpp", "#include \"link/../app/service_core.h\"",
+         "reaches app (ServiceSoftware/app/service_core.h) from link"},
+        {"simulator/through.cpp", "#include \"link/../app/service_core.h\"",
+         "reaches app (ServiceSoftware/app/service_core.h) from simulator"},
+        {"simulator/rooted.cpp", "#include \"ServiceSoftware/app/service_core.h\"",
+         "reaches app (ServiceSoftware/app/service_core.h) from simulator"},
+        {"ServiceSoftware/app/tested.cpp", "#include \"../../tests/support/helper.h\"",
+         "reaches no layer (tests/support/helper.h) from app"},
+        // Every kind of source file is read.
+        {"ServiceSoftware/link/eth/frame.hpp", "#include \"../../remote/remote_server.h\"",
+         "reaches remote (ServiceSoftware/remote/remote_server.h) from link"},
+        {"ServiceSoftware/link/usb/bridge.hh", "#include <app/service_core.h>",
+         "reaches app (ServiceSoftware/app/service_core.h) from link"},
+        {"ServiceSoftware/params/table.inc", "#include \"firmware/bootloader.h\"",
+         "reaches firmware (ServiceSoftware/firmware/bootloader.h) from params"},
+        {"simulator/sim_port.cc", "#include <model/fields.h>",
+         "reaches model (ServiceSoftware/model/fields.h) from simulator"},
+    };
+    std::vector<std::string> expected;
+    for (const auto& p : planted) {
+        plant(p.file, head + p.include + "\n");
+        expected.push_back(p.file + ":3: " + p.include + " " + p.named);
+    }
+    // The window module holds no core, not even the platform layer.
+    expected.push_back("ServiceSoftware/ui/qt/window.cpp:1: #include \"platform/clock.h\" reaches "
+                       "platform (ServiceSoftware/platform/clock.h) from ui/qt");
+    plant("ServiceSoftware/stray.h", "#pragma once\n");
+    expected.push_back("ServiceSoftware/stray.h: in no known layer");
+
+    std::vector<std::string> wrong = layerViolations(root);
+    std::sort(wrong.begin(), wrong.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(wrong, expected);
 }
 
 } // namespace
