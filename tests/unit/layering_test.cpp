@@ -2,9 +2,9 @@
 // below it: platform <- model <- port <- link <- params <- {files, tools, firmware} <- remote
 // <- app <- ui. Within ui/ neither front end includes the other, the window (ui/qt, a module of
 // its own) reaches only the field model and the port, the program's entry never includes the
-// window, and the simulated device builds on the platform layer alone. This reads the include lines of every source, in every form the
-// preprocessor takes, finds the file each one lands on the way the compiler does, and names
-// each one whose file lies in a layer its source may not reach.
+// window, and the simulated device builds on the platform layer alone. This reads the include lines
+// of every source, in every form the preprocessor takes, finds the file each one lands on the way
+// the compiler does, and names each one whose file lies in a layer its source may not reach.
 
 #include "unit/files/temp_folder.h"
 
