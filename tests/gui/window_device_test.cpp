@@ -97,6 +97,8 @@ TEST_F(WindowDeviceTest, ADecimalMarkOfTheOtherConventionIsNoNumberAndIsNotWritt
     click("button_WriteConfig");
     EXPECT_TRUE(processEventsUntil(
         [&] { return std::bit_cast<float>(*device().parameter(kSetCurrent, 1)) == 2.5f; }));
+    // The pass clears the written entry when it ends.
+    EXPECT_TRUE(processEventsUntil([&] { return entry->text().isEmpty(); }));
 }
 
 TEST_F(WindowDeviceTest, DialogsRaisedByTheCoreHoldItUntilAnswered) {

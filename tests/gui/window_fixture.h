@@ -53,8 +53,12 @@ protected:
         window().show();
     }
 
+    int questionsAtClose_ = 0;
+
     void TearDown() override {
         if (program) {
+            // A test that ends while a write runs is asked whether to wait for it; it waits.
+            answerQuestions(QMessageBox::Yes, questionsAtClose_);
             program->window().close();
             program->stop();
         }

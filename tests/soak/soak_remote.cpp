@@ -1,4 +1,4 @@
-#include "tools/soak/soak_remote.h"
+#include "soak/soak_remote.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

@@ -1,4 +1,4 @@
-#include "tools/soak/soak_process.h"
+#include "soak/soak_process.h"
 
 #include <csignal>
 #include <cstdio>

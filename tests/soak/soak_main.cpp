@@ -2,7 +2,7 @@
 // bounded time while injecting faults at random, checks that it stays dependable, and prints
 // the figures. Exits 1 when a property was broken; the seed it prints replays the run's
 // choices.
-#include "tools/soak/soak_lane.h"
+#include "soak/soak_lane.h"
 
 #include <chrono>
 #include <cstdio>

@@ -1,10 +1,10 @@
-#include "tools/soak/soak_lane.h"
+#include "soak/soak_lane.h"
 
 #include "simulator/sim_device.h"
 #include "simulator/sim_server.h"
 #include "support/intel_hex.h"
-#include "tools/soak/soak_process.h"
-#include "tools/soak/soak_remote.h"
+#include "soak/soak_process.h"
+#include "soak/soak_remote.h"
 
 #include <algorithm>
 #include <array>
