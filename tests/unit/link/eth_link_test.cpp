@@ -301,9 +301,11 @@ TEST_F(EthLinkNameTest, ANameNotYetLookedUpCountsAsNotConnectedYet) {
 TEST_F(EthLinkNameTest, ANameWithoutAnAddressIsADataLinkError) {
     load("unknown.invalid");
     names.answerAll();
-    ASSERT_TRUE(test::stepUntil([&] { return link.eth.stateConnection == EthState::Connect; },
+    // The answer reaches the link in a cycle of its own, however many cycles the lookup's
+    // thread takes to deliver it.
+    ASSERT_TRUE(test::stepUntil([&] { return link.host.lastStatus() == "Device DataLink Error"; },
                                 [&] { link.eth.ETH_ComManagement(); }));
-    EXPECT_EQ(link.host.lastStatus(), "Device DataLink Error");
+    EXPECT_EQ(link.eth.stateConnection, EthState::Connect);
     EXPECT_FALSE(link.conn.FTDI_Connected);
 }
 
