@@ -3,7 +3,8 @@
 # it a Clang build under AddressSanitizer and UndefinedBehaviorSanitizer that also holds the
 # fuzz targets, the Debian package's checks, the fuzz targets for a bounded number of runs, the
 # unit, integration and window tests in both builds, and a one-minute soak in the sanitizer
-# build. Every stage runs even when an earlier test stage failed; ends non-zero on any failure.
+# build beside the GCC build's tests. Every stage runs even when an earlier test stage failed;
+# ends non-zero on any failure.
 # The benchmarks run from ./bench.sh.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -92,19 +93,25 @@ stage "Tests under the sanitizers"
 ctest --test-dir build-asan --output-on-failure -j"$test_jobs" --timeout 300 ||
     failed+=("tests under the sanitizers")
 
-stage "Soak, one minute, in the sanitizer build"
+stage "Soak, one minute, in the sanitizer build, and beside it the tests of the GCC build"
 # The program against the simulated device over both links while faults are injected at
-# random; the seed it prints replays a failed run's choices.
-# A fixed seed keeps the run repeatable (QCX_SOAK_SEED picks another). The sanitizer's allocator
-# holds freed memory back for a while (a small quarantine bounds it), so resident memory gets
-# more room here than in the normal build's long runs; leaks are the leak checker's to find.
-ASAN_OPTIONS=$ASAN_OPTIONS:quarantine_size_mb=4 build-asan/bin/qcx-soak \
+# random; the seed it prints replays a failed run's choices. A fixed seed keeps the run
+# repeatable (QCX_SOAK_SEED picks another). The sanitizer's allocator holds freed memory back for
+# a while (a small quarantine bounds it), so resident memory gets more room here than in the
+# normal build's long runs; leaks are the leak checker's to find. The soak spends its minute
+# mostly waiting, as the tests do, so both run at once; its report follows the tests'.
+soak_log=build-asan/soak.log
+ASAN_OPTIONS=$ASAN_OPTIONS:quarantine_size_mb=4 setsid build-asan/bin/qcx-soak \
     --minutes "${QCX_SOAK_MINUTES:-1}" --seed "${QCX_SOAK_SEED:-20261214}" --memory-slack 48 \
-    --service build-asan/bin/qcx-service ||
-    failed+=("soak")
-
-stage "Tests"
+    --service build-asan/bin/qcx-service >"$soak_log" 2>&1 &
+soak=$!
+background+=("$soak")
 ctest --test-dir build --output-on-failure -j"$test_jobs" --timeout 300 || failed+=("tests")
+soak_failed=0
+wait "$soak" || soak_failed=1
+echo "-- soak:"
+cat "$soak_log"
+((soak_failed == 0)) || failed+=("soak")
 
 stage "Done"
 if ((${#failed[@]} > 0)); then
