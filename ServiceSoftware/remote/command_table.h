@@ -3,6 +3,7 @@
 #include "remote/command_fields.h"
 #include "remote/operation_handlers.h"
 #include "remote/parameter_handlers.h"
+#include "remote/station_handlers.h"
 #include "remote/tx_message.h"
 
 #include <array>
@@ -18,7 +19,7 @@ struct CommandEntry {
 };
 
 // The remote commands, in the order their names are compared.
-inline constexpr std::array<CommandEntry, 12> kCommands{{
+inline constexpr std::array<CommandEntry, 15> kCommands{{
     {"Import Config", &TCPIF_ImportConfig},
     {"Export Config", &TCPIF_ExportConfig},
     {"Write Config", &TCPIF_WriteConfig},
@@ -31,6 +32,10 @@ inline constexpr std::array<CommandEntry, 12> kCommands{{
     {"IsFlashReady", &TCPIF_IsFlashReady},
     {"Read ZrComParameter", &TCPIF_ReadZrComParameter},
     {"Bootloader", &TCPIF_Bootloader},
+    // Beside the commands above, for test stations.
+    {"Get Setting", &TCPIF_GetSetting},
+    {"Compare Config", &TCPIF_CompareConfig},
+    {"Wait Idle", &TCPIF_WaitIdle},
 }};
 
 inline constexpr std::string_view kCommandNotSupported = "Command not supported";
