@@ -2,8 +2,9 @@
 # Installs what is missing, builds, and runs every test: the style check, a GCC build and beside
 # it a Clang build under AddressSanitizer and UndefinedBehaviorSanitizer that also holds the
 # fuzz targets, the Debian package's checks, the fuzz targets for a bounded number of runs, the
-# unit, integration and window tests in both builds, and a one-minute soak in the sanitizer
-# build. Every stage runs even when an earlier test stage failed; ends non-zero on any failure.
+# unit, integration and window tests in both builds, a one-minute soak in the sanitizer build,
+# and the Python client's tests against the program. Every stage runs even when an earlier test
+# stage failed; ends non-zero on any failure.
 # The benchmarks run from ./bench.sh.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -105,6 +106,12 @@ ASAN_OPTIONS=$ASAN_OPTIONS:quarantine_size_mb=4 build-asan/bin/qcx-soak \
 
 stage "Tests"
 ctest --test-dir build --output-on-failure -j"$test_jobs" --timeout 300 || failed+=("tests")
+
+stage "Python client against the program"
+# The test-station client's tests start the program on its simulated device, with the Debian
+# interpreter that python3-pytest is installed for.
+PYTHONPATH=python QCX_SERVICE="$PWD/build/bin/qcx-service" QCX_REMOTE="$PWD/build/bin/qcx-remote" \
+    /usr/bin/python3 -m pytest -q -p no:cacheprovider python/tests || failed+=("python client")
 
 stage "Done"
 if ((${#failed[@]} > 0)); then
