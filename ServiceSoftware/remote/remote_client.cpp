@@ -112,13 +112,12 @@ std::string clientHelpText() {
            "\n"
            "Sends the commands as one request to the remote control interface of qcx-service\n"
            "and prints the reply elements, one per line, in the order of the commands.\n"
+           "Every command, its replies and the names it takes: man qcx-remote.\n"
            "\n" +
            platform::optionUsage<ClientOptions>(kOptions, kHelpColumn) +
            "\n"
            "Examples:\n"
            "  qcx-remote --port 5025 'Is Connected'\n"
-           "  qcx-remote --port 5025 'Set Parameter|Operation.Current Controller Settings.Kp|0.5'"
-           " 'Write Config'\n"
            "  qcx-remote --port 5025 'Set Parameter|Operation.Current Controller Settings.Kp|0.5'"
            " 'Write Config' 'Wait Idle|30' 'Export Config|/tmp/device.ini'\n"
            "  qcx-remote --port 5025 --json 'Get Setting|Operation.Current Controller "

@@ -6,10 +6,7 @@
 
 namespace qcx::remote {
 
-namespace {
-
-// The display field of the binding row whose entry or choice field is `entry`.
-std::string_view displayOf(std::string_view entry) {
+std::string_view settingDisplayField(std::string_view entry) {
     for (const params::BindingRow& row : params::bindingTable()) {
         if (row.entry == entry) {
             return row.display;
@@ -18,13 +15,11 @@ std::string_view displayOf(std::string_view entry) {
     throw std::out_of_range("no binding row has the entry field " + std::string(entry));
 }
 
-} // namespace
-
 ResolvedNames::ResolvedNames(const model::FieldModel& fields) {
     for (size_t i = 0; i < kWriteNames.size(); ++i) {
         if (kWriteNames[i].target != WriteTarget::Accepted) {
             write[i] = fields.id(kWriteNames[i].field);
-            setting[i] = fields.id(displayOf(kWriteNames[i].field));
+            setting[i] = fields.id(settingDisplayField(kWriteNames[i].field));
         }
     }
     for (size_t i = 0; i < kReadNames.size(); ++i) {

@@ -15,6 +15,10 @@
 
 namespace qcx::remote {
 
+// The display field of the binding row whose entry or choice field is `entry`: where the
+// device's value of what a write name sets is shown. Throws std::out_of_range for none.
+std::string_view settingDisplayField(std::string_view entry);
+
 // The fields of the remote name tables, resolved once; each array runs parallel to its table.
 struct ResolvedNames {
     explicit ResolvedNames(const model::FieldModel& fields);
