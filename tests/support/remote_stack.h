@@ -29,12 +29,15 @@ struct RequestFlags final : port::DeviceRequests {
         return flags.gbButton_ReadConfig_Clicked || flags.gbButton_WriteConfig_Clicked ||
                flags.gbButton_Reset || bootloader.gbButton_Bootloader;
     }
-    uint64_t workDrops() const override { return 0; }
-    std::string lastWorkDrop() const override { return {}; }
+    uint64_t workDrops() const override { return drops; }
+    std::string lastWorkDrop() const override { return dropLine; }
 
     params::ServiceRequests& flags;
     params::BindingPass& binding;
     firmware::Bootloader& bootloader;
+    // Requests dropped as the program drops them: made for another unit.
+    uint64_t drops = 0;
+    std::string dropLine;
 };
 
 struct RemoteStack {
