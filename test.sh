@@ -2,9 +2,9 @@
 # Installs what is missing, builds, and runs every test: the style check, a GCC build and beside
 # it a Clang build under AddressSanitizer and UndefinedBehaviorSanitizer that also holds the
 # fuzz targets, the Debian package's checks, the fuzz targets for a bounded number of runs, the
-# unit, integration and window tests in both builds, and a one-minute soak in the sanitizer
-# build beside the GCC build's tests. Every stage runs even when an earlier test stage failed;
-# ends non-zero on any failure.
+# unit, integration and window tests in both builds, and beside the GCC build's tests a
+# one-minute soak in the sanitizer build and the Python client's tests against the program.
+# Every stage runs even when an earlier test stage failed; ends non-zero on any failure.
 # The benchmarks run from ./bench.sh.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -13,9 +13,10 @@ cd "$(dirname "$0")"
 source scripts/build-env.sh
 
 jobs=$(nproc)
-# The tests spend most of their time waiting for the simulated device, so twice as many run
-# side by side as there are processors.
-test_jobs=$((jobs * 2))
+# The tests spend most of their time waiting for the simulated device (the GCC build's tests use
+# a processor for about a third of their run), so four times as many run side by side as there
+# are processors.
+test_jobs=$((jobs * 4))
 fuzz_runs=${QCX_FUZZ_RUNS:-200000}
 failed=()
 started=$SECONDS
@@ -93,25 +94,38 @@ stage "Tests under the sanitizers"
 ctest --test-dir build-asan --output-on-failure -j"$test_jobs" --timeout 300 ||
     failed+=("tests under the sanitizers")
 
-stage "Soak, one minute, in the sanitizer build, and beside it the tests of the GCC build"
-# The program against the simulated device over both links while faults are injected at
-# random; the seed it prints replays a failed run's choices. A fixed seed keeps the run
-# repeatable (QCX_SOAK_SEED picks another). The sanitizer's allocator holds freed memory back for
-# a while (a small quarantine bounds it), so resident memory gets more room here than in the
-# normal build's long runs; leaks are the leak checker's to find. The soak spends its minute
-# mostly waiting, as the tests do, so both run at once; its report follows the tests'.
+stage "The GCC build's tests, and beside them the soak and the Python client's tests"
+# The soak: the program against the simulated device over both links while faults are injected
+# at random, for one minute in the sanitizer build; the seed it prints replays a failed run's
+# choices. A fixed seed keeps the run repeatable (QCX_SOAK_SEED picks another). The sanitizer's
+# allocator holds freed memory back for a while (a small quarantine bounds it), so resident
+# memory gets more room here than in the normal build's long runs; leaks are the leak checker's
+# to find. The test-station client's tests start the program on its simulated device, with the
+# Debian interpreter that python3-pytest is installed for. All three spend their time mostly
+# waiting for the simulated device, so they run at once; the soak's and the client's reports
+# (also in build-asan/soak.log and build/python-client.log) follow the tests'.
 soak_log=build-asan/soak.log
 ASAN_OPTIONS=$ASAN_OPTIONS:quarantine_size_mb=4 setsid build-asan/bin/qcx-soak \
     --minutes "${QCX_SOAK_MINUTES:-1}" --seed "${QCX_SOAK_SEED:-20261214}" --memory-slack 48 \
     --service build-asan/bin/qcx-service >"$soak_log" 2>&1 &
 soak=$!
 background+=("$soak")
+python_log=build/python-client.log
+PYTHONPATH=python QCX_SERVICE="$PWD/build/bin/qcx-service" QCX_REMOTE="$PWD/build/bin/qcx-remote" \
+    setsid /usr/bin/python3 -m pytest -q -p no:cacheprovider python/tests >"$python_log" 2>&1 &
+python_client=$!
+background+=("$python_client")
 ctest --test-dir build --output-on-failure -j"$test_jobs" --timeout 300 || failed+=("tests")
 soak_failed=0
 wait "$soak" || soak_failed=1
 echo "-- soak:"
 cat "$soak_log"
 ((soak_failed == 0)) || failed+=("soak")
+python_failed=0
+wait "$python_client" || python_failed=1
+echo "-- Python client:"
+cat "$python_log"
+((python_failed == 0)) || failed+=("python client")
 
 stage "Done"
 if ((${#failed[@]} > 0)); then

@@ -160,4 +160,19 @@ std::string CoreButtons::dropReason(model::FieldId button) const {
     return p_.pendingWork.lastDrop(*handler->second.pending);
 }
 
+bool CoreButtons::workPending() const {
+    // A reset is done once the device that it restarted is connected again.
+    return p_.requests.gbButton_ReadConfig_Clicked || p_.requests.gbButton_WriteConfig_Clicked ||
+           p_.requests.gbButton_Reset || p_.conn.SeSoTCP_ResetIsPending ||
+           p_.bootloader.gbButton_Bootloader;
+}
+
+uint64_t CoreButtons::workDrops() const {
+    return p_.pendingWork.drops();
+}
+
+std::string CoreButtons::lastWorkDrop() const {
+    return p_.pendingWork.lastDrop();
+}
+
 } // namespace qcx::app

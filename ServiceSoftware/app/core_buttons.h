@@ -74,6 +74,9 @@ public:
     }
     void requestReset() override { p_.requests.requestReset(); }
     void requestFirmwareUpdate() override { p_.bootloader.requestUpdate(); }
+    bool workPending() const override;
+    uint64_t workDrops() const override;
+    std::string lastWorkDrop() const override;
 
 private:
     struct Handler {

@@ -92,6 +92,8 @@ void PendingWorkGuard::drop(Kind kind, const UnitIdentity& connectedUnit) {
     p.bound = false;
     ++p.drops;
     p.dropLine = line;
+    ++drops_;
+    lastDrop_ = line;
     parts_.fields.setText(parts_.status, line);
     parts_.debug(line);
     parts_.toFrontEnd.notice(line);

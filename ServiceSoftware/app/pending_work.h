@@ -61,6 +61,9 @@ public:
     // last one was.
     uint64_t drops(PendingKind kind) const { return pending_[index(kind)].drops; }
     const std::string& lastDrop(PendingKind kind) const { return pending_[index(kind)].dropLine; }
+    // The same over every kind.
+    uint64_t drops() const { return drops_; }
+    const std::string& lastDrop() const { return lastDrop_; }
 
 private:
     using Kind = PendingKind;
@@ -80,6 +83,8 @@ private:
     std::array<Pending, kKinds> pending_{};
     std::optional<UnitIdentity> connected_; // the unit of the connection that is up
     UnitIdentity lastUnit_;
+    uint64_t drops_ = 0;
+    std::string lastDrop_;
 };
 
 } // namespace qcx::app

@@ -50,7 +50,7 @@ ServiceCore::ServiceCore(platform::Clock& clock_, model::CoreToFrontEnd& toFront
                   [this] { backup.beforeUpdate(); }}),
       firmwareFile(fields_, toFrontEnd_),
       remoteContext(fields_, binding, buttons_, conn, iniConfig, controlTools, bootloader),
-      remoteServer(remoteContext, remoteOptions),
+      remoteServer(remoteContext, remoteOptions, clock_),
       cycle({fields_, ids, conn, requests, toFrontEnd_, supervisor, timer_com, eth, usb, tx,
              binding, commands, bootloader, controlTools, deviceStatus, remoteServer, readings,
              hints, pendingWork}),

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 namespace qcx::port {
 
 // The work a remote client asks of the device, raised as the window's buttons raise it, for
@@ -12,6 +15,14 @@ public:
     virtual void requestWriteConfig() = 0;
     virtual void requestReset() = 0;
     virtual void requestFirmwareUpdate() = 0;
+
+    // Whether work asked of the service cycle (here or by a button) still waits or runs: a
+    // configuration read or write, a reset, a firmware update.
+    virtual bool workPending() const = 0;
+    // How many requests were dropped so far because they were made for another unit, and the
+    // line that said why the last one was.
+    virtual uint64_t workDrops() const = 0;
+    virtual std::string lastWorkDrop() const = 0;
 };
 
 } // namespace qcx::port

@@ -3,6 +3,7 @@
 #include "platform/option_table.h"
 #include "platform/tcp_client.h"
 
+#include <algorithm>
 #include <chrono>
 #include <span>
 #include <thread>
@@ -55,8 +56,11 @@ constexpr Row kOptions[] = {
                  "its remote control port (/SeSoTCP_Interface PORT)",
                  "a port number from 1 to 65535"),
     Row::integer("--timeout", "SECONDS", {1, 99999}, setTimeout,
-                 "wait at most this long for the connection and for the reply\n(default 20)",
+                 "wait at most this long for the connection (trying again\nwhile the service is "
+                 "not listening yet) and for the reply\n(default 20)",
                  "a whole number of seconds from 1 to 99999"),
+    Row::flag("--json", store<&ClientOptions::json>,
+              "print the request and its reply as one JSON object"),
     Row::flag("--help", store<&ClientOptions::showHelp>, "show this text"),
     Row::flag("-h", store<&ClientOptions::showHelp>, {}),
 };
@@ -103,17 +107,22 @@ ClientOptions parseClientArguments(const std::vector<std::string>& args) {
 }
 
 std::string clientHelpText() {
-    return "Usage: qcx-remote [--host HOST] --port PORT [--timeout SECONDS] 'Command|arg' ...\n"
+    return "Usage: qcx-remote [--host HOST] --port PORT [--timeout SECONDS] [--json] 'Command|arg' "
+           "...\n"
            "\n"
            "Sends the commands as one request to the remote control interface of qcx-service\n"
            "and prints the reply elements, one per line, in the order of the commands.\n"
+           "Every command, its replies and the names it takes: man qcx-remote.\n"
            "\n" +
            platform::optionUsage<ClientOptions>(kOptions, kHelpColumn) +
            "\n"
            "Examples:\n"
            "  qcx-remote --port 5025 'Is Connected'\n"
            "  qcx-remote --port 5025 'Set Parameter|Operation.Current Controller Settings.Kp|0.5'"
-           " 'Write Config'\n"
+           " 'Write Config' 'Wait Idle|30' 'Export Config|/tmp/device.ini'\n"
+           "  qcx-remote --port 5025 --json 'Get Setting|Operation.Current Controller "
+           "Settings.Kp'\n"
+           "  qcx-remote --port 5025 'Compare Config|/data/golden.ini'\n"
            "  qcx-remote --port 5025 'Bootloader|Start|/data/fw.hex'\n"
            "  qcx-remote --port 5025 'Bootloader|Get Status'  (Running|37|, Successful|100|)\n"
            "\n"
@@ -163,35 +172,94 @@ bool isFailureElement(std::string_view element) {
            element.starts_with("SeSo Exception: ") || element.starts_with("Unknown sub command: ");
 }
 
-int runClient(const ClientOptions& options, std::FILE* out, std::FILE* err) {
+std::string jsonString(std::string_view text) {
+    std::string out = "\"";
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (byte < 0x20 || byte >= 0x7F) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+std::string exchangeJson(const ClientOptions& options, const Exchange& exchange) {
+    std::string json = "{\"host\":" + jsonString(options.host) +
+                       ",\"port\":" + std::to_string(options.port) + ",\"commands\":[";
+    for (size_t i = 0; i < options.commands.size(); ++i) {
+        json += (i > 0 ? "," : "") + jsonString(options.commands[i]);
+    }
+    json += "],\"replies\":[";
+    for (size_t i = 0; i < exchange.elements.size(); ++i) {
+        json += (i > 0 ? ",{\"text\":" : "{\"text\":") + jsonString(exchange.elements[i]) +
+                ",\"error\":" + (isFailureElement(exchange.elements[i]) ? "true" : "false") + "}";
+    }
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.6f", exchange.seconds);
+    json += "],\"status\":" + std::to_string(exchange.status);
+    if (!exchange.error.empty()) {
+        json += ",\"error\":" + jsonString(exchange.error);
+    }
+    return json + ",\"seconds\":" + seconds + "}";
+}
+
+namespace {
+
+// Connects, trying again until the deadline while nothing listens yet (a service that is
+// still starting); false with the last reason when no connection came.
+bool connectWithin(platform::TcpClient& client, const ClientOptions& options,
+                   SteadyClock::time_point deadline, std::string& error) {
     const std::string where = options.host + " port " + std::to_string(options.port);
-    platform::TcpClient client;
-    std::string error;
     // A bare IPv6 address is taken whole; a host name never contains ":".
     const std::string address =
         options.host.find(':') != std::string::npos ? "[" + options.host + "]" : options.host;
-    if (!client.startConnect(address, options.port, error)) {
-        std::fprintf(err, "qcx-remote: cannot connect to %s: %s\n", where.c_str(), error.c_str());
-        return 3;
-    }
-    const auto connectDeadline = SteadyClock::now() + std::chrono::milliseconds(options.timeoutMs);
-    while (!client.connected()) {
+    std::string reason;
+    while (true) {
+        client.close();
+        if (!client.startConnect(address, options.port, reason)) {
+            error = "cannot connect to " + where + ": " + reason; // an address never usable
+            return false;
+        }
+        while (!client.connected() && !client.failed() && remainingMs(deadline) > 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        if (client.connected()) {
+            return true;
+        }
         if (client.failed()) {
-            std::fprintf(err, "qcx-remote: cannot connect to %s: %s\n", where.c_str(),
-                         client.error().c_str());
-            return 3;
+            reason = client.error();
         }
-        if (remainingMs(connectDeadline) == 0) {
-            std::fprintf(err, "qcx-remote: no connection to %s within %d s\n", where.c_str(),
-                         options.timeoutMs / 1000);
-            return 3;
+        if (remainingMs(deadline) == 0) {
+            error = "no connection to " + where + " within " +
+                    std::to_string(options.timeoutMs / 1000) + " s" +
+                    (reason.empty() ? std::string() : ": " + reason);
+            return false;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(
+            std::chrono::milliseconds(std::min(100, remainingMs(deadline))));
+    }
+}
+
+Exchange exchangeRequest(const ClientOptions& options) {
+    Exchange exchange;
+    exchange.status = 3;
+    const std::string where = options.host + " port " + std::to_string(options.port);
+    platform::TcpClient client;
+    const auto connectDeadline = SteadyClock::now() + std::chrono::milliseconds(options.timeoutMs);
+    if (!connectWithin(client, options, connectDeadline, exchange.error)) {
+        return exchange;
     }
     const std::string request = buildRequest(options.commands);
     if (!client.writeAll(reinterpret_cast<const uint8_t*>(request.data()), request.size())) {
-        std::fprintf(err, "qcx-remote: cannot send the request to %s\n", where.c_str());
-        return 3;
+        exchange.error = "cannot send the request to " + where;
+        return exchange;
     }
     const auto replyDeadline = SteadyClock::now() + std::chrono::milliseconds(options.timeoutMs);
     std::string reply;
@@ -200,26 +268,44 @@ int runClient(const ClientOptions& options, std::FILE* out, std::FILE* err) {
         uint8_t buffer[4096];
         const ssize_t n = left > 0 ? client.read(buffer, sizeof buffer, left) : -1;
         if (n == 0) {
-            std::fprintf(err, "qcx-remote: %s closed the connection before replying\n",
-                         where.c_str());
-            return 3;
+            exchange.error = where + " closed the connection before replying";
+            return exchange;
         }
         if (n < 0) {
-            std::fprintf(err, "qcx-remote: no reply from %s within %d s\n", where.c_str(),
-                         options.timeoutMs / 1000);
-            return 3;
+            exchange.error = "no reply from " + where + " within " +
+                             std::to_string(options.timeoutMs / 1000) + " s";
+            return exchange;
         }
         reply.append(reinterpret_cast<const char*>(buffer), static_cast<size_t>(n));
     }
     reply.resize(reply.find("\r\n"));
-    int status = 0;
-    for (const std::string& element : replyElements(reply)) {
-        std::fprintf(out, "%s\n", element.c_str());
+    exchange.elements = replyElements(reply);
+    exchange.status = 0;
+    for (const std::string& element : exchange.elements) {
         if (isFailureElement(element)) {
-            status = 1;
+            exchange.status = 1;
         }
     }
-    return status;
+    return exchange;
+}
+
+} // namespace
+
+int runClient(const ClientOptions& options, std::FILE* out, std::FILE* err) {
+    const auto start = SteadyClock::now();
+    Exchange exchange = exchangeRequest(options);
+    exchange.seconds = std::chrono::duration<double>(SteadyClock::now() - start).count();
+    if (!exchange.error.empty()) {
+        std::fprintf(err, "qcx-remote: %s\n", exchange.error.c_str());
+    }
+    if (options.json) {
+        std::fprintf(out, "%s\n", exchangeJson(options, exchange).c_str());
+    } else {
+        for (const std::string& element : exchange.elements) {
+            std::fprintf(out, "%s\n", element.c_str());
+        }
+    }
+    return exchange.status;
 }
 
 } // namespace qcx::remote

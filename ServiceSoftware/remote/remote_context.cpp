@@ -1,11 +1,25 @@
 #include "remote/remote_context.h"
 
+#include "params/binding_table.h"
+
+#include <stdexcept>
+
 namespace qcx::remote {
+
+std::string_view settingDisplayField(std::string_view entry) {
+    for (const params::BindingRow& row : params::bindingTable()) {
+        if (row.entry == entry) {
+            return row.display;
+        }
+    }
+    throw std::out_of_range("no binding row has the entry field " + std::string(entry));
+}
 
 ResolvedNames::ResolvedNames(const model::FieldModel& fields) {
     for (size_t i = 0; i < kWriteNames.size(); ++i) {
         if (kWriteNames[i].target != WriteTarget::Accepted) {
             write[i] = fields.id(kWriteNames[i].field);
+            setting[i] = fields.id(settingDisplayField(kWriteNames[i].field));
         }
     }
     for (size_t i = 0; i < kReadNames.size(); ++i) {

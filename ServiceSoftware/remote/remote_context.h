@@ -15,6 +15,10 @@
 
 namespace qcx::remote {
 
+// The display field of the binding row whose entry or choice field is `entry`: where the
+// device's value of what a write name sets is shown. Throws std::out_of_range for none.
+std::string_view settingDisplayField(std::string_view entry);
+
 // The fields of the remote name tables, resolved once; each array runs parallel to its table.
 struct ResolvedNames {
     explicit ResolvedNames(const model::FieldModel& fields);
@@ -22,6 +26,9 @@ struct ResolvedNames {
     std::array<std::optional<model::FieldId>, kWriteNames.size()> write; // none: Accepted
     std::array<model::FieldId, kReadNames.size()> read{};
     std::array<model::FieldId, kCalibrationSwitches.size()> calibration{};
+    // The display field that shows the device's value of each write name's setting; none for
+    // a name that is only accepted.
+    std::array<std::optional<model::FieldId>, kWriteNames.size()> setting;
 };
 
 // What the remote commands touch.
@@ -42,6 +49,9 @@ struct RemoteContext {
     ResolvedNames names;
     model::FieldId flashReady; // enabled while the device's flash is ready
     model::FieldId status;     // the status line, for a listener that cannot open
+    // Set by a command whose request goes on only once no requested work waits or runs: how
+    // long it waits at most. The server takes it.
+    std::optional<int64_t> waitIdleMs;
 };
 
 } // namespace qcx::remote

@@ -1,15 +1,18 @@
 #include "remote/remote_server.h"
 
+#include "platform/clock.h"
 #include "remote/dispatcher.h"
 #include "remote/remote_context.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace qcx::remote {
 
-RemoteServer::RemoteServer(RemoteContext& context, const Options& options)
-    : context_(context), options_(options), errorOutput_([](std::string_view text) {
+RemoteServer::RemoteServer(RemoteContext& context, const Options& options,
+                           const platform::Clock& clock)
+    : context_(context), options_(options), clock_(clock), errorOutput_([](std::string_view text) {
           std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
       }) {}
 
@@ -31,6 +34,9 @@ void RemoteServer::SeSoTCP_Run() {
         break;
     case ReplyReady:
         sendReply();
+        break;
+    case WaitingForWork:
+        waitForWork();
         break;
     default:
         Status = NotListening;
@@ -109,12 +115,55 @@ RemoteServer::Framing RemoteServer::frameRequest(size_t& budget) {
         }
         budget -= count;
         if (auto request = framer_.feed(std::string_view(buffer, count))) {
-            ProcessMessage(context_, *request, tx_);
-            Status = ReplyReady;
+            dispatch(*request);
             return Framing::Dispatched;
         }
     }
     return Framing::Waiting;
+}
+
+void RemoteServer::dispatch(std::string_view commands) {
+    const std::optional<std::string_view> rest = ProcessMessage(context_, commands, tx_);
+    if (!context_.waitIdleMs) {
+        Status = ReplyReady;
+        return;
+    }
+    wait_.rest = rest ? std::optional<std::string>(*rest) : std::nullopt;
+    wait_.boundMs = *std::exchange(context_.waitIdleMs, std::nullopt);
+    wait_.deadlineMs = clock_.steadyMs() + wait_.boundMs;
+    wait_.dropsBefore = context_.requests.workDrops();
+    Status = WaitingForWork;
+}
+
+void RemoteServer::waitForWork() {
+    const port::DeviceRequests& requests = context_.requests;
+    std::string failure;
+    if (requests.workDrops() != wait_.dropsBefore) {
+        failure = "ERROR work not carried out: " + replyText(requests.lastWorkDrop());
+    } else if (!requests.workPending()) {
+        // The work's outcome: a write the device did not take leaves no link.
+        tx_.SeSoTCP_AddTxMessage(kOkIfNoComError);
+        const std::optional<std::string> rest = std::exchange(wait_.rest, std::nullopt);
+        if (rest) {
+            dispatch(*rest);
+        } else {
+            Status = ReplyReady;
+        }
+        return;
+    } else if (clock_.steadyMs() >= wait_.deadlineMs) {
+        failure = "ERROR Timeout: work still pending after " +
+                  std::to_string(wait_.boundMs / 1000) + " s";
+    } else {
+        return;
+    }
+    // What the request asked after the wait counted on the work: none of it is carried out.
+    tx_.SeSoTCP_AddTxMessage(failure);
+    if (const std::optional<std::string> rest = std::exchange(wait_.rest, std::nullopt)) {
+        for (size_t i = 0; i < splitAt(*rest, '<').size(); ++i) {
+            tx_.SeSoTCP_AddTxMessage("ERROR not carried out: the wait before it failed");
+        }
+    }
+    Status = ReplyReady;
 }
 
 void RemoteServer::sendReply() {

@@ -6,8 +6,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+
+namespace qcx::platform {
+class Clock;
+}
 
 namespace qcx::remote {
 struct RemoteContext;
@@ -20,7 +25,14 @@ namespace qcx::remote {
 // only bytes already there, and queues what a client cannot take at once.
 class RemoteServer {
 public:
-    enum State : int { NotListening = 0, Listening = 1, WaitingForRequest = 2, ReplyReady = 3 };
+    enum State : int {
+        NotListening = 0,
+        Listening = 1,
+        WaitingForRequest = 2,
+        ReplyReady = 3,
+        // A command of the request waits until no requested work waits or runs.
+        WaitingForWork = 4,
+    };
 
     // Where and whether the server listens; fixed once the program has started.
     struct Options {
@@ -29,7 +41,7 @@ public:
         std::string bindAddress = "127.0.0.1";
     };
 
-    RemoteServer(RemoteContext& context, const Options& options);
+    RemoteServer(RemoteContext& context, const Options& options, const platform::Clock& clock);
     void SeSoTCP_Run();
 
     int state() const { return Status; }
@@ -61,6 +73,10 @@ private:
     // next one waiting within the same step.
     void receiveRequest();
     Framing frameRequest(size_t& budget);
+    // Runs the request's commands from `commands` on, until one waits or all have run.
+    void dispatch(std::string_view commands);
+    // Ends the wait once the work is done, dropped or the wait's bound has passed.
+    void waitForWork();
     void sendReply();
     void dropClient();
 
@@ -71,6 +87,16 @@ private:
     ClientConnection SeSoTCP_Client;
     RequestFramer framer_;
     TxMessage tx_;
+    const platform::Clock& clock_;
+    // The wait of a request's command: the request's commands after it, when the wait ends,
+    // its bound, and the dropped requests counted when it began.
+    struct Wait {
+        std::optional<std::string> rest;
+        int64_t deadlineMs = 0;
+        int64_t boundMs = 0;
+        uint64_t dropsBefore = 0;
+    };
+    Wait wait_;
     bool listenFailureReported_ = false;
     std::function<void(std::string_view)> errorOutput_;
 };

@@ -1,5 +1,7 @@
 #include "bash_completion.h"
 
+#include <stdexcept>
+
 namespace qcx::docgen {
 
 namespace {
@@ -81,9 +83,31 @@ std::string bashCompletion(const ProgramPage& page) {
                "        return 0\n"
                "        ;;\n";
     }
-    out += "    esac\n"
-           "    mapfile -t COMPREPLY < <(compgen -W '" +
-           words +
+    out += "    esac\n";
+    if (!page.argumentWords.empty()) {
+        // A word begun that is no option is an argument: the words hold blanks, so they are
+        // offered one per line, matched against the word as the shell gives it, unquoted.
+        std::string list;
+        for (const std::string& word : page.argumentWords) {
+            if (word.find('\'') != std::string::npos) {
+                throw std::logic_error("a completion word holds a quote: " + word);
+            }
+            list += (list.empty() ? "" : "\n") + word;
+        }
+        out += "    local word=${2-$cur}\n"
+               "    if [[ -n $word && $word != -* ]]; then\n"
+               "        word=${word#[\\\"\\']}\n"
+               "        local words='" +
+               list +
+               "'\n"
+               "        local IFS=$'\\n'\n"
+               "        mapfile -t COMPREPLY < <(compgen -W \"$words\" -- \"$word\")\n"
+               "        [[ ${#COMPREPLY[@]} -eq 1 && ${COMPREPLY[0]} == *'|' ]] &&\n"
+               "            compopt -o nospace 2>/dev/null\n"
+               "        return 0\n"
+               "    fi\n";
+    }
+    out += "    mapfile -t COMPREPLY < <(compgen -W '" + words +
            "' -- \"$cur\")\n"
            "}\n"
            "complete -F " +

@@ -100,6 +100,17 @@ std::string manPage(const ProgramPage& page, std::string_view version) {
         }
     }
 
+    for (const ListSection& section : page.lists) {
+        heading(out, section.title);
+        for (const std::string& text : section.paragraphs) {
+            paragraph(out, text);
+        }
+        for (const auto& [tag, text] : section.items) {
+            out += ".TP\n.B \"" + roffText(tag) + "\"\n";
+            out += text.empty() ? std::string() : roffText(text) + "\n";
+        }
+    }
+
     if (!page.examples.empty()) {
         heading(out, "EXAMPLES");
         for (const Example& example : page.examples) {

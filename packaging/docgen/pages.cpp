@@ -2,7 +2,11 @@
 
 #include "app/command_line.h"
 #include "app/program_options.h"
+#include "model/field_model.h"
+#include "remote/command_table.h"
+#include "remote/parameter_names.h"
 #include "remote/remote_client.h"
+#include "remote/remote_context.h"
 #include "simulator/sim_options.h"
 
 // The prose of the manual pages. The options are the programs' own tables.
@@ -76,23 +80,140 @@ ProgramPage servicePage() {
     };
 }
 
+namespace {
+
+// What a name of Set Parameter and Get Setting takes, as the window shows the setting.
+std::string settingKind(const model::FieldModel& fields, const remote::WriteName& name) {
+    if (name.target == remote::WriteTarget::Accepted) {
+        return "any value, answered OK without any effect; Get Setting has no value for it";
+    }
+    const model::Field& field = fields.get(name.field);
+    if (name.target == remote::WriteTarget::Entry) {
+        const std::string& caption = fields.get(remote::settingDisplayField(name.field)).caption;
+        return "a number, in the units and with the decimal mark the window shows" +
+               (caption.empty() ? std::string() : " (\"" + caption + "\")");
+    }
+    std::string items;
+    for (const std::string& item : field.items) {
+        if (!item.empty()) {
+            items += (items.empty() ? "" : ", ") + item;
+        }
+    }
+    return "one of the choice's items: " + items;
+}
+
+// The sections of the remote interface, from the tables the program answers with.
+std::vector<ListSection> remoteInterfaceSections() {
+    ListSection format{
+        "MESSAGE FORMAT",
+        {"A request is \">\", the commands joined by \"<\", and CR (\\r). The reply is \">\", "
+         "the reply elements joined by \"<\", and CR LF, one element per command in the order "
+         "of the commands (Compare Config answers more, see below). A command is its name and "
+         "its arguments joined by \"|\"; names are compared exactly, case and blanks "
+         "included, and an unknown one answers Command not supported. A request begins at the "
+         "last \">\" before its CR: a line without \">\" is dropped and gets no reply, so "
+         "a client waits for ever. Both are 7-bit ASCII.",
+         "The service serves one client at a time, at the end of each of its service cycles: a "
+         "request is taken in the cycle it arrives in and answered at the end of the next, "
+         "after the clients that came before it. A client that keeps its connection holds the "
+         "interface until it closes it.",
+         "Several commands in one request cost one exchange with the service instead of one "
+         "each: a test station's loop of twelve steps (Is Connected, four values, Set "
+         "Parameter, Write Config, Wait Idle, Get Setting, Export Config, Compare Config) took "
+         "about 2.6 s with one request per step and 0.35 s in one request on the simulated "
+         "device.",
+         "Set Parameter, Import Config and Import Calibration change only the entries, as an "
+         "operator's typing does; the device gets them with Write Config. Write Config, Read "
+         "Config, Reset QCX and Bootloader Start only ask for their work: it runs in a later "
+         "service cycle, after their reply, so that a command after them in the same request "
+         "still sees the device as before. Wait Idle waits for that work.",
+         "Paths name files on the machine the service runs on, as the service's user sees "
+         "them."},
+        {}};
+    ListSection commands{"COMMANDS", {}, {}};
+    for (const remote::CommandEntry& command : remote::kCommands) {
+        commands.items.emplace_back(command.usage, command.reply);
+    }
+    ListSection settings{
+        "SETTING NAMES",
+        {"The names Set Parameter and Get Setting take, and what each takes as VALUE."},
+        {}};
+    const model::FieldModel fields;
+    for (const remote::WriteName& name : remote::kWriteNames) {
+        settings.items.emplace_back(name.name, settingKind(fields, name));
+    }
+    ListSection measured{"MEASURED NAMES",
+                         {"The names Get Parameter takes: live readings of the device, answered "
+                          "only while they are live, and the device status, answered at any "
+                          "time."},
+                         {}};
+    for (const remote::ReadName& name : remote::kReadNames) {
+        measured.items.emplace_back(name.name, name.reading ? "" : "answered at any time");
+    }
+    ListSection groups{"CALIBRATION GROUPS", {"The groups Import Calibration takes."}, {}};
+    for (const remote::CalibrationSwitch& group : remote::kCalibrationSwitches) {
+        groups.items.emplace_back(group.group, "");
+    }
+    return {format, commands, settings, measured, groups};
+}
+
+// What qcx-remote completes: each command, with its first argument where it is a name.
+std::vector<std::string> remoteWords() {
+    std::vector<std::string> words;
+    for (const remote::CommandEntry& command : remote::kCommands) {
+        const std::string name(command.name);
+        const bool arguments = command.usage.find('|') != std::string_view::npos;
+        words.push_back(arguments ? name + "|" : name);
+    }
+    for (const remote::WriteName& name : remote::kWriteNames) {
+        words.push_back("Set Parameter|" + std::string(name.name) + "|");
+        words.push_back("Get Setting|" + std::string(name.name));
+    }
+    for (const remote::ReadName& name : remote::kReadNames) {
+        words.push_back("Get Parameter|" + std::string(name.name));
+    }
+    for (const remote::CalibrationSwitch& group : remote::kCalibrationSwitches) {
+        words.push_back("Import Calibration|" + std::string(group.group) + "|Yes");
+        words.push_back("Import Calibration|" + std::string(group.group) + "|No");
+    }
+    words.emplace_back("Bootloader|Start|");
+    words.emplace_back("Bootloader|Get Status");
+    return words;
+}
+
+} // namespace
+
 ProgramPage remotePage() {
     return {
         .name = "qcx-remote",
         .summary = "send commands to the remote control interface of qcx-service",
-        .synopsis = {"qcx-remote [--host HOST] --port PORT [--timeout SECONDS] 'Command|arg' ..."},
+        .synopsis = {"qcx-remote [--host HOST] --port PORT [--timeout SECONDS] [--json] "
+                     "'Command|arg' ..."},
         .description =
             {"qcx-remote sends its commands as one request to the remote control interface of "
              "qcx-service(1) (opened with /SeSoTCP_Interface PORT) and prints the reply "
-             "elements, one per line, in the order of the commands."},
+             "elements, one per line, in the order of the commands; with --json it prints the "
+             "request and its reply as one JSON object on one line: {\"host\", \"port\", "
+             "\"commands\": [...], \"replies\": [{\"text\", \"error\"}...], \"status\", "
+             "\"error\" (only when no reply came), \"seconds\"}.",
+             "While nothing listens on the port yet (a service still starting), it tries to "
+             "connect again until --timeout has passed.",
+             "The shell completion completes the command names and the names they take; quote "
+             "the command, as it holds blanks.",
+             "The interface below is all a client needs; a Python client for test stations, "
+             "the package qcx, speaks it too."},
         .options = sectionsOf("OPTIONS", optionDocs(remote::clientOptions())),
+        .lists = remoteInterfaceSections(),
         .examples =
             {{"Ask whether the device is connected:", {"qcx-remote --port 4711 'Is Connected'"}},
-             {"Change a parameter and write the configuration to the device:",
+             {"Change a parameter, write the configuration to the device, wait for the write, "
+              "and read the value back:",
               {"qcx-remote --port 4711 'Set Parameter|Operation.Current Controller "
-               "Settings.Kp|2.5' 'Write Config'"}},
-             {"Export the configuration to an INI file:",
-              {"qcx-remote --port 4711 'Export Config|/tmp/device.ini'"}},
+               "Settings.Kp|2.5' 'Write Config' 'Wait Idle|30' 'Get Setting|Operation.Current "
+               "Controller Settings.Kp'"}},
+             {"Export the configuration to an INI file, and later compare the device with it:",
+              {"qcx-remote --port 4711 'Export Config|/tmp/device.ini'",
+               "qcx-remote --port 4711 'Compare Config|/tmp/device.ini'"}},
              {"Start a firmware update, then poll its status until it answers Successful or "
               "Error:",
               {"qcx-remote --port 4711 'Bootloader|Start|/path/fw.hex'",
@@ -104,6 +225,7 @@ ProgramPage remotePage() {
                    "2 for bad arguments; 3 when the connection or the reply did not come in "
                    "time."}}},
         .seeAlso = {"qcx-service(1)"},
+        .argumentWords = remoteWords(),
     };
 }
 

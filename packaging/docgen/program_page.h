@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // What a manual page and a shell completion tell of one program. The options come from the
@@ -25,15 +26,26 @@ struct TextSection {
     std::vector<std::string_view> paragraphs;
 };
 
+// A section of tagged paragraphs after the options: each tag (a command, a name) with what it
+// means.
+struct ListSection {
+    std::string title;
+    std::vector<std::string> paragraphs; // before the list
+    std::vector<std::pair<std::string, std::string>> items;
+};
+
 struct ProgramPage {
     std::string_view name;    // "qcx-service"
     std::string_view summary; // the NAME line after the dash
     std::vector<std::string_view> synopsis;
     std::vector<std::string_view> description; // paragraphs
     std::vector<OptionSection> options;
+    std::vector<ListSection> lists{}; // after the options
     std::vector<Example> examples;
     std::vector<TextSection> more;         // EXIT STATUS, FILES, ...
     std::vector<std::string_view> seeAlso; // "qcx-remote(1)"
+    // What the completion offers for a word that is no option and no option's value.
+    std::vector<std::string> argumentWords{};
 };
 
 // A table's usage lines as sections: the rows up to the first heading under `firstTitle`,

@@ -25,10 +25,19 @@ struct RequestFlags final : port::DeviceRequests {
     void requestWriteConfig() override { flags.requestWriteConfig(binding.entrySnapshot()); }
     void requestReset() override { flags.requestReset(); }
     void requestFirmwareUpdate() override { bootloader.requestUpdate(); }
+    bool workPending() const override {
+        return flags.gbButton_ReadConfig_Clicked || flags.gbButton_WriteConfig_Clicked ||
+               flags.gbButton_Reset || bootloader.gbButton_Bootloader;
+    }
+    uint64_t workDrops() const override { return drops; }
+    std::string lastWorkDrop() const override { return dropLine; }
 
     params::ServiceRequests& flags;
     params::BindingPass& binding;
     firmware::Bootloader& bootloader;
+    // Requests dropped as the program drops them: made for another unit.
+    uint64_t drops = 0;
+    std::string dropLine;
 };
 
 struct RemoteStack {
@@ -42,7 +51,7 @@ struct RemoteStack {
           requestFlags(requests, files.parameters.binding, bootloader),
           remoteContext(fields, files.parameters.binding, requestFlags, conn, iniConfig,
                         controlTools, bootloader),
-          remoteServer(remoteContext, remoteOptions) {}
+          remoteServer(remoteContext, remoteOptions, clock) {}
 
     FilesStack files;
     model::FieldModel& fields;

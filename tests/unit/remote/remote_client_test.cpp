@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <optional>
 #include <thread>
 
 namespace qcx::remote {
@@ -91,8 +93,9 @@ protected:
         }
     }
 
-    int run(std::vector<std::string> commands, std::string& printed) {
+    int run(std::vector<std::string> commands, std::string& printed, bool json = false) {
         ClientOptions o;
+        o.json = json;
         o.port = s.remoteServer.listeningPort();
         o.timeoutMs = 10000;
         o.commands = std::move(commands);
@@ -131,6 +134,65 @@ TEST_F(RemoteClientRunTest, PrintsOneElementPerLineAndExitsByTheirVerdict) {
     EXPECT_EQ(printed, "OK\nYes\n");
     EXPECT_EQ(run({"Is Connected", "Get Parameter|Nope"}, printed), 1);
     EXPECT_EQ(printed, "OK\nError Parameter not supported\n");
+}
+
+TEST_F(RemoteClientRunTest, JsonHoldsTheCommandsAndEachElementWithItsVerdict) {
+    std::string printed;
+    EXPECT_EQ(run({"Is Connected", "Get Parameter|\"x\\"}, printed, true), 1) << errors;
+    const std::string head =
+        "{\"host\":\"127.0.0.1\",\"port\":" + std::to_string(s.remoteServer.listeningPort()) +
+        ",\"commands\":[\"Is Connected\",\"Get Parameter|\\\"x\\\\\"],"
+        "\"replies\":[{\"text\":\"OK\",\"error\":false},"
+        "{\"text\":\"Error Parameter not supported\",\"error\":true}],"
+        "\"status\":1,\"seconds\":";
+    EXPECT_EQ(printed.substr(0, head.size()), head);
+    EXPECT_TRUE(printed.ends_with("}\n")) << printed;
+    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << "one line per request";
+}
+
+TEST(RemoteClientJsonTest, EscapesWhatAJsonStringCannotHold) {
+    EXPECT_EQ(jsonString("plain |<>"), "\"plain |<>\"");
+    EXPECT_EQ(jsonString("a\"b\\c"), "\"a\\\"b\\\\c\"");
+    EXPECT_EQ(jsonString(std::string("\r\n\t\x01\x7f\xc3", 6)),
+              "\"\\u000d\\u000a\\u0009\\u0001\\u007f\\u00c3\"");
+}
+
+TEST(RemoteClientConnectionTest, ConnectsOnceTheServiceListensWithinTheTimeout) {
+    // A port nothing listens on yet: the client is refused until the server opens it.
+    platform::SystemClock clock;
+    test::NullOperator ui;
+    std::optional<test::RemoteStack> first;
+    first.emplace(clock, ui);
+    first->remoteOptions.SeSoTCP_Enabled = true;
+    first->remoteServer.SeSoTCP_Run();
+    const uint16_t port = first->remoteServer.listeningPort();
+    ASSERT_NE(port, 0);
+    first.reset();
+    test::RemoteStack later{clock, ui};
+    later.remoteOptions.SeSoTCP_Enabled = true;
+    later.remoteOptions.SeSoTCP_Port = port;
+    later.conn.gbServiceComOK = true;
+
+    std::atomic<int> status{-1};
+    std::thread client([&] {
+        ClientOptions o;
+        o.port = port;
+        o.timeoutMs = 30000;
+        o.commands = {"Is Connected"};
+        std::FILE* out = std::tmpfile();
+        std::FILE* err = std::tmpfile();
+        status = runClient(o, out, err);
+        std::fclose(out);
+        std::fclose(err);
+    });
+    // The port was given up before the client started, and the server opens it only in its
+    // first step here: the client's first attempt is refused unless its thread starts late.
+    while (status == -1) {
+        later.remoteServer.SeSoTCP_Run();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    client.join();
+    EXPECT_EQ(status, 0);
 }
 
 TEST(RemoteClientConnectionTest, ANoServerIsReportedAsAConnectionFailure) {

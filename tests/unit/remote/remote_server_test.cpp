@@ -94,6 +94,23 @@ TEST_F(RemoteServerTest, TheReplyIsSentOneStepAfterTheRequestWasTaken) {
     EXPECT_EQ(nextLine(client), ">ERROR COM\r\n");
 }
 
+TEST_F(RemoteServerTest, AWaitWhoseWorkIsDroppedFailsAndNothingAfterItIsCarriedOut) {
+    test::LineClient client;
+    connect(client);
+    ASSERT_TRUE(client.send(">Write Config<Wait Idle|60<Read Config<Is Connected\r"));
+    ASSERT_TRUE(test::stepUntil([this] { return server().state() == RemoteServer::WaitingForWork; },
+                                [this] { server().SeSoTCP_Run(); }));
+    // The write was made for the unit that was connected; another one came up.
+    s.requests.gbButton_WriteConfig_Clicked = false;
+    s.requestFlags.drops = 1;
+    s.requestFlags.dropLine = "Pending Write Config dropped: another unit is connected";
+    EXPECT_EQ(nextLine(client), ">OK<ERROR work not carried out: Pending Write Config dropped: "
+                                "another unit is connected"
+                                "<ERROR not carried out: the wait before it failed"
+                                "<ERROR not carried out: the wait before it failed\r\n");
+    EXPECT_FALSE(s.requests.gbButton_ReadConfig_Clicked);
+}
+
 TEST_F(RemoteServerTest, ARequestSplitOverSegmentsIsAssembledUntilItsCr) {
     test::LineClient client;
     connect(client);

@@ -1,0 +1,1 @@
+pytest_plugins = ["qcx.pytest_plugin"]
