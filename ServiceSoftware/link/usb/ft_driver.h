@@ -100,12 +100,15 @@ public:
 };
 
 // Where a backend reports what the status codes cannot carry: the reason a port could not be
-// opened (debug output), and advice the user must see (standard error too).
+// opened (debug output, and in plain words beside the connection status), and advice the user
+// must see (standard error too).
 class FtDiagnostics {
 public:
     virtual ~FtDiagnostics() = default;
     virtual void debug(const std::string& text) = 0;
     virtual void advise(const std::string& text) = 0;
+    // Why the port just tried could not be opened ("PATH: no such file").
+    virtual void openFailed(const std::string& reason) = 0;
 };
 
 } // namespace qcx::link
