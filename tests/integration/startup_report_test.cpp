@@ -39,8 +39,9 @@ TEST(StartupReport, BadDeviceOptionEndsTheProgramWithStatusTwo) {
         argv.insert(argv.end(), options.begin(), options.end());
         test::ChildProgram program(argv);
         ASSERT_TRUE(program.started());
+        // Until the program ends (or the bound passes: stop() then ends one that ran on).
         program.waitFor([](const std::string&, const std::string&) { return false; });
-        const int status = program.wait();
+        const int status = program.stop();
         ASSERT_TRUE(WIFEXITED(status)) << options[0];
         EXPECT_EQ(WEXITSTATUS(status), 2) << options[0];
         EXPECT_TRUE(program.errors.starts_with("qcx-service: " + options[0])) << program.errors;
