@@ -44,12 +44,15 @@ constexpr Row kDeviceOptions[] = {
     Row::text("/DevAddr", "N", store<&CommandLine::deviceAddress>,
               "device address 0..255 (255 = broadcast)"),
     Row::text("/LoSpeed", "BAUD", store<&CommandLine::initialSpeed>,
-              "initial USB line speed (default 57600)"),
+              "initial USB line speed, 300 to 4000000 bit/s\n"
+              "(default 57600)"),
     Row::text("/HiSpeed", "BAUD", store<&CommandLine::highSpeed>,
-              "USB line speed after identification (default 1000000)"),
+              "USB line speed after identification, 300 to\n"
+              "4000000 bit/s (default 1000000)"),
     Row::text("/Speed", "BAUD", setSpeeds, "both USB line speeds"),
     Row::text("/SeSoTCP_Interface", "PORT", enableRemote,
-              "open the remote control interface on PORT"),
+              "open the remote control interface on PORT\n"
+              "(1 to 65535)"),
     Row::flag("/NoUSBDelay", store<&CommandLine::noUsbDelay>,
               "shorten the USB scan and retry waits to 1 ms"),
     Row::flag("/DummyBranchID", store<&CommandLine::dummyBranchId>,
