@@ -130,7 +130,7 @@ FtStatus SerialFtDriver::FT_Open(int deviceNumber, FtHandle& handle) {
     platform::SerialError error;
     if (!open->port.open(device.path, error)) {
         diagnostics_.debug(device.path + ": " + error.text);
-        diagnostics_.openFailed(openProblem(device.path, error));
+        diagnostics_.portProblem(openProblem(device.path, error));
         if (error.code == EACCES && !permissionAdvised_) {
             permissionAdvised_ = true;
             diagnostics_.advise("No permission to open " + device.path +
@@ -269,6 +269,7 @@ FtStatus SerialFtDriver::FT_GetStatus(FtHandle handle, uint32_t& rxBytes, uint32
     const int waiting = open->port.bytesWaiting();
     const int queued = open->port.bytesQueued();
     if (waiting < 0 || queued < 0) {
+        diagnostics_.portProblem(open->path + ": the port is gone");
         return kFtIoError;
     }
     rxBytes = static_cast<uint32_t>(waiting);

@@ -32,8 +32,8 @@ struct UsbDriver {
 
 UsbDriver makeUsbDriver(const UsbDriverSettings& settings, FtDiagnostics& diagnostics);
 
-// The backends' reports: reasons go to the debug output, and the reason a port could not be
-// opened beside the connection status; advice also to `adviceOut` (standard error), once per
+// The backends' reports: reasons go to the debug output, and why a port cannot be used beside
+// the connection status; advice also to `adviceOut` (standard error), once per
 // line, since the user must see it without the debug page.
 class UsbDiagnostics final : public FtDiagnostics {
 public:
@@ -41,7 +41,7 @@ public:
         : reporter_(reporter), adviceOut_(adviceOut) {}
     void debug(const std::string& text) override { reporter_.DebugMsg(text); }
     void advise(const std::string& text) override;
-    void openFailed(const std::string& reason) override { reporter_.showReason(reason); }
+    void portProblem(const std::string& reason) override { reporter_.showReason(reason); }
 
 private:
     LinkHost& reporter_;

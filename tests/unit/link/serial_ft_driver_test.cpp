@@ -23,7 +23,7 @@ class RecordingDiagnostics final : public FtDiagnostics {
 public:
     void debug(const std::string& text) override { debugLines.push_back(text); }
     void advise(const std::string& text) override { advice.push_back(text); }
-    void openFailed(const std::string& reason) override { reasons.push_back(reason); }
+    void portProblem(const std::string& reason) override { reasons.push_back(reason); }
     std::vector<std::string> debugLines;
     std::vector<std::string> reasons;
     std::vector<std::string> advice;
@@ -199,6 +199,8 @@ TEST_F(SerialFtDriverTest, UnpluggedDeviceGivesIoErrors) {
     uint32_t m = 0;
     uint32_t e = 0;
     EXPECT_EQ(driver.FT_GetStatus(handle, n, m, e), kFtIoError);
+    EXPECT_EQ(diagnostics_.reasons,
+              std::vector<std::string>{folder_.path() + "/dev/ttyUSB0: the port is gone"});
     EXPECT_EQ(driver.FT_Read(handle, bytes, sizeof bytes, n), kFtIoError);
     EXPECT_EQ(n, 0u);
     EXPECT_EQ(driver.FT_Write(handle, bytes, sizeof bytes, n), kFtIoError);
