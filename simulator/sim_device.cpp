@@ -186,6 +186,9 @@ void SimDevice::applyConfigParameters() {
     state_.parameters.force(kParFirmwareVersion, 1, state_.config.version);
     state_.parameters.force(kParBuildNumber, 1, state_.config.build);
     state_.parameters.force(kParFlashStatus, 1, state_.config.flashStatus);
+    if (state_.config.serialNumber) {
+        state_.parameters.force(kParHardwareSerialNumber, 1, *state_.config.serialNumber);
+    }
 }
 
 void SimDevice::powerUp() {

@@ -44,6 +44,7 @@ public:
     void DebugMsg(std::string_view text) override;
     void CommError() override;
     void showStatus(std::string_view text) override;
+    void showReason(std::string_view text) override;
     void showLamp(model::Color color) override;
     bool switchOn(link::LinkSwitch which) const override;
     std::string entryText(link::LinkEntry which) const override;
@@ -64,6 +65,7 @@ public:
 private:
     ConnectionContext parts_;
     std::string programFileName_;
+    std::string reasonShown_; // the reason the front end was last told; empty once connected
 };
 
 } // namespace qcx::app

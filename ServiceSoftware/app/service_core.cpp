@@ -60,6 +60,8 @@ ServiceCore::ServiceCore(platform::Clock& clock_, model::CoreToFrontEnd& toFront
                 cycle, conn}) {
     // The first transaction number is the generator's first value, drawn before any seed.
     tx.communicationSequenceNumber = static_cast<uint16_t>(random.next());
+    remoteServer.setListeningOutput(
+        [this](std::string_view where) { toFrontEnd.remoteInterfaceListening(where); });
     timer_com.setHandler([this] { cycle.CommunicationManagement(); });
     loop_.addTimer(timer_com);
     timer_SaveMoniData.setHandler([this] { monitorLogger.CSV_SaveMonitorData_Run(); });

@@ -38,7 +38,18 @@ ProgramPage servicePage() {
              "(USB vendor id 0403) in port order, then each port named with --serial-port (with "
              "--no-bridge-scan only those). A port another program holds is skipped.",
              "The device options keep their spelling with a leading \"/\"; the program's own "
-             "options start with \"--\"."},
+             "options start with \"--\". Each device option is checked at start: a value "
+             "option without a value, an /IP that is no address (or names a host the name "
+             "server does not know), a port outside 1 to 65535, a /DevAddr outside 0 to 255 or "
+             "a speed outside 300 to 4000000 bit/s ends the program with a message naming the "
+             "option.",
+             "Headless, once the remote interface listens it prints \"Remote interface: "
+             "listening on ADDRESS:PORT\". When the connection fails, the reason (no such file, "
+             "not a serial port, permission denied, held by another program, connection "
+             "refused, a name that does not resolve) is printed on standard error beside the "
+             "status line, once until it changes. Started by systemd as a Type=notify service, "
+             "it reports itself ready once the remote interface listens (at once without one) "
+             "and each status line as the unit's status."},
         .options = std::move(options),
         .examples = {{"Connect to a device over Ethernet (port 50000 unless given):",
                       {"qcx-service /IP 192.0.2.10"}},
@@ -61,7 +72,10 @@ ProgramPage servicePage() {
                       {"sudo systemctl enable --now qcx-service@left qcx-service@right",
                        "journalctl -u qcx-service@left -f"}}},
         .more =
-            {{"FILES",
+            {{"EXIT STATUS",
+              {"0 after a stop signal, 1 when the program cannot start, 2 for an option it "
+               "cannot use."}},
+             {"FILES",
               {"/etc/qcx-service/INSTANCE.conf: the options of the service instance "
                "qcx-service@INSTANCE, as a line QCX_OPTIONS=... (see "
                "/usr/share/doc/qcx-service/examples/instance.conf).",

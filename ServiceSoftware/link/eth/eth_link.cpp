@@ -50,6 +50,7 @@ void EthLink::connect() {
     if (!ETHCom.startConnect(host_.entryText(LinkEntry::EthernetAddress), kDevicePort, error)) {
         host_.showStatus("Device DataLink Error");
         host_.DebugMsg(error);
+        host_.showReason(error);
         return;
     }
     ConnectTimeout = 10;
@@ -64,8 +65,12 @@ void EthLink::waitForConnection() {
         if (ETHCom.lookupFailed()) {
             host_.showStatus("Device DataLink Error");
             host_.DebugMsg(ETHCom.error());
+            host_.showReason(ETHCom.error());
             stateConnection = EthState::Connect;
             return;
+        }
+        if (ETHCom.failed()) {
+            host_.showReason(ETHCom.error()); // "cannot connect: Connection refused"
         }
         if (ConnectTimeout == 0) {
             stateConnection = EthState::Connect;
