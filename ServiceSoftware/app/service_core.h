@@ -15,6 +15,7 @@
 #include "files/monitor_logger.h"
 #include "files/settings_dump.h"
 #include "files/single_setting_download.h"
+#include "files/trace_recorder.h"
 #include "firmware/bootloader.h"
 #include "firmware/firmware_file_choice.h"
 #include "link/connection_state.h"
@@ -63,6 +64,8 @@ struct CoreSettings {
     model::TrendSink* chart = nullptr;
     // The pass word of the login.
     std::string loginPassWord = std::string(OperatorSettings::kDefaultPassWord);
+    // The trace file, if any, and the recent past kept in memory.
+    files::TraceSettings trace;
 };
 
 // The application object: owns the window-field model, the process-wide state and every part
@@ -72,7 +75,8 @@ struct CoreSettings {
 class ServiceCore final {
 public:
     // Resolves every field name the parts use; an unknown name throws std::out_of_range naming
-    // it, so that a misspelt name stops the start-up.
+    // it, so that a misspelt name stops the start-up. A trace file that cannot be written
+    // throws std::runtime_error saying why.
     ServiceCore(platform::Clock& clock, model::CoreToFrontEnd& toFrontEnd, std::string programPath,
                 CoreSettings settings = {});
     ServiceCore(const ServiceCore&) = delete;
@@ -131,6 +135,8 @@ private:
 
     // Binds the pending requests to their unit; the supervisor tells it of every connection.
     PendingWorkGuard pendingWork;
+    // Sees every frame of both links; the links and their host report to it.
+    files::TraceRecorder trace;
     // The links' host; the parts that report to it come after it.
     ConnectionSupervisor supervisor;
     link::UsbDiagnostics usbDiagnostics{supervisor};
