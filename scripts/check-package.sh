@@ -43,6 +43,7 @@ required=(
     usr/lib/sysusers.d/qcx-service.conf
     usr/share/doc/qcx-service/copyright usr/share/doc/qcx-service/changelog.gz
     usr/share/doc/qcx-service/examples/instance.conf
+    "usr/lib/$(gcc -print-multiarch)/wireshark/plugins/qcx.lua"
 )
 for program in "${programs[@]}"; do
     required+=(usr/share/man/man1/$program.1.gz usr/share/bash-completion/completions/$program)
