@@ -51,6 +51,8 @@ void BM_RecordFrameWithATraceFile(benchmark::State& state) {
     {
         TraceSettings settings;
         settings.path = path;
+        // Room for the frames of the run, so that it times queueing rather than dropping.
+        settings.queueBytes = 256 * 1024 * 1024;
         TraceRecorder recorder(settings);
         if (recorder.start()) {
             state.SkipWithError("the trace file cannot be written");
