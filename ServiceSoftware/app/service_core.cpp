@@ -83,6 +83,10 @@ ServiceCore::ServiceCore(platform::Clock& clock_, model::CoreToFrontEnd& toFront
             fields_, numberFormat, clock_, [this] { return conn.gbServiceComOK; }, *settings.chart);
         timer_ChartRun.setHandler([this] { chartFeed->timer_ChartRun_Tick(); });
     }
+    remoteContext.saveSupportBundle = [this](const std::string& path) {
+        return saveSupportBundle(path);
+    };
+    actions_.setSupportBundle(remoteContext.saveSupportBundle);
     if (auto error = trace.start()) {
         throw std::runtime_error(*error);
     }

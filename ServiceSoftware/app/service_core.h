@@ -91,6 +91,9 @@ public:
     bool requestStop() { return tx.requestStop(); }
     // Any thread: as requestStop, and a write under way is cut as well.
     void requestStopNow() { tx.requestStopNow(); }
+    // Core thread: writes the support bundle (versions, options, configuration, settings dump,
+    // monitor log, status history, recent frames) as one .tar.gz; the reason when it could not.
+    std::optional<std::string> saveSupportBundle(const std::string& path);
     // Writes every monitor sample to the file at `path` as well, from now on.
     void startLiveLog(const std::string& path) { monitorLogger.startLiveLog(path); }
 
@@ -117,6 +120,7 @@ private:
     platform::Clock& clock;
     model::CoreToFrontEnd& toFrontEnd;
     std::string programPath;
+    std::vector<std::string> commandLine_; // as the program was started
     model::FieldModel fields_;
     const CoreFields ids{fields_};
     platform::NumberFormat numberFormat;

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <unistd.h>
 #include <vector>
@@ -149,6 +150,27 @@ void TraceRecorder::note(std::string_view text) {
     lastNote_.assign(text);
     const std::span<const uint8_t> parts[] = {bytesOf(text)};
     record(TraceKind::Note, 0, parts);
+    std::lock_guard lock(ringMutex_);
+    history_.emplace_back(nowNanoseconds(), text);
+    if (history_.size() > kStatusHistory) {
+        history_.pop_front();
+    }
+}
+
+std::string TraceRecorder::statusHistory() const {
+    std::string out;
+    std::lock_guard lock(ringMutex_);
+    for (const auto& [nanoseconds, text] : history_) {
+        const time_t seconds = static_cast<time_t>(nanoseconds / 1'000'000'000);
+        std::tm utc{};
+        ::gmtime_r(&seconds, &utc);
+        char stamp[40];
+        const size_t n = std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%S", &utc);
+        std::snprintf(stamp + n, sizeof stamp - n, ".%06dZ ",
+                      static_cast<int>(nanoseconds % 1'000'000'000 / 1000));
+        out.append(stamp).append(text).push_back('\n');
+    }
+    return out;
 }
 
 std::string TraceRecorder::recentCapture() const {

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -58,6 +59,10 @@ public:
 
     // Any thread: the recent past as a pcapng capture.
     std::string recentCapture() const;
+    // Any thread: the status texts and events noted, oldest first, one line each with its UTC
+    // time ("2026-12-14T19:55:56.123456Z Connected"); the last kStatusHistory of them.
+    std::string statusHistory() const;
+    static constexpr size_t kStatusHistory = 1000;
     // Any thread: records that the full queue dropped.
     uint64_t droppedRecords() const { return dropped_.load(std::memory_order_relaxed); }
     const std::string& path() const { return settings_.path; }
@@ -86,6 +91,8 @@ private:
 
     // Core thread only.
     std::string lastNote_;
+    // Under ringMutex_.
+    std::deque<std::pair<int64_t, std::string>> history_;
 
     // Writer thread only, once started.
     int fd_ = -1;

@@ -18,7 +18,7 @@ struct CommandEntry {
 };
 
 // The remote commands, in the order their names are compared.
-inline constexpr std::array<CommandEntry, 12> kCommands{{
+inline constexpr std::array<CommandEntry, 13> kCommands{{
     {"Import Config", &TCPIF_ImportConfig},
     {"Export Config", &TCPIF_ExportConfig},
     {"Write Config", &TCPIF_WriteConfig},
@@ -31,6 +31,7 @@ inline constexpr std::array<CommandEntry, 12> kCommands{{
     {"IsFlashReady", &TCPIF_IsFlashReady},
     {"Read ZrComParameter", &TCPIF_ReadZrComParameter},
     {"Bootloader", &TCPIF_Bootloader},
+    {"Support Bundle", &TCPIF_SupportBundle},
 }};
 
 inline constexpr std::string_view kCommandNotSupported = "Command not supported";

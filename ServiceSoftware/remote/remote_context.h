@@ -11,7 +11,9 @@
 #include "tools/control_tools.h"
 
 #include <array>
+#include <functional>
 #include <optional>
+#include <string>
 
 namespace qcx::remote {
 
@@ -42,6 +44,8 @@ struct RemoteContext {
     ResolvedNames names;
     model::FieldId flashReady; // enabled while the device's flash is ready
     model::FieldId status;     // the status line, for a listener that cannot open
+    // Writes the support bundle to a path; the reason when it could not. Set by the program.
+    std::function<std::optional<std::string>(const std::string&)> saveSupportBundle;
 };
 
 } // namespace qcx::remote
