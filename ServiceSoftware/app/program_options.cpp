@@ -125,7 +125,7 @@ constexpr Row kProgramOptions[] = {
               "a file name"),
     Row::text("--trace", "FILE", setTraceFile,
               "write every frame of both links to the pcapng FILE\n"
-              "(open it with the qcx dissector; see the manual)",
+              "(Wireshark decodes it with the dissector qcx.lua)",
               "a file name"),
     Row::integer("--trace-size", "MB", {1, 1'000'000}, setTraceSize,
                  "start a new trace file once it would pass MB\n"
