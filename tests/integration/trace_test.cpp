@@ -3,9 +3,11 @@
 // by tshark, decodes each frame as the device understood it.
 #include "files/pcapng.h"
 #include "files/trace_section.h"
+#include "integration/firmware_update_fixture.h"
 #include "link/crc.h"
 #include "link/hex.h"
 #include "support/child_program.h"
+#include "support/intel_hex.h"
 #include "support/pcapng_reader.h"
 #include "support/simulated_program.h"
 #include "unit/files/temp_folder.h"
@@ -34,10 +36,30 @@ constexpr LinkCase kLinks[] = {{"Ethernet", false}, {"USB", true}};
 
 constexpr uint32_t kNominalCurrent = 0x010100F3;
 
+// A firmware update that the device cuts once, its third block going unanswered; the program
+// gives up the update and connects again.
+void cutFirmwareUpdate(test::SimulatedProgram& program, const TempFolder& folder) {
+    const std::string hex = folder.file("fw.hex");
+    TempFolder::write(hex, test::toIntelHex(test::randomImage(4096, 3)));
+    sim::SimFaults faults;
+    faults.boot.cutAtBlock = 3;
+    faults.boot.cut = sim::SimCut::Silence;
+    program.simulator.device().setFaults(faults);
+    test::runWithCore(*program.app, [&](test::CoreInternals& core) {
+        core.backup.setFolder(folder.file("backups"));
+        core.fields.setText("textBox_BootloaderPath", hex);
+        core.bootloader.gbButton_Bootloader = true;
+    });
+    ASSERT_TRUE(program.waitFor([](test::CoreInternals& core) {
+        return !core.bootloader.gbButton_Bootloader && core.conn.gbServiceComOK;
+    })) << program.printed();
+    EXPECT_EQ(program.simulator.device().stats().downloadsCut, 1u);
+}
+
 // Connects over the link of the case, reads everything (as every connection does), writes one
-// parameter, then loses the device as a pulled cable does; the program is closed, so that its
-// trace is complete.
-void recordSession(test::SimulatedProgram& program, const LinkCase& link,
+// parameter, over Ethernet also runs a firmware update that the device cuts, then loses the
+// device as a pulled cable does; the program is closed, so that its trace is complete.
+void recordSession(test::SimulatedProgram& program, const LinkCase& link, const TempFolder& folder,
                    const std::string& tracePath) {
     program.simulator.device().keepJournal(true);
     app::ProgramOptions options;
@@ -64,6 +86,12 @@ void recordSession(test::SimulatedProgram& program, const LinkCase& link,
         failed = core.commands.PAR_Set(kNominalCurrent, 1, bits);
     });
     ASSERT_FALSE(failed);
+    if (!link.usb) {
+        cutFirmwareUpdate(program, folder);
+        if (::testing::Test::HasFatalFailure()) {
+            return;
+        }
+    }
     if (link.usb) {
         program.simulator.stopPty();
     } else {
@@ -98,8 +126,8 @@ TEST(Trace, HoldsEveryFrameOfASessionOnEitherLink) {
         SCOPED_TRACE(link.name);
         TempFolder folder;
         const std::string path = folder.file("session.pcapng");
-        test::SimulatedProgram program;
-        recordSession(program, link, path);
+        test::SimulatedProgram program(test::quickBootloader());
+        recordSession(program, link, folder, path);
         if (HasFatalFailure()) {
             return;
         }
@@ -253,8 +281,8 @@ TEST(Trace, TheShippedDissectorDecodesEveryFrameAsTheDeviceUnderstoodIt) {
         SCOPED_TRACE(link.name);
         TempFolder folder;
         const std::string path = folder.file("session.pcapng");
-        test::SimulatedProgram program;
-        recordSession(program, link, path);
+        test::SimulatedProgram program(test::quickBootloader());
+        recordSession(program, link, folder, path);
         if (HasFatalFailure()) {
             return;
         }
