@@ -69,6 +69,7 @@ required=(
     usr/share/doc/qcx-service/copyright usr/share/doc/qcx-service/changelog.gz
     usr/share/doc/qcx-service/examples/instance.conf
     usr/lib/python3/dist-packages/qcx/__init__.py usr/lib/python3/dist-packages/qcx/pytest_plugin.py
+    "usr/lib/$(gcc -print-multiarch)/wireshark/plugins/qcx.lua"
 )
 for program in "${programs[@]}"; do
     required+=(usr/share/man/man1/$program.1.gz usr/share/bash-completion/completions/$program)

@@ -20,6 +20,7 @@ void ConnectionSupervisor::DebugMsg(std::string_view text) {
 
 void ConnectionSupervisor::showStatus(std::string_view text) {
     parts_.fields.setText(parts_.ids.status, text);
+    parts_.tap.note(text);
 }
 
 void ConnectionSupervisor::showReason(std::string_view text) {

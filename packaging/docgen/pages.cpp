@@ -63,6 +63,13 @@ ProgramPage servicePage() {
                      {"Read operator commands from standard input:",
                       {"qcx-service --simulate --headless --console",
                        "press button_create_zrparFile /tmp/device.zrpar"}},
+                     {"Trace every frame of both links to a pcapng file (at most 100 MB, the file "
+                      "before kept too) and read it with the dissector the package installs:",
+                      {"qcx-service --headless --trace /tmp/link.pcapng --trace-size 100",
+                       "tshark -r /tmp/link.pcapng -Y 'qcx.command == \"PS\"'"}},
+                     {"Write the support bundle for a case (console command, or remote command):",
+                      {"support /tmp/case.tar.gz",
+                       "qcx-remote --port 4711 'Support Bundle|/tmp/case.tar.gz'"}},
                      {"Serve one device of several, named by its stable name:",
                       {"qcx-service --headless --no-bridge-scan --serial-port "
                        "/dev/serial/by-id/usb-BRIDGE_A1-if00-port0 /SeSoTCP_Interface 4711"}},
@@ -83,7 +90,9 @@ ProgramPage servicePage() {
                "~/.config/qcx-service/settings.conf): settings such as the login pass word "
                "(login_password = ...).",
                "$XDG_STATE_HOME/qcx-service/backups/ (else ~/.local/state/qcx-service/backups/): "
-               "the configuration saved before every firmware update."}},
+               "the configuration saved before every firmware update.",
+               "/usr/lib/MULTIARCH/wireshark/plugins/qcx.lua: the Wireshark dissector of the "
+               "trace files (protocol qcx)."}},
              {"SIGNALS",
               {"SIGINT and SIGTERM end the program, with exit status 0, after the device "
                "exchange in flight. A Write Config under way runs to its end first (a set the "

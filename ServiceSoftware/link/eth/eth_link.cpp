@@ -88,6 +88,7 @@ void EthLink::waitForConnection() {
             return;
         }
     }
+    tap_.linkOpened(TraceLink::Ethernet, host_.entryText(LinkEntry::EthernetAddress), 0);
     host_.showStatus("Device DataLink connected");
     conn_.FTDI_Connected = true;
     stateConnection = EthState::Identify;
@@ -156,6 +157,9 @@ uint16_t EthLink::SendFrame(int8_t typ, uint8_t adress, uint32_t length, const u
     const uint16_t crc = buildRequestFrame(typ, adress, length, data, sequenceNumber, frame);
     if (!ETHCom.isOpen() || !ETHCom.writeAll(frame.bytes, frame.length)) {
         host_.CommError();
+    } else {
+        tap_.frame(TraceLink::Ethernet, TraceDirection::Sent,
+                   std::span<const uint8_t>(frame.bytes, frame.length - 1));
     }
     return crc;
 }
@@ -174,7 +178,7 @@ void EthLink::ReceiveFrame() {
             break; // receive timeout or a failed read
         }
         for (ssize_t i = 0; i < n; ++i) {
-            if (rx_.decode_data_frame(buffer[i]) == 1) {
+            if (feedReceived(rx_, tap_, TraceLink::Ethernet, buffer[i]) == 1) {
                 return; // the rest of this read is dropped
             }
         }
