@@ -40,7 +40,8 @@ TEST(TraceRing, KeepsTheNewestRecordsWholeAcrossTheWrap) {
         const std::string record = std::to_string(i) + ":" + body;
         TraceRecordHeader header;
         header.nanoseconds = i;
-        const std::span<const uint8_t> parts[] = {bytes(std::to_string(i) + ":"), bytes(body)};
+        const std::string prefix = std::to_string(i) + ":";
+        const std::span<const uint8_t> parts[] = {bytes(prefix), bytes(body)};
         ASSERT_TRUE(ring.push(header, parts, true));
         expected.push_back(record);
         used += sizeof header + record.size();
