@@ -82,7 +82,8 @@ std::optional<std::pair<double, double>> TrendHistory::range(size_t series) cons
 
 TrendCanvas::TrendCanvas(const TrendHistory& history, QWidget* parent)
     : QWidget(parent), history_(history) {
-    setMinimumSize(480, 180); // three strips still readable; the page gives it more when it can
+    // Three strips, each high enough to read a curve; the page gives it more when it can.
+    setMinimumSize(480, 220);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
