@@ -170,8 +170,11 @@ TEST_F(WindowFirstLookTest, RemembersItsSizeAndPlaceAndPullsItBackOntoASmallerSc
         program.reset();
         startProgram(true);
         settle();
+        // Pulled within the screen with its frame once the frame is known (here: assumed).
         const QRect available = window().screen()->availableGeometry();
-        EXPECT_TRUE(available.contains(window().geometry().marginsAdded(window().frameExtents())));
+        EXPECT_TRUE(processEventsUntil([&] {
+            return available.contains(window().geometry().marginsAdded(window().frameExtents()));
+        }));
         if (c.fits) {
             EXPECT_EQ(window().geometry(), c.closedAt);
         }

@@ -27,6 +27,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace qcx::ui::qt {
 
 using K = model::FieldKind;
@@ -430,6 +432,10 @@ void MainWindow::placeOn(const QRect& available) {
 }
 
 void MainWindow::pullOnScreen() {
+    pullOnScreen(frameExtents());
+}
+
+void MainWindow::pullOnScreen(const QMargins& frame) {
     QScreen* screen = QGuiApplication::screenAt(geometry().center());
     if (screen == nullptr) {
         screen = this->screen();
@@ -437,7 +443,7 @@ void MainWindow::pullOnScreen() {
     if (screen == nullptr) {
         return;
     }
-    const QRect pulled = pulledOnScreen(geometry(), frameExtents(), screen->availableGeometry());
+    const QRect pulled = pulledOnScreen(geometry(), frame, screen->availableGeometry());
     if (pulled != geometry()) {
         setGeometry(pulled);
     }
@@ -449,16 +455,30 @@ void MainWindow::showEvent(QShowEvent* event) {
         return;
     }
     placed_ = true;
+    bool restored = false;
     if (const QByteArray saved =
             stateFile_ ? loadWindowGeometry(QString::fromStdString(*stateFile_)) : QByteArray();
         !saved.isEmpty() && restoreGeometry(saved)) {
-        pullOnScreen(); // the screen may be smaller than the one it was saved on
+        restored = true;
+        // The screen may be smaller than the one it was saved on. The place was saved with the
+        // frame it had, so only the window itself is pulled on screen until the frame shows.
+        pullOnScreen(QMargins());
     } else if (QScreen* screen = this->screen()) {
         placeOn(screen->availableGeometry());
     }
-    // The window manager reports the frame it put around the window a moment after it shows.
+    // The window manager reports the frame it put around the window a moment after it shows:
+    // a first start is placed again by that frame, which is mostly smaller than the one
+    // assumed, and any window is pulled onto the screen by it.
     for (const int ms : {150, 500, 1500}) {
-        QTimer::singleShot(ms, this, [this] { pullOnScreen(); });
+        QTimer::singleShot(ms, this, [this, restored, replaced = std::make_shared<bool>(false)] {
+            if (!restored && !*replaced && frameGeometry() != geometry()) {
+                *replaced = true;
+                if (QScreen* screen = this->screen()) {
+                    placeOn(screen->availableGeometry());
+                }
+            }
+            pullOnScreen();
+        });
     }
 }
 

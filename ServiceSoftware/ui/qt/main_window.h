@@ -91,6 +91,7 @@ private:
     void focusPageOf(QTabWidget* tabs);
     void fitTabsToCurrentPage(QTabWidget* tabs);
     void mirrorPageTabs();
+    void pullOnScreen(const QMargins& frame);
     void connectInput(model::FieldId id);
     void apply(model::FieldId id, const model::Field& field);
     void syncTabs(model::FieldId tabControl, const model::Field& field);

@@ -83,7 +83,7 @@ std::optional<std::pair<double, double>> TrendHistory::range(size_t series) cons
 TrendCanvas::TrendCanvas(const TrendHistory& history, QWidget* parent)
     : QWidget(parent), history_(history) {
     // Three strips, each high enough to read a curve; the page gives it more when it can.
-    setMinimumSize(480, 220);
+    setMinimumSize(480, 200);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
