@@ -76,6 +76,7 @@ public:
     void chooseItem(model::FieldId, int index) override { chosen.push_back(index); }
     void switchCheckBox(model::FieldId, bool) override {}
     void selectPage(model::FieldId, int) override {}
+    void saveSupportBundle(std::string, std::function<void(std::optional<std::string>)>) override {}
     bool stopCore(std::function<void()>) override { return false; }
     void stopCoreNow() override {}
     std::vector<std::string> typed;

@@ -224,3 +224,37 @@ TEST_F(WindowDeviceTest, ScreenshotsOfEveryPage) {
 
 } // namespace
 } // namespace qcx::test
+
+namespace qcx::test {
+namespace {
+
+// Help offers the support bundle: the operator picks a file, the core writes the archive there,
+// and the window says so.
+TEST_F(WindowDeviceTest, HelpSavesASupportBundleWhereTheOperatorChooses) {
+    auto* help = window().findChild<QPushButton*>("button_Help");
+    ASSERT_NE(help, nullptr);
+    QTest::mouseClick(help, Qt::LeftButton);
+    auto* save = window().helpWindow()->findChild<QPushButton*>("button_SaveSupportBundle");
+    ASSERT_NE(save, nullptr);
+    QTest::mouseClick(save, Qt::LeftButton);
+    auto* dialog = waitForVisible<QFileDialog>("saveFileDialog_SupportBundle");
+    ASSERT_NE(dialog, nullptr);
+    const QString path =
+        QDir(QDir::tempPath())
+            .filePath(
+                QString("qcx-window-bundle-%1.tar.gz").arg(QCoreApplication::applicationPid()));
+    QFile::remove(path);
+    answer(dialog, path);
+    auto* box = waitForVisible<QMessageBox>("messageBox_SupportBundle");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), "Support bundle saved: " + path);
+    QFile archive(path);
+    ASSERT_TRUE(archive.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(archive.read(2) == QByteArray("\x1f\x8b", 2)) << "a gzip archive";
+    archive.close();
+    QFile::remove(path);
+    box->close();
+}
+
+} // namespace
+} // namespace qcx::test

@@ -14,6 +14,13 @@ void ActionInput::pressButton(model::FieldId button) {
     });
 }
 
+void ActionInput::saveSupportBundle(std::string path,
+                                    std::function<void(std::optional<std::string>)> done) {
+    port_.postInput(TaskWeight::Any, [this, path = std::move(path), done = std::move(done)] {
+        done(port_.actions().saveSupportBundle(path));
+    });
+}
+
 void ActionInput::edit(model::FieldId id, TaskWeight weight,
                        std::function<void(port::OperatorActions&)> action) {
     port_.postInput(weight, [this, id, action = std::move(action)] {

@@ -18,6 +18,8 @@ public:
     void chooseItem(model::FieldId choice, int index) override;
     void switchCheckBox(model::FieldId checkBox, bool checked) override;
     void selectPage(model::FieldId tabControl, int index) override;
+    void saveSupportBundle(std::string path,
+                           std::function<void(std::optional<std::string>)> done) override;
     bool stopCore(std::function<void()> whenWritten) override;
     void stopCoreNow() override;
 

@@ -5,11 +5,12 @@
 
 #include <QCloseEvent>
 #include <QListWidget>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace qcx::ui::qt {
 
-HelpWindow::HelpWindow(QWidget* owner)
+HelpWindow::HelpWindow(QWidget* owner, std::function<void()> saveSupportBundle)
     : QWidget(owner, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                          Qt::CustomizeWindowHint) {
     setObjectName("DisplayFormatStringInstructions");
@@ -28,6 +29,12 @@ HelpWindow::HelpWindow(QWidget* owner)
     list->setPalette(palette);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(list);
+    auto* bundle = new QPushButton("Save support bundle...", this);
+    bundle->setObjectName("button_SaveSupportBundle");
+    bundle->setToolTip("One archive for support: versions, configuration, settings dump, "
+                       "monitor log, status history and the recent frames of the device link");
+    connect(bundle, &QPushButton::clicked, this, std::move(saveSupportBundle));
+    layout->addWidget(bundle, 0, Qt::AlignLeft);
     resize(900, 420);
 }
 

@@ -2,13 +2,15 @@
 
 #include <QWidget>
 
+#include <functional>
+
 namespace qcx::ui::qt {
 
-// The display format help: one read-only list of the help lines. Closing only hides it, so
-// that the link shows the same window again.
+// The display format help: one read-only list of the help lines, and the button that saves a
+// support bundle. Closing only hides it, so that the link shows the same window again.
 class HelpWindow final : public QWidget {
 public:
-    explicit HelpWindow(QWidget* owner);
+    HelpWindow(QWidget* owner, std::function<void()> saveSupportBundle);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -50,7 +51,7 @@ MainWindow::MainWindow(const std::vector<model::Field>& fields, FieldMirror& mir
     setObjectName("Form1");
     setWindowIcon(appIcon());
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
-    help_ = new HelpWindow(this);
+    help_ = new HelpWindow(this, [this] { askAndSaveSupportBundle(); });
 
     PageBuilder builder(fields, views_);
     for (model::FieldId id = 0; id < fields.size(); ++id) {
@@ -179,6 +180,42 @@ void MainWindow::addKeys() {
     add(QKeySequence(Qt::Key_F1), [this] { showHelp(); });
     add(QKeySequence(Qt::CTRL | Qt::Key_R), [this] { clickIfEnabled("button_ReadConfig"); });
     add(QKeySequence(Qt::CTRL | Qt::Key_W), [this] { clickIfEnabled("button_WriteConfig"); });
+}
+
+void MainWindow::askAndSaveSupportBundle() {
+    auto* dialog =
+        new QFileDialog(help_, "Save support bundle", QString(), "support bundle (*.tar.gz)");
+    dialog->setObjectName("saveFileDialog_SupportBundle");
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setDefaultSuffix("tar.gz");
+    dialog->selectFile("qcx-support.tar.gz");
+    connect(dialog, &QFileDialog::finished, this, [this, dialog](int result) {
+        const QStringList chosen = dialog->selectedFiles();
+        if (result != QDialog::Accepted || chosen.isEmpty()) {
+            return;
+        }
+        const QString path = chosen.front();
+        input_.saveSupportBundle(
+            path.toStdString(), [this, path](std::optional<std::string> error) {
+                // Back on the window's thread to say how it went.
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, path, error] {
+                        auto* box = new QMessageBox(help_);
+                        box->setObjectName("messageBox_SupportBundle");
+                        box->setAttribute(Qt::WA_DeleteOnClose);
+                        box->setWindowTitle("Support bundle");
+                        box->setIcon(error ? QMessageBox::Critical : QMessageBox::Information);
+                        box->setText(error ? "The support bundle could not be written: " +
+                                                 QString::fromStdString(*error)
+                                           : "Support bundle saved: " + path);
+                        box->open();
+                    },
+                    Qt::QueuedConnection);
+            });
+    });
+    dialog->open();
 }
 
 void MainWindow::showHelp() {

@@ -87,6 +87,8 @@ private:
     QWidget* buildFrame(PageBuilder& builder, const std::vector<model::Field>& fields);
     void addKeys();
     void showHelp();
+    // Asks where, then has the core write the support bundle there and says how it went.
+    void askAndSaveSupportBundle();
     void clickIfEnabled(std::string_view button);
     void focusPageOf(QTabWidget* tabs);
     void fitTabsToCurrentPage(QTabWidget* tabs);

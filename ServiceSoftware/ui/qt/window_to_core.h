@@ -4,6 +4,7 @@
 #include "model/field_model.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace qcx::ui::qt {
@@ -18,6 +19,10 @@ public:
     virtual void chooseItem(model::FieldId choice, int index) = 0;
     virtual void switchCheckBox(model::FieldId checkBox, bool checked) = 0;
     virtual void selectPage(model::FieldId tabControl, int index) = 0;
+    // Writes the support bundle at `path`; `done` runs on the core thread with the reason
+    // when it could not be written.
+    virtual void saveSupportBundle(std::string path,
+                                   std::function<void(std::optional<std::string>)> done) = 0;
 
     // The window closes: the core stops its work after the device exchange in flight, but
     // finishes a write of the device's configuration under way. True when there is one; then
