@@ -9,6 +9,7 @@ packages=(
     qt6-base-dev xvfb xauth
     dpkg-dev file lintian man-db
     python3 python3-pytest
+    libmosquitto-dev mosquitto mosquitto-clients
 )
 
 missing=()
