@@ -213,8 +213,8 @@ constexpr Row kProgramOptions[] = {
               "the broker password: the first line of FILE",
               "a readable file whose first line is the password"),
     Row::flag("--mqtt-commands", store<&ProgramOptions::mqtt, &MqttOptions::commands>,
-              "take remote commands from qcx/NAME/cmd (off by default:\n"
-              "a command can change the device's settings)"),
+              "reserved for taking remote commands from\n"
+              "qcx/NAME/cmd; this version takes none"),
     Row::integer("--mqtt-interval", "MS", {100, 3600000},
                  store<&ProgramOptions::mqtt, &MqttOptions::intervalMs>,
                  "publish the monitor values at most every MS\n"

@@ -11,6 +11,7 @@
 #include <mosquitto.h>
 
 #include <arpa/inet.h>
+#include <atomic>
 #include <csignal>
 #include <filesystem>
 #include <memory>
@@ -67,9 +68,9 @@ public:
                                                "\nwatcher:" + kWatcherPassword + "\n");
         test::ChildProgram hash({brokerTool("mosquitto_passwd"), "-U", passwords});
         hash.wait();
-        test::TempFolder::write(folder_.file("acl"), "user st1\n"
-                                                     "topic write qcx/st1/#\n"
-                                                     "topic read qcx/st1/cmd\n"
+        // As the README shows it: each user publishes under its own name only.
+        test::TempFolder::write(folder_.file("acl"), "pattern write qcx/%u/#\n"
+                                                     "pattern read qcx/%u/cmd\n"
                                                      "user watcher\n"
                                                      "topic read qcx/#\n");
         const passwd* me = ::getpwuid(::getuid());
@@ -132,9 +133,14 @@ public:
                                     1);
             }
         });
+        mosquitto_subscribe_callback_set(client_, [](mosquitto*, void* self, int, int, const int*) {
+            static_cast<Watcher*>(self)->subscribed_ = true;
+        });
         topic_ = std::move(topic);
         mosquitto_connect(client_, "127.0.0.1", broker.port(), 30);
         mosquitto_loop_start(client_);
+        // Whatever is published from now on reaches it.
+        test::waitUntil([this] { return subscribed_.load(); });
     }
     ~Watcher() {
         mosquitto_disconnect(client_);
@@ -180,6 +186,7 @@ public:
 private:
     mosquitto* client_ = nullptr;
     std::string topic_;
+    std::atomic<bool> subscribed_{false};
     std::mutex mutex_;
     std::vector<Message> messages_;
 };
@@ -202,7 +209,8 @@ protected:
         ASSERT_GT(simulator_->port(), 0);
     }
 
-    std::vector<std::string> command(std::vector<std::string> extra = {}) const {
+    std::vector<std::string> command(std::vector<std::string> extra = {},
+                                     const std::string& id = kStation) const {
         std::vector<std::string> argv = {QCX_SERVICE_BINARY,
                                          "--headless",
                                          "/IP",
@@ -210,7 +218,7 @@ protected:
                                          "--mqtt",
                                          broker_.url(),
                                          "--mqtt-id",
-                                         kStation,
+                                         id,
                                          "--mqtt-user",
                                          kStation,
                                          "--mqtt-password-file",
@@ -313,6 +321,20 @@ TEST_F(MqttStation, AWrongPasswordIsRefusedAndNeverShown) {
     })) << program.errors;
     EXPECT_FALSE(contains(program.output + program.errors, "not the password"));
     EXPECT_EQ(watcher.count(), 0u);
+}
+
+TEST_F(MqttStation, TheAccessListKeepsAStationToItsOwnTopics) {
+    Watcher watcher(broker_, "qcx/#");
+    // The station logs in as st1 but names itself otherwise.
+    test::ChildProgram program(command({}, "intruder"));
+    ASSERT_TRUE(program.waitFor([](const std::string&, const std::string& errors) {
+        return contains(errors, "connected to the broker");
+    })) << program.errors;
+    // An orderly end waits until the broker has taken its offline state.
+    EXPECT_EQ(program.stop(), 0);
+    for (const Watcher::Message& m : watcher.messages()) {
+        EXPECT_FALSE(m.topic.starts_with("qcx/intruder/")) << m.topic;
+    }
 }
 
 TEST_F(MqttStation, BadBrokerOptionsEndTheProgramWithStatusTwo) {
