@@ -41,6 +41,6 @@ if ((has_device == 0)); then
     args+=(--simulate-usb)
 fi
 if [[ -z ${DISPLAY:-} && -z ${WAYLAND_DISPLAY:-} ]]; then
-    args+=(--headless --monitor)
+    args+=(--headless)
 fi
 exec build/bin/qcx-service "${args[@]}"

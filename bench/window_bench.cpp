@@ -1,5 +1,7 @@
 // Responsiveness and idle cost of the window. Connected and idle on the Monitor page, the share
-// of one core the whole process uses over 20 s (target: at most 2 %). With the simulated device
+// of one core the whole process uses over 20 s (target: at most 2 %), at start and again once the
+// trend chart holds ten minutes of readings; and how the process's memory grows over a 12-hour
+// session's readings. With the simulated device
 // holding back every answer for 3 s while the core is in the middle of a full read, a probe timer
 // on the window thread measures the longest stall of the window's event loop over 30 s (target:
 // under 16 ms). Then the time the window takes to apply one service cycle's field changes
@@ -7,11 +9,13 @@
 // And the time from the program's start to the window's first paint. Reported, not judged. Runs on
 // Qt's offscreen platform when there is no display.
 
+#include "model/chart_series.h"
 #include "platform/clock.h"
 #include "simulator/sim_device.h"
 #include "support/window_program.h"
 #include "ui/launch/window_module.h"
 #include "ui/qt/main_window.h"
+#include "ui/qt/trend_chart.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -19,10 +23,13 @@
 #include <QTimer>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -66,6 +73,29 @@ public:
     }
     std::map<std::string, int> counts;
 };
+
+// Resident memory of the process in kilobytes.
+long residentKb() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0;
+    long resident = 0;
+    statm >> pages >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// Readings as the chart timer takes them every 500 ms, `count` of them ending at `lastMs`,
+// handed to the window by the path the core's chart feed uses.
+void feedReadings(qcx::model::TrendSink& sink, int64_t lastMs, int64_t count) {
+    for (int64_t i = 0; i < count; ++i) {
+        qcx::model::TrendSample sample;
+        sample.steadyMs = lastMs - (count - 1 - i) * 500;
+        const double t = static_cast<double>(sample.steadyMs) / 1000.0;
+        sample.values[0] = 1.5 + 0.5 * std::sin(t / 30.0) + 0.01 * std::sin(t * 7.0);
+        sample.values[1] = 2.1 + 0.2 * std::sin(t / 45.0);
+        sample.values[2] = 25.0 + std::sin(t / 120.0) + 0.05 * std::sin(t * 3.0);
+        sink.addTrendSample(sample);
+    }
+}
 
 void runFor(int ms, const std::function<bool()>& until = {}) {
     QElapsedTimer t;
@@ -114,30 +144,54 @@ int main(int argc, char** argv) {
     }
 
     // Idle: connected, nothing asked of the device but the service cycle's monitor values.
+    auto measureIdle = [&](const char* what) {
+        QElapsedTimer idleWall;
+        const double idleCpuStart = cpuMs();
+        idleWall.start();
+        PaintCount paints;
+        qtApp.installEventFilter(&paints);
+        QEventLoop idle;
+        QTimer::singleShot(20000, &idle, &QEventLoop::quit);
+        idle.exec();
+        qtApp.removeEventFilter(&paints);
+        std::vector<std::pair<int, std::string>> busiest;
+        for (const auto& [name, count] : paints.counts) {
+            busiest.emplace_back(count, name);
+        }
+        std::sort(busiest.rbegin(), busiest.rend());
+        for (size_t i = 0; i < std::min<size_t>(busiest.size(), 5); ++i) {
+            std::printf("window_bench: idle %s, 20 s: %d x %s\n", what, busiest[i].first,
+                        busiest[i].second.c_str());
+        }
+        const double idleShare =
+            100.0 * (cpuMs() - idleCpuStart) / static_cast<double>(idleWall.elapsed());
+        std::printf("window_bench: connected and idle on the Monitor page, %s: %.2f %% of one "
+                    "core for the whole process (target <= 2 %%)\n",
+                    what, idleShare);
+    };
     runFor(3000); // the first full read and the start-up settle first
-    QElapsedTimer idleWall;
-    const double idleCpuStart = cpuMs();
-    idleWall.start();
-    PaintCount paints;
-    qtApp.installEventFilter(&paints);
-    QEventLoop idle;
-    QTimer::singleShot(20000, &idle, &QEventLoop::quit);
-    idle.exec();
-    qtApp.removeEventFilter(&paints);
-    std::vector<std::pair<int, std::string>> busiest;
-    for (const auto& [what, count] : paints.counts) {
-        busiest.emplace_back(count, what);
+    measureIdle("at start");
+
+    // The chart full: ten minutes of readings at once, then idle as before.
+    feedReadings(program.frontEnd(), clock.steadyMs(), 10 * 60 * 2);
+    runFor(3000);
+    measureIdle("chart full");
+
+    // A 12-hour session's readings, in hour-long parts, as if the clock ran ahead: the chart's
+    // own readings that follow are older than these and change nothing afterwards.
+    const long memoryBefore = residentKb();
+    const int64_t hourReadings = 60 * 60 * 2;
+    const int64_t sessionStart = clock.steadyMs();
+    for (int hour = 1; hour <= 12; ++hour) {
+        feedReadings(program.frontEnd(), sessionStart + hour * int64_t{3600 * 1000}, hourReadings);
+        runFor(500);
     }
-    std::sort(busiest.rbegin(), busiest.rend());
-    for (size_t i = 0; i < std::min<size_t>(busiest.size(), 5); ++i) {
-        std::printf("window_bench: idle, 20 s: %d x %s\n", busiest[i].first,
-                    busiest[i].second.c_str());
-    }
-    const double idleShare =
-        100.0 * (cpuMs() - idleCpuStart) / static_cast<double>(idleWall.elapsed());
-    std::printf("window_bench: connected and idle on the Monitor page: %.2f %% of one core for the "
-                "whole process (target <= 2 %%)\n",
-                idleShare);
+    runFor(2000);
+    const long memoryAfter = residentKb();
+    std::printf("window_bench: a 12-hour session's readings: resident memory %ld kB before, %ld kB "
+                "after (%+ld kB); the chart keeps %zu readings\n",
+                memoryBefore, memoryAfter, memoryAfter - memoryBefore,
+                program.window().trendChart()->history().samples().size());
 
     // Applying one cycle's changes: measured on the changes each cycle brings in.
     std::vector<int64_t> applyNs;

@@ -1,7 +1,10 @@
-# The Debian package (cmake --build build --target package, or scripts/package.sh): CPack's DEB
+# The Debian packages (cmake --build build --target package, or scripts/package.sh): CPack's DEB
 # generator over every install() rule of the project, plus what a packaged tool brings along:
 # manual pages and bash completions written at build time from the programs' option tables,
-# the udev rule of the USB bridge, a systemd unit per device and the user it runs as.
+# the udev rule of the USB bridge, a systemd unit per device and the user it runs as. Two
+# packages: qcx-service (the component "service": the programs, headless, without the window
+# toolkit) and qcx-service-window (the component "window": the window module, its menu entry
+# and icon), which depends on the first.
 
 set(QCX_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)
 
@@ -49,8 +52,19 @@ install(CODE "
 install(FILES ${CMAKE_BINARY_DIR}/packaging/qcx-service@.service DESTINATION lib/systemd/system)
 install(FILES ${QCX_PACKAGING_DIR}/debian/copyright ${QCX_DOCS_DIR}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/qcx-service)
+if(QCX_BUILD_WINDOW)
+    install(FILES ${QCX_PACKAGING_DIR}/debian/copyright ${QCX_DOCS_DIR}/changelog.gz
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/qcx-service-window COMPONENT window)
+    install(FILES ${QCX_PACKAGING_DIR}/debian/qcx-service-window.lintian-overrides
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME qcx-service-window
+            COMPONENT window)
+endif()
 install(FILES ${QCX_PACKAGING_DIR}/instance.conf
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/qcx-service/examples)
+# The test stations' Python client, where Debian's python3 finds it (`import qcx`).
+install(FILES ${PROJECT_SOURCE_DIR}/python/qcx/__init__.py
+        ${PROJECT_SOURCE_DIR}/python/qcx/pytest_plugin.py
+        DESTINATION lib/python3/dist-packages/qcx)
 
 set(QCX_PACKAGE_MAINTAINER "QCX-720x service software developers <qcx-service@example.org>"
     CACHE STRING "The Maintainer field of the Debian package")
@@ -78,7 +92,30 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${QCX_PACKAGING_DIR}/debian/postinst
-    ${QCX_PACKAGING_DIR}/debian/postrm)
+# The test stations' Python client runs on Debian's python3; the libraries' dependencies are
+# added to this one.
+set(CPACK_DEBIAN_SERVICE_PACKAGE_DEPENDS "python3")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL service)
+set(CPACK_DEBIAN_SERVICE_PACKAGE_NAME qcx-service)
+set(CPACK_DEBIAN_SERVICE_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_SERVICE_PACKAGE_CONTROL_EXTRA ${QCX_PACKAGING_DIR}/debian/postinst
+    ${QCX_PACKAGING_DIR}/debian/postrm)
+set(CPACK_COMPONENT_SERVICE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
+if(QCX_BUILD_WINDOW)
+    list(APPEND CPACK_COMPONENTS_ALL window)
+    set(CPACK_DEBIAN_WINDOW_PACKAGE_NAME qcx-service-window)
+    set(CPACK_DEBIAN_WINDOW_FILE_NAME DEB-DEFAULT)
+    set(CPACK_DEBIAN_WINDOW_PACKAGE_SECTION electronics)
+    # The window runs in the program of the first package, of exactly this version.
+    set(CPACK_DEBIAN_WINDOW_PACKAGE_DEPENDS "qcx-service (= ${PROJECT_VERSION})")
+    # CPack puts the summary above it as the synopsis.
+    string(JOIN "\n" QCX_WINDOW_DESCRIPTION
+        "The window of qcx-service (Qt 6 Widgets), with its menu entry and icon:"
+        "qcx-service opens it when a display is available. Headless test stations"
+        "need only the package qcx-service, which does not depend on the window toolkit.")
+    set(CPACK_DEBIAN_WINDOW_DESCRIPTION "${QCX_WINDOW_DESCRIPTION}")
+endif()
 include(CPack)

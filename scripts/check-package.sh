@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# Builds the Debian package in BUILD_DIR and checks it without installing anything on this
-# machine: its file list and control fields, lintian, the programs run from the package
-# unpacked into a temporary folder, the manual pages and the bash completions against what
-# --help prints, and the service unit. Ends non-zero on any failure.
+# Builds the Debian packages in BUILD_DIR and checks them without installing anything on this
+# machine: their file lists and control fields (the headless qcx-service without the window
+# toolkit, qcx-service-window with it), lintian, the programs run from the headless package
+# alone unpacked into a temporary folder, the manual pages and the bash completions against
+# what --help prints, and the service unit. Ends non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 dir=${1:?usage: scripts/check-package.sh BUILD_DIR}
-deb=$(./scripts/package.sh "$dir")
+mapfile -t debs < <(./scripts/package.sh "$dir")
+deb=${debs[0]}
+window_deb=${debs[1]:-}
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$dir/CMakeCache.txt")
 window=$(sed -n 's/^QCX_BUILD_WINDOW:BOOL=//p' "$dir/CMakeCache.txt")
 programs=(qcx-service qcx-remote qcx-sim)
@@ -29,54 +32,90 @@ fail() {
     failures=$((failures + 1))
 }
 
-echo "-- $(basename "$deb"): $(du -k "$deb" | cut -f1) KiB"
+for package in "${debs[@]}"; do
+    echo "-- $(basename "$package"): $(du -k "$package" | cut -f1) KiB"
+done
+if [[ $window == ON && -z $window_deb ]]; then
+    fail "no qcx-service-window package was built"
+fi
 root=$tmp/root
 dpkg-deb -x "$deb" "$root"
 
-echo "-- file list"
+# compare_files NAME ROOT REQUIRED...: every required file and nothing else in the package NAME
+# unpacked in ROOT; ALLOWED_PATTERN (a shell pattern) names files that may be there besides.
+compare_files() {
+    local name=$1 root=$2 file
+    shift 2
+    # Both lists sorted once and compared once. (A search of the list per file, ending the
+    # pipe early, failed at random: the writer of the list was cut off by the pipe's closing.)
+    (cd "$root" && find . ! -type d | sed 's|^\./||' | LC_ALL=C sort) >"$tmp/listed"
+    printf '%s\n' "$@" | LC_ALL=C sort -u >"$tmp/required"
+    while read -r file; do
+        fail "$name lacks $file"
+    done < <(LC_ALL=C comm -23 "$tmp/required" "$tmp/listed")
+    while read -r file; do
+        # shellcheck disable=SC2053
+        [[ -n ${ALLOWED_PATTERN:-} && $file == $ALLOWED_PATTERN ]] && continue
+        fail "$name holds $file, which no check expects"
+    done < <(LC_ALL=C comm -13 "$tmp/required" "$tmp/listed")
+}
+
+echo "-- file lists"
 required=(
     usr/bin/qcx-service usr/bin/qcx-remote usr/bin/qcx-sim
-    usr/share/applications/qcx-service.desktop
-    usr/share/icons/hicolor/scalable/apps/qcx-service.svg
     usr/lib/udev/rules.d/70-qcx-usb-bridge.rules
     usr/lib/systemd/system/qcx-service@.service
     usr/lib/sysusers.d/qcx-service.conf
     usr/share/doc/qcx-service/copyright usr/share/doc/qcx-service/changelog.gz
     usr/share/doc/qcx-service/examples/instance.conf
+    usr/lib/python3/dist-packages/qcx/__init__.py usr/lib/python3/dist-packages/qcx/pytest_plugin.py
+    "usr/lib/$(gcc -print-multiarch)/wireshark/plugins/qcx.lua"
 )
 for program in "${programs[@]}"; do
     required+=(usr/share/man/man1/$program.1.gz usr/share/bash-completion/completions/$program)
 done
-# Both lists sorted once and compared once. (A search of the list per file, ending the pipe
-# early, failed at random: the writer of the list was cut off by the pipe's closing.)
-(cd "$root" && find . ! -type d | sed 's|^\./||' | LC_ALL=C sort) >"$tmp/listed"
-printf '%s\n' "${required[@]}" | LC_ALL=C sort -u >"$tmp/required"
-while read -r file; do
-    fail "the package lacks $file"
-done < <(LC_ALL=C comm -23 "$tmp/required" "$tmp/listed")
-while read -r file; do
-    # A library of the program (a front end loaded apart) is whatever the install rules add.
-    [[ $file == usr/lib/*.so || $file == usr/lib/*.so.* ]] && continue
-    fail "the package holds $file, which no check expects"
-done < <(LC_ALL=C comm -13 "$tmp/required" "$tmp/listed")
+compare_files qcx-service "$root" "${required[@]}"
+if [[ -n $window_deb ]]; then
+    window_root=$tmp/window-root
+    dpkg-deb -x "$window_deb" "$window_root"
+    # The window module lies below the library folder, whatever the architecture names it.
+    ALLOWED_PATTERN='usr/lib/*qcx-service/window/qcx-window.so' compare_files qcx-service-window "$window_root" \
+        usr/share/applications/qcx-service.desktop \
+        usr/share/icons/hicolor/scalable/apps/qcx-service.svg \
+        usr/share/doc/qcx-service-window/copyright usr/share/doc/qcx-service-window/changelog.gz \
+        usr/share/lintian/overrides/qcx-service-window
+    [[ -n $(find "$window_root/usr/lib" -path '*/qcx-service/window/qcx-window.so') ]] ||
+        fail "qcx-service-window lacks the window module"
+fi
 
 echo "-- control fields"
-[[ $(dpkg-deb -f "$deb" Package) == qcx-service ]] || fail "Package: $(dpkg-deb -f "$deb" Package)"
-[[ $(dpkg-deb -f "$deb" Version) == "$version" ]] || fail "Version is not $version"
-depends=$(dpkg-deb -f "$deb" Depends)
-echo "   Depends: $depends"
-needed=(libc6)
-[[ $window == ON ]] && needed+=(libqt6widgets6)
-for package in "${needed[@]}"; do
-    [[ $depends == *"$package"* ]] || fail "Depends lacks $package"
-done
+# check_control DEB PACKAGE NEEDED_PATTERN... : name, version, and each pattern in Depends.
+check_control() {
+    local deb=$1 name=$2 depends pattern
+    shift 2
+    [[ $(dpkg-deb -f "$deb" Package) == "$name" ]] || fail "Package: $(dpkg-deb -f "$deb" Package)"
+    [[ $(dpkg-deb -f "$deb" Version) == "$version" ]] || fail "$name: Version is not $version"
+    depends=$(dpkg-deb -f "$deb" Depends)
+    echo "   $name Depends: $depends"
+    for pattern in "$@"; do
+        [[ $depends == *"$pattern"* ]] || fail "$name: Depends lacks $pattern"
+    done
+}
+check_control "$deb" qcx-service libc6 libsystemd0
+# A headless station installs no window toolkit.
+service_depends=$(dpkg-deb -f "$deb" Depends)
+[[ ${service_depends,,} != *qt* ]] ||
+    fail "qcx-service depends on the window toolkit: $service_depends"
+if [[ -n $window_deb ]]; then
+    check_control "$window_deb" qcx-service-window "qcx-service (= $version)" libqt6widgets6
+fi
 changelog=$(gzip -dc "$root/usr/share/doc/qcx-service/changelog.gz")
 changelog_top=${changelog%%$'\n'*}
 [[ $changelog_top == "qcx-service ($version) "* ]] ||
     fail "the changelog's latest entry is not $version: $changelog_top"
 
 echo "-- lintian"
-if lintian_out=$(lintian --fail-on error --display-level '>=info' "$deb" 2>&1); then
+if lintian_out=$(lintian --fail-on error --display-level '>=info' "${debs[@]}" 2>&1); then
     lintian_ok=1
 else
     lintian_ok=0
@@ -218,6 +257,16 @@ if command -v systemd-analyze >/dev/null 2>&1 && [[ -d /lib/systemd/system ]]; t
     if ! MANPATH=$root/usr/share/man systemd-analyze verify --root="$root" "$unit" \
         >"$tmp/verify.out" 2>&1 || [[ -s $tmp/verify.out ]]; then
         fail "systemd-analyze verify: $(cat "$tmp/verify.out")"
+    fi
+    # The unit's sandbox: systemd rates what the service could still reach, from 0 (nothing)
+    # to 10; a station's unit must stay at 4.5 or below.
+    exposure=$(systemd-analyze security --offline=yes --root="$root" "$unit" 2>"$tmp/security.err" |
+        sed -n 's/.*Overall exposure level for [^:]*: \([0-9.]*\) .*/\1/p')
+    echo "   exposure: ${exposure:-unknown}"
+    if [[ -z $exposure ]]; then
+        fail "systemd-analyze security gave no rating: $(cat "$tmp/security.err")"
+    elif ! awk -v e="$exposure" 'BEGIN { exit !(e <= 4.5) }'; then
+        fail "systemd-analyze security rates the unit $exposure, above 4.5"
     fi
 else
     echo "   (no systemd-analyze here: the unit is not verified)"

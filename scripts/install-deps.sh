@@ -7,9 +7,11 @@ packages=(
     cmake ninja-build g++ clang libclang-rt-14-dev lld ccache clang-format
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev xvfb xauth
+    pkg-config libsystemd-dev
     dpkg-dev file lintian man-db
     python3 python3-pytest
     libmosquitto-dev mosquitto mosquitto-clients
+    tshark
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the Debian package into BUILD_DIR/package/ (default build-package/, a release build
-# without tests) from the project's install rules and prints its path.
+# Builds the Debian packages into BUILD_DIR/package/ (default build-package/, a release build
+# without tests) from the project's install rules and prints their paths, one a line: the
+# headless qcx-service first, then qcx-service-window when the window is built.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,3 +17,4 @@ if ! log=$(cmake --build "$dir" -j"$(nproc)" --target package 2>&1); then
     exit 1
 fi
 ls "$dir"/package/qcx-service_*.deb
+ls "$dir"/package/qcx-service-window_*.deb 2>/dev/null || true

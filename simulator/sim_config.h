@@ -34,6 +34,8 @@ struct SimConfig {
     // "CS" through all but a reset or power-off instead.
     bool keepsHighSpeed = false;
     std::array<uint16_t, 6> uniqueId{0x0012, 0xABCD, 0x0034, 0xEF56, 0x0078, 0xAB9C};
+    // The hardware serial number the device reports; the parameter table's default when unset.
+    std::optional<uint32_t> serialNumber;
     SimBootloaderConfig bootloader;
 };
 

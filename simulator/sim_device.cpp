@@ -71,6 +71,13 @@ void SimDevice::receive(std::string_view bytes, std::vector<SimOutgoing>& out,
 
 void SimDevice::handleFrame(const SimRequest& request, std::vector<SimOutgoing>& out) {
     updateClock();
+    if (keepJournal_) {
+        std::string frame(1, request.start);
+        appendHex(frame, request.address, 2);
+        appendHex(frame, request.sequence, 4);
+        frame.append(request.payload).append(request.crcDigits).push_back('\r');
+        journal_.push_back({true, std::move(frame)});
+    }
     const bool broadcast = request.address == kBroadcastAddress;
     if (!broadcast && request.address != state_.config.address) {
         ++stats_.framesForOthers;
@@ -161,6 +168,16 @@ void SimDevice::dispatch(const SimRequest& request, bool broadcast) {
     reply_.code = static_cast<uint8_t>(SimError::UnknownCommand);
 }
 
+void SimDevice::keepJournal(bool on) {
+    std::lock_guard lock(mutex_);
+    keepJournal_ = on;
+}
+
+std::vector<SimJournalEntry> SimDevice::journal() const {
+    std::lock_guard lock(mutex_);
+    return journal_;
+}
+
 void SimDevice::emit(std::string frame, std::chrono::milliseconds delay,
                      std::vector<SimOutgoing>& out) {
     ++answerCount_;
@@ -178,6 +195,9 @@ void SimDevice::emit(std::string frame, std::chrono::milliseconds delay,
         ++stats_.answersCorrupted;
     }
     ++stats_.answersSent;
+    if (keepJournal_) {
+        journal_.push_back({false, frame});
+    }
     out.push_back(
         SimOutgoing{std::move(frame), std::chrono::milliseconds(faults_.delayMs) + delay});
 }
@@ -186,6 +206,9 @@ void SimDevice::applyConfigParameters() {
     state_.parameters.force(kParFirmwareVersion, 1, state_.config.version);
     state_.parameters.force(kParBuildNumber, 1, state_.config.build);
     state_.parameters.force(kParFlashStatus, 1, state_.config.flashStatus);
+    if (state_.config.serialNumber) {
+        state_.parameters.force(kParHardwareSerialNumber, 1, *state_.config.serialNumber);
+    }
 }
 
 void SimDevice::powerUp() {

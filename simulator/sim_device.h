@@ -26,6 +26,12 @@ struct SimOutgoing {
     SimHangUp hangUp = SimHangUp::None;
 };
 
+// A frame the device took in (valid, for any address) or handed to its transport, with its CR.
+struct SimJournalEntry {
+    bool received = false;
+    std::string frame;
+};
+
 // The simulated device: decodes request frames, runs the commands and produces the answer
 // frames, with failure modes on request. Thread-safe; transports feed it bytes.
 class SimDevice {
@@ -71,6 +77,11 @@ public:
     uint64_t branchIdQueries() const;
     bool restarting() const;
 
+    // Keeps every frame taken in and sent from now on (or no longer), for a test to compare
+    // with what the program recorded.
+    void keepJournal(bool on);
+    std::vector<SimJournalEntry> journal() const;
+
 private:
     void handleFrame(const SimRequest& request, std::vector<SimOutgoing>& out);
     void dispatch(const SimRequest& request, bool broadcast);
@@ -94,6 +105,8 @@ private:
     std::chrono::steady_clock::time_point poweredUpAt_;
     std::optional<std::chrono::steady_clock::time_point> silentUntil_;
     bool installOnPowerUp_ = false; // the silence is a boot into new firmware
+    bool keepJournal_ = false;
+    std::vector<SimJournalEntry> journal_;
 };
 
 } // namespace qcx::sim

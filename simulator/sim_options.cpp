@@ -43,6 +43,27 @@ bool setIdentification(SimOptions& options, const OptionValue& value) {
     return true;
 }
 
+bool setSerialNumber(SimOptions& options, const OptionValue& value) {
+    options.config.serialNumber = static_cast<uint32_t>(value.integer);
+    return true;
+}
+
+// Up to 24 hexadecimal digits, the six 16-bit groups of the id; fewer are padded with zeros on
+// the left.
+bool setUniqueId(SimOptions& options, const OptionValue& value) {
+    const std::string_view text = value.text;
+    if (text.empty() || text.size() > 24 ||
+        text.find_first_not_of("0123456789abcdefABCDEF") != std::string_view::npos) {
+        return false;
+    }
+    const std::string digits = std::string(24 - text.size(), '0') + std::string(text);
+    for (size_t group = 0; group < options.config.uniqueId.size(); ++group) {
+        const char* first = digits.data() + group * 4;
+        std::from_chars(first, first + 4, options.config.uniqueId[group], 16);
+    }
+    return true;
+}
+
 bool noPty(SimOptions& options, const OptionValue&) {
     options.pty = false;
     return true;
@@ -122,6 +143,12 @@ constexpr Row kOptions[] = {
     Row::text("--id", "TEXT", setIdentification,
               "identification text (default \"5917-QCX-720X G1    \")",
               "a text that is not empty and holds neither '!' nor CR"),
+    Row::integer("--serial-number", "N", {0, 2147483647}, setSerialNumber,
+                 "hardware serial number (default 300)"),
+    Row::text("--unique-id", "HEX", setUniqueId,
+              "unique id, up to 24 hexadecimal digits (default\n"
+              "0012ABCD0034EF560078AB9C)",
+              "up to 24 hexadecimal digits"),
     Row::integer("--version", "N", {0, 65535}, store<&SimOptions::config, &SimConfig::version>,
                  "firmware version in hundredths (default 115)"),
     Row::integer("--build", "N", {0, 65535}, store<&SimOptions::config, &SimConfig::build>,

@@ -14,10 +14,12 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/inotify.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -55,6 +57,20 @@ SimPtyPort::~SimPtyPort() {
     stop();
 }
 
+namespace {
+
+// The terminal is opened as a bridge's serial port is, by the members of the dialout group: a
+// service that runs as a user of its own then reaches a device that root or another user
+// simulates. Left as it is where there is no such group or it cannot be given.
+void shareWithDialout(int fd) {
+    const group* dialout = getgrnam("dialout");
+    if (dialout != nullptr && fchown(fd, static_cast<uid_t>(-1), dialout->gr_gid) == 0) {
+        fchmod(fd, 0660);
+    }
+}
+
+} // namespace
+
 bool SimPtyPort::start(std::string& error) {
     if (thread_.joinable()) {
         error = "already running";
@@ -82,6 +98,7 @@ bool SimPtyPort::start(std::string& error) {
     }
     cfmakeraw(&raw);
     tcsetattr(holdFd_, TCSANOW, &raw);
+    shareWithDialout(holdFd_);
     // The terminal starts at the device's speed, so that a client that sets none is understood
     // by a device that has just come up.
     device_.restartLine();

@@ -12,7 +12,7 @@ Application::Application(platform::Clock& clock, std::string programPath, Progra
     : options_(std::move(options)),
       core_(clock, toFrontEnd, std::move(programPath),
             {std::move(nameLookup), options_.usbDriver, options_.remoteBind, links.chart,
-             std::move(links.loginPassWord)}),
+             std::move(links.loginPassWord), options_.trace}),
       remoteNames_(remote::remoteNamesByField()) {}
 
 Application::~Application() {

@@ -20,6 +20,15 @@ void ConnectionSupervisor::DebugMsg(std::string_view text) {
 
 void ConnectionSupervisor::showStatus(std::string_view text) {
     parts_.fields.setText(parts_.ids.status, text);
+    parts_.tap.note(text);
+}
+
+void ConnectionSupervisor::showReason(std::string_view text) {
+    if (text == reasonShown_) {
+        return;
+    }
+    reasonShown_ = text;
+    parts_.toFrontEnd.connectionProblem(text);
 }
 
 void ConnectionSupervisor::showLamp(model::Color color) {
@@ -88,6 +97,7 @@ void ConnectionSupervisor::initialise_service() {
     parts_.fields.setDeviceLive(true); // the values read from here on are fresh
     showLamp(model::colors::Lime);
     showStatus("Connected");
+    reasonShown_.clear(); // the same failure later is news again
     parts_.binding.PAR_Config(params::PassMode::ReadLimits);
     parts_.binding.PAR_Config(params::PassMode::ReadAll);
     parts_.commands.UpdateUniqueId();
@@ -110,6 +120,7 @@ void ConnectionSupervisor::ChangeServiceCommunication() {
     const int32_t address =
         platform::parsePlainInteger<int32_t>(fields.get(ids.deviceAddressEntry).text).value_or(0);
     conn.ServiceSWAddress = std::clamp(address, 0, 255);
+    reasonShown_.clear();
     conn.FTDI_Connected = false;
     conn.gbServiceComOK = false;
     conn.gbWrongVersionConnected = false;

@@ -5,6 +5,7 @@
 #include "app/pending_work.h"
 #include "link/connection_state.h"
 #include "link/eth/eth_link.h"
+#include "link/frame_tap.h"
 #include "link/link_host.h"
 #include "link/usb/usb_link.h"
 #include "model/core_to_front_end.h"
@@ -30,6 +31,8 @@ struct ConnectionContext {
     params::BindingPass& binding;
     params::ServiceCommands& commands;
     PendingWorkGuard& pendingWork;
+    // Sees every status text, so that a trace holds what the operator saw.
+    link::FrameTap& tap;
 };
 
 // The links' host: the connection display (status text and lamp), the operator's switches and
@@ -44,6 +47,7 @@ public:
     void DebugMsg(std::string_view text) override;
     void CommError() override;
     void showStatus(std::string_view text) override;
+    void showReason(std::string_view text) override;
     void showLamp(model::Color color) override;
     bool switchOn(link::LinkSwitch which) const override;
     std::string entryText(link::LinkEntry which) const override;
@@ -64,6 +68,7 @@ public:
 private:
     ConnectionContext parts_;
     std::string programFileName_;
+    std::string reasonShown_; // the reason the front end was last told; empty once connected
 };
 
 } // namespace qcx::app

@@ -6,6 +6,8 @@
 #include "params/binding_pass.h"
 #include "port/operator_actions.h"
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,6 +34,13 @@ public:
     }
     bool reachable(model::FieldId field) const override;
     FileComparison compareWithFile(std::string_view path) override;
+    std::optional<std::string> saveSupportBundle(std::string_view path) override {
+        return supportBundle_ ? supportBundle_(std::string(path))
+                              : std::optional<std::string>("no support bundle");
+    }
+    using SupportBundle = std::function<std::optional<std::string>(const std::string&)>;
+    // Set once by the program: what writes the bundle.
+    void setSupportBundle(SupportBundle write) { supportBundle_ = std::move(write); }
 
 private:
     Result usable(model::FieldId field) const;
@@ -41,6 +50,7 @@ private:
     CoreButtons& buttons_;
     params::BindingPass& binding_;
     files::IniConfig& ini_;
+    SupportBundle supportBundle_;
 };
 
 } // namespace qcx::app

@@ -1,6 +1,7 @@
 #include "app/program_options.h"
 
 #include "app/command_line.h"
+#include "platform/number_readers.h"
 #include "platform/option_table.h"
 
 #include <charconv>
@@ -153,6 +154,37 @@ std::string mqttProblem(const ProgramOptions& options) {
     return {};
 }
 
+bool setTraceFile(ProgramOptions& options, const OptionValue& value) {
+    options.trace.path = value.text;
+    return !value.text.empty();
+}
+
+bool setTraceSize(ProgramOptions& options, const OptionValue& value) {
+    options.trace.rotateBytes = static_cast<uint64_t>(value.integer) * 1024 * 1024;
+    return true;
+}
+
+// Bytes, or KiB and MiB with a K or M after the number; at most 256 MiB.
+bool setTraceRing(ProgramOptions& options, const OptionValue& value) {
+    std::string_view text = value.text;
+    uint64_t unit = 1;
+    if (!text.empty() && (text.back() == 'K' || text.back() == 'k')) {
+        unit = 1024;
+    } else if (!text.empty() && (text.back() == 'M' || text.back() == 'm')) {
+        unit = 1024 * 1024;
+    }
+    if (unit != 1) {
+        text.remove_suffix(1);
+    }
+    const bool digits = !text.empty() && text.find_first_not_of("0123456789") == text.npos;
+    const auto number = platform::parsePlainInteger<uint32_t>(text);
+    if (!digits || !number || *number * unit > 256ULL * 1024 * 1024) {
+        return false;
+    }
+    options.trace.ringBytes = static_cast<size_t>(*number * unit);
+    return true;
+}
+
 using Row = platform::OptionRow<ProgramOptions>;
 
 constexpr Row kProgramOptions[] = {
@@ -194,6 +226,18 @@ constexpr Row kProgramOptions[] = {
               "append every logged row of monitor values to the CSV\n"
               "FILE as it is taken, flushed to the disk row by row",
               "a file name"),
+    Row::text("--trace", "FILE", setTraceFile,
+              "write every frame of both links to the pcapng FILE\n"
+              "(Wireshark decodes it with the dissector qcx.lua)",
+              "a file name"),
+    Row::integer("--trace-size", "MB", {1, 1'000'000}, setTraceSize,
+                 "start a new trace file once it would pass MB\n"
+                 "megabytes; the last two files are kept"),
+    Row::text("--trace-ring", "SIZE", setTraceRing,
+              "the recent frames kept in memory for a support\n"
+              "bundle: bytes, or K or M after the number\n"
+              "(default 2M; 0 keeps none)",
+              "a size such as 2M, 512K or 0 (at most 256M)"),
     Row::text("--remote-bind", "ADDRESS", store<&ProgramOptions::remoteBind>,
               "address the remote control interface listens on\n"
               "(default 127.0.0.1; 0.0.0.0 opens it to the network)",

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "files/trace_recorder.h"
 #include "link/usb/usb_driver_choice.h"
 #include "platform/option_table.h"
 
@@ -40,6 +41,7 @@ struct ProgramOptions {
     std::string remoteBind = "127.0.0.1";
     MqttOptions mqtt;
     link::UsbDriverSettings usbDriver;   // --usb-driver, --serial-port, --usb-driver-library
+    files::TraceSettings trace;          // --trace, --trace-size, --trace-ring
     std::vector<std::string> deviceArgs; // program path first, then every other argument
     std::string error;                   // set when an argument is not understood
 };

@@ -2,7 +2,16 @@
 
 #include "link/identification.h"
 
+#include <stdexcept>
+
 namespace qcx::app {
+
+namespace {
+files::TraceSettings traceSettings(files::TraceSettings settings) {
+    settings.application = std::string("qcx-service ") + QCX_VERSION;
+    return settings;
+}
+} // namespace
 
 ServiceCore::ServiceCore(platform::Clock& clock_, model::CoreToFrontEnd& toFrontEnd_,
                          std::string programPath_, CoreSettings settings)
@@ -11,11 +20,12 @@ ServiceCore::ServiceCore(platform::Clock& clock_, model::CoreToFrontEnd& toFront
                                                                             settings.remoteBind)},
       loop_(clock_), pendingWork({fields_, toFrontEnd_, requests, bootloader, ids.status,
                                   [this](std::string_view line) { supervisor.DebugMsg(line); }}),
-      supervisor(
-          {fields_, ids, conn, toFrontEnd_, timer_com, eth, usb, binding, commands, pendingWork},
-          programFileName()),
+      trace(traceSettings(std::move(settings.trace))),
+      supervisor({fields_, ids, conn, toFrontEnd_, timer_com, eth, usb, binding, commands,
+                  pendingWork, trace},
+                 programFileName()),
       usbDriver(link::makeUsbDriver(settings.usbDriver, usbDiagnostics)),
-      linkContext{conn, rx, tx, clock_, supervisor, random, numberFormat, linkOptions},
+      linkContext{conn, rx, tx, clock_, supervisor, random, numberFormat, linkOptions, trace},
       eth(linkContext, std::move(settings.nameLookup)),
       usb(linkContext, *usbDriver.calls, usbDriver.waiter),
       tx(conn, rx, usb, eth, supervisor, [this](int64_t ms) { clock.sleepMs(ms); }),
@@ -60,6 +70,8 @@ ServiceCore::ServiceCore(platform::Clock& clock_, model::CoreToFrontEnd& toFront
                 cycle, conn}) {
     // The first transaction number is the generator's first value, drawn before any seed.
     tx.communicationSequenceNumber = static_cast<uint16_t>(random.next());
+    remoteServer.setListeningOutput(
+        [this](std::string_view where) { toFrontEnd.remoteInterfaceListening(where); });
     timer_com.setHandler([this] { cycle.CommunicationManagement(); });
     loop_.addTimer(timer_com);
     timer_SaveMoniData.setHandler([this] { monitorLogger.CSV_SaveMonitorData_Run(); });
@@ -72,6 +84,13 @@ ServiceCore::ServiceCore(platform::Clock& clock_, model::CoreToFrontEnd& toFront
         chartFeed.emplace(
             fields_, numberFormat, clock_, [this] { return conn.gbServiceComOK; }, *settings.chart);
         timer_ChartRun.setHandler([this] { chartFeed->timer_ChartRun_Tick(); });
+    }
+    remoteContext.saveSupportBundle = [this](const std::string& path) {
+        return saveSupportBundle(path);
+    };
+    actions_.setSupportBundle(remoteContext.saveSupportBundle);
+    if (auto error = trace.start()) {
+        throw std::runtime_error(*error);
     }
 }
 

@@ -15,6 +15,7 @@
 #include "files/monitor_logger.h"
 #include "files/settings_dump.h"
 #include "files/single_setting_download.h"
+#include "files/trace_recorder.h"
 #include "firmware/bootloader.h"
 #include "firmware/firmware_file_choice.h"
 #include "link/connection_state.h"
@@ -63,6 +64,8 @@ struct CoreSettings {
     model::TrendSink* chart = nullptr;
     // The pass word of the login.
     std::string loginPassWord = std::string(OperatorSettings::kDefaultPassWord);
+    // The trace file, if any, and the recent past kept in memory.
+    files::TraceSettings trace;
 };
 
 // The application object: owns the window-field model, the process-wide state and every part
@@ -72,7 +75,8 @@ struct CoreSettings {
 class ServiceCore final {
 public:
     // Resolves every field name the parts use; an unknown name throws std::out_of_range naming
-    // it, so that a misspelt name stops the start-up.
+    // it, so that a misspelt name stops the start-up. A trace file that cannot be written
+    // throws std::runtime_error saying why.
     ServiceCore(platform::Clock& clock, model::CoreToFrontEnd& toFrontEnd, std::string programPath,
                 CoreSettings settings = {});
     ServiceCore(const ServiceCore&) = delete;
@@ -87,6 +91,9 @@ public:
     bool requestStop() { return tx.requestStop(); }
     // Any thread: as requestStop, and a write under way is cut as well.
     void requestStopNow() { tx.requestStopNow(); }
+    // Core thread: writes the support bundle (versions, options, configuration, settings dump,
+    // monitor log, status history, recent frames) as one .tar.gz; the reason when it could not.
+    std::optional<std::string> saveSupportBundle(const std::string& path);
     // Writes every monitor sample to the file at `path` as well, from now on.
     void startLiveLog(const std::string& path) { monitorLogger.startLiveLog(path); }
 
@@ -113,6 +120,7 @@ private:
     platform::Clock& clock;
     model::CoreToFrontEnd& toFrontEnd;
     std::string programPath;
+    std::vector<std::string> commandLine_; // as the program was started
     model::FieldModel fields_;
     const CoreFields ids{fields_};
     platform::NumberFormat numberFormat;
@@ -131,6 +139,8 @@ private:
 
     // Binds the pending requests to their unit; the supervisor tells it of every connection.
     PendingWorkGuard pendingWork;
+    // Sees every frame of both links; the links and their host report to it.
+    files::TraceRecorder trace;
     // The links' host; the parts that report to it come after it.
     ConnectionSupervisor supervisor;
     link::UsbDiagnostics usbDiagnostics{supervisor};

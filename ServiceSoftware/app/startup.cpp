@@ -7,6 +7,7 @@
 namespace qcx::app {
 
 void ServiceCore::Form1_Load(const std::vector<std::string>& args) {
+    commandLine_ = args;
     firmwareFile.BootloaderPresetHexFile(programFolder());
     supervisor.ServiceSWName = fields_.get(ids.window).text;
     fields_.setSelectedIndex(ids.connectionChoice, 0);

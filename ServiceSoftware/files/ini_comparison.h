@@ -23,9 +23,11 @@ std::string_view describeVerdict(ImportVerdict verdict);
 
 // One setting whose value in the file differs from the value the window shows for the device.
 struct IniDifference {
-    std::string key;    // the entry's key: the name of the row's display field
-    std::string device; // the device's value as the "Actual" column shows it
-    std::string file;   // the value in the file
+    std::string key;     // the entry's key: the name of the row's display field
+    std::string caption; // the row's caption as the window shows it (the key when it has none)
+    std::string page;    // the page that shows the row
+    std::string device;  // the device's value as the "Actual" column shows it
+    std::string file;    // the value in the file
     ImportVerdict verdict = ImportVerdict::Taken;
 };
 
@@ -39,7 +41,9 @@ struct IniComparison {
     bool deviceLive = true;
 };
 
-// The comparison as a table: setting, device, file, and what an import would do.
+// The comparison as a table: setting, page, device, file, and what an import would do. The
+// settings an import would change come first, then those it would keep; the measurements,
+// which no import changes, are folded under their count. Each row's hint is its entry's key.
 model::TableReport comparisonTable(const IniComparison& comparison);
 
 } // namespace qcx::files

@@ -210,8 +210,17 @@ IniComparison IniConfig::compareConfigFile(std::string_view path) {
             continue;
         }
         auto reached = record.imports.find(row.key);
+        const model::Field& display = fields_.get(row.display);
+        // The outermost page that holds the row names it as the window's tabs do.
+        std::string page;
+        for (const model::Field* f = &display; !f->parent.empty();) {
+            f = &fields_.get(f->parent);
+            if (f->kind == model::FieldKind::TabPage) {
+                page = f->text;
+            }
+        }
         comparison.differences.push_back(
-            {row.key, fields_.get(row.display).text, fromFileText(value),
+            {row.key, display.caption, page, display.text, fromFileText(value),
              reached != record.imports.end() ? reached->second
                                              : verdictOfSkippedRow(row.key, row.hasEntry)});
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/connection_state.h"
+#include "link/frame_tap.h"
 #include "link/link_host.h"
 #include "link/link_options.h"
 #include "link/receive_state.h"
@@ -14,7 +15,7 @@ class Transactions;
 
 // What a link needs of the program, the same for every link: the shared connection and receive
 // state, the transactions it serves, the clock, the host it reports to, and the options and
-// helpers a link may read when it connects.
+// helpers a link may read when it connects, and the tap that sees every frame.
 struct LinkContext {
     ConnectionState& conn;
     ReceiveState& rx;
@@ -24,6 +25,7 @@ struct LinkContext {
     platform::PseudoRandom& random;
     const platform::NumberFormat& numberFormat;
     const LinkOptions& options;
+    FrameTap& tap = noFrameTap();
 };
 
 } // namespace qcx::link

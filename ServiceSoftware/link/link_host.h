@@ -37,6 +37,9 @@ class LinkHost : public CommReporter {
 public:
     // The connection display: its status text and its lamp colour.
     virtual void showStatus(std::string_view text) = 0;
+    // Why the last connection attempt failed, in words the user can act on, shown beside the
+    // status text (which stays as it is).
+    virtual void showReason(std::string_view text) = 0;
     virtual void showLamp(model::Color color) = 0;
     virtual bool switchOn(LinkSwitch which) const = 0;
     virtual std::string entryText(LinkEntry which) const = 0;

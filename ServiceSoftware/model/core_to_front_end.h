@@ -34,6 +34,12 @@ public:
     // A table for the operator to read; it does not hold the core. Headless mode prints it to
     // standard output.
     virtual void showTable(const TableReport& table) { (void)table; }
+    // Why the connection to the device cannot be made, once per change of the reason, beside
+    // the status text; headless mode prints it to standard error.
+    virtual void connectionProblem(std::string_view reason) { (void)reason; }
+    // The remote interface listens from now on at "address:port"; headless mode prints it and
+    // reports the program ready.
+    virtual void remoteInterfaceListening(std::string_view where) { (void)where; }
 };
 
 } // namespace qcx::model

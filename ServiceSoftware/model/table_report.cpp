@@ -45,8 +45,12 @@ std::string tableText(const TableReport& table) {
     }
     if (!table.rows.empty()) {
         appendTableLine(out, table.headings, widths);
-        for (const auto& row : table.rows) {
-            appendTableLine(out, row, widths);
+        const size_t folded = std::min(table.foldedRows, table.rows.size());
+        for (size_t i = 0; i < table.rows.size(); ++i) {
+            if (folded > 0 && i == table.rows.size() - folded) {
+                out += table.foldCaption + ":\n";
+            }
+            appendTableLine(out, table.rows[i], widths);
         }
     }
     if (!table.summary.empty()) {

@@ -53,6 +53,21 @@ bool numericEndpoints(const std::string& host, uint16_t port, std::vector<Endpoi
     return lookUp(host, port, AI_NUMERICHOST, endpoints, ignored);
 }
 
+NameAnswer askHostName(const std::string& host, std::string& reason) {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* result = nullptr;
+    const int rc = ::getaddrinfo(host.c_str(), nullptr, &hints, &result);
+    if (rc == 0 && result != nullptr) {
+        ::freeaddrinfo(result);
+        return NameAnswer::Known;
+    }
+    reason = rc != 0 ? ::gai_strerror(rc) : "no address";
+    // Only a name server's "no such name" is certain; anything else may pass.
+    return rc == EAI_NONAME || rc == 0 ? NameAnswer::Unknown : NameAnswer::NoAnswer;
+}
+
 // One lookup, shared with the thread that runs it so that either may end first.
 struct HostResolver::Lookup {
     std::string host;

@@ -28,6 +28,12 @@ NameLookup systemNameLookup();
 // server; false for a name.
 bool numericEndpoints(const std::string& host, uint16_t port, std::vector<Endpoint>& endpoints);
 
+// What the system says of a host name when asked once: it has an address, it has none for
+// certain, or no answer can be had now (no name server reached, a temporary failure).
+enum class NameAnswer { Known, Unknown, NoAnswer };
+// Asks the system (getaddrinfo) and waits for its answer; the reason with Unknown and NoAnswer.
+NameAnswer askHostName(const std::string& host, std::string& reason);
+
 // Looks host names up on a helper thread, so that a name server that answers late or never
 // holds nobody. One lookup at a time: asking for the name that is being looked up waits for
 // that lookup; asking for another one leaves the running lookup to end on its own, unheard.

@@ -3,6 +3,7 @@
 #include "model/field.h"
 #include "model/table_report.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -70,6 +71,8 @@ public:
 
     // The comparison of "Compare with file...", without changing anything.
     virtual FileComparison compareWithFile(std::string_view path) = 0;
+    // Writes the support bundle for a case (one .tar.gz) to `path`; why it could not, if so.
+    virtual std::optional<std::string> saveSupportBundle(std::string_view path) = 0;
 };
 
 // A result in words, for an operator.

@@ -22,7 +22,7 @@ struct CommandEntry {
 };
 
 // The remote commands, in the order their names are compared.
-inline constexpr std::array<CommandEntry, 15> kCommands{{
+inline constexpr std::array<CommandEntry, 16> kCommands{{
     {"Import Config", &TCPIF_ImportConfig, "Import Config|PATH",
      "Reads the INI file PATH into the entries and choices (as the window's Import does) and "
      "answers OK; the device gets them with the next Write Config. ERROR file does not exist, "
@@ -88,6 +88,11 @@ inline constexpr std::array<CommandEntry, 15> kCommands{{
      "connection is gone; ERROR Timeout: work still pending after SECONDS s, or ERROR work not "
      "carried out: and the reason when the work was dropped; the commands after a failed wait "
      "answer ERROR not carried out: the wait before it failed."},
+    {"Support Bundle", &TCPIF_SupportBundle, "Support Bundle|PATH",
+     "Writes one .tar.gz at PATH for support: the versions, the command line, the exported "
+     "configuration, the settings dump (while connected), the monitor log, the status history "
+     "and the recent frames of the device link as a pcapng trace, with a README.txt. OK, or "
+     "ERROR Exception: and the reason."},
 }};
 
 inline constexpr std::string_view kCommandNotSupported = "Command not supported";

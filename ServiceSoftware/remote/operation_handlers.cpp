@@ -45,6 +45,17 @@ void TCPIF_ExportConfig(RemoteContext& context, const CommandFields& fields, TxM
     tx.SeSoTCP_AddTxMessage(iniReply(context.iniConfig.exportConfigFile(*path)));
 }
 
+void TCPIF_SupportBundle(RemoteContext& context, const CommandFields& fields, TxMessage& tx) {
+    const auto path = commandField(fields, 1);
+    if (!path) {
+        tx.SeSoTCP_AddTxMessage(missingFieldReply(1, "path"));
+        return;
+    }
+    const auto error = context.saveSupportBundle ? context.saveSupportBundle(std::string(*path))
+                                                 : std::optional<std::string>("no support bundle");
+    tx.SeSoTCP_AddTxMessage(error ? std::string(kExceptionPrefix) + replyText(*error) : "OK");
+}
+
 void TCPIF_WriteConfig(RemoteContext& context, const CommandFields&, TxMessage& tx) {
     // The write sends the entries as they stand now, after the request's earlier commands.
     context.requests.requestWriteConfig();

@@ -14,6 +14,8 @@ namespace qcx::remote {
 
 void TCPIF_ImportConfig(RemoteContext& context, const CommandFields& fields, TxMessage& tx);
 void TCPIF_ExportConfig(RemoteContext& context, const CommandFields& fields, TxMessage& tx);
+// "Support Bundle|PATH": the support bundle as one .tar.gz at PATH.
+void TCPIF_SupportBundle(RemoteContext& context, const CommandFields& fields, TxMessage& tx);
 void TCPIF_WriteConfig(RemoteContext& context, const CommandFields& fields, TxMessage& tx);
 void TCPIF_ReadConfig(RemoteContext& context, const CommandFields& fields, TxMessage& tx);
 void TCPIF_ResetQCX(RemoteContext& context, const CommandFields& fields, TxMessage& tx);

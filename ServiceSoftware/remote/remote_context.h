@@ -11,7 +11,9 @@
 #include "tools/control_tools.h"
 
 #include <array>
+#include <functional>
 #include <optional>
+#include <string>
 
 namespace qcx::remote {
 
@@ -52,6 +54,8 @@ struct RemoteContext {
     // Set by a command whose request goes on only once no requested work waits or runs: how
     // long it waits at most. The server takes it.
     std::optional<int64_t> waitIdleMs;
+    // Writes the support bundle to a path; the reason when it could not. Set by the program.
+    std::function<std::optional<std::string>(const std::string&)> saveSupportBundle;
 };
 
 } // namespace qcx::remote

@@ -62,6 +62,12 @@ void RemoteServer::startListening() {
     }
     listenFailureReported_ = false;
     Status = Listening;
+    if (listeningOutput_) {
+        const std::string& address = options_.bindAddress;
+        const std::string host =
+            address.find(':') != std::string::npos ? "[" + address + "]" : address;
+        listeningOutput_(host + ":" + std::to_string(SeSoTCP_Listener.port()));
+    }
 }
 
 bool RemoteServer::acceptClient() {

@@ -54,6 +54,10 @@ public:
     void setErrorOutput(std::function<void(std::string_view)> output) {
         errorOutput_ = std::move(output);
     }
+    // Told "address:port" each time the listener opens.
+    void setListeningOutput(std::function<void(std::string_view)> output) {
+        listeningOutput_ = std::move(output);
+    }
 
     // Received text read per step at most, in pieces of kReadPiece bytes; bounded so that a
     // flooding client cannot hold up the service cycle.
@@ -99,6 +103,7 @@ private:
     Wait wait_;
     bool listenFailureReported_ = false;
     std::function<void(std::string_view)> errorOutput_;
+    std::function<void(std::string_view)> listeningOutput_;
 };
 
 } // namespace qcx::remote

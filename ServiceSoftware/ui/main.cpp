@@ -1,6 +1,8 @@
+#include "app/command_line.h"
 #include "app/operator_settings.h"
 #include "app/program_options.h"
 #include "platform/clock.h"
+#include "platform/host_resolver.h"
 #include "platform/stop_signals.h"
 #include "port/front_end.h"
 #include "ui/headless/headless_program.h"
@@ -71,6 +73,14 @@ int main(int argc, char** argv) {
     }
     if (!options.error.empty()) {
         std::fprintf(stderr, "qcx-service: %s\n", options.error.c_str());
+        return 2;
+    }
+    // A device option the device cannot use ends the program before it starts, rather than
+    // leaving it to report a connection that never comes.
+    const std::string deviceProblem =
+        qcx::app::checkDeviceOptions(options.deviceArgs, qcx::platform::askHostName);
+    if (!deviceProblem.empty()) {
+        std::fprintf(stderr, "qcx-service: %s\n", deviceProblem.c_str());
         return 2;
     }
     const sigset_t stopSignals = qcx::platform::blockStopSignals();

@@ -38,7 +38,18 @@ ProgramPage servicePage() {
              "(USB vendor id 0403) in port order, then each port named with --serial-port (with "
              "--no-bridge-scan only those). A port another program holds is skipped.",
              "The device options keep their spelling with a leading \"/\"; the program's own "
-             "options start with \"--\"."},
+             "options start with \"--\". Each device option is checked at start: a value "
+             "option without a value, an /IP that is no address (or names a host the name "
+             "server does not know), a port outside 1 to 65535, a /DevAddr outside 0 to 255 or "
+             "a speed outside 300 to 4000000 bit/s ends the program with a message naming the "
+             "option.",
+             "Headless, once the remote interface listens it prints \"Remote interface: "
+             "listening on ADDRESS:PORT\". When the connection fails, the reason (no such file, "
+             "not a serial port, permission denied, held by another program, connection "
+             "refused, a name that does not resolve) is printed on standard error beside the "
+             "status line, once until it changes. Started by systemd as a Type=notify service, "
+             "it reports itself ready once the remote interface listens (at once without one) "
+             "and each status line as the unit's status."},
         .options = std::move(options),
         .examples = {{"Connect to a device over Ethernet (port 50000 unless given):",
                       {"qcx-service /IP 192.0.2.10"}},
@@ -52,6 +63,13 @@ ProgramPage servicePage() {
                      {"Read operator commands from standard input:",
                       {"qcx-service --simulate --headless --console",
                        "press button_create_zrparFile /tmp/device.zrpar"}},
+                     {"Trace every frame of both links to a pcapng file (at most 100 MB, the file "
+                      "before kept too) and read it with the dissector the package installs:",
+                      {"qcx-service --headless --trace /tmp/link.pcapng --trace-size 100",
+                       "tshark -r /tmp/link.pcapng -Y 'qcx.command == \"PS\"'"}},
+                     {"Write the support bundle for a case (console command, or remote command):",
+                      {"support /tmp/case.tar.gz",
+                       "qcx-remote --port 4711 'Support Bundle|/tmp/case.tar.gz'"}},
                      {"Serve one device of several, named by its stable name:",
                       {"qcx-service --headless --no-bridge-scan --serial-port "
                        "/dev/serial/by-id/usb-BRIDGE_A1-if00-port0 /SeSoTCP_Interface 4711"}},
@@ -61,7 +79,10 @@ ProgramPage servicePage() {
                       {"sudo systemctl enable --now qcx-service@left qcx-service@right",
                        "journalctl -u qcx-service@left -f"}}},
         .more =
-            {{"FILES",
+            {{"EXIT STATUS",
+              {"0 after a stop signal, 1 when the program cannot start, 2 for an option it "
+               "cannot use."}},
+             {"FILES",
               {"/etc/qcx-service/INSTANCE.conf: the options of the service instance "
                "qcx-service@INSTANCE, as a line QCX_OPTIONS=... (see "
                "/usr/share/doc/qcx-service/examples/instance.conf).",
@@ -69,7 +90,9 @@ ProgramPage servicePage() {
                "~/.config/qcx-service/settings.conf): settings such as the login pass word "
                "(login_password = ...).",
                "$XDG_STATE_HOME/qcx-service/backups/ (else ~/.local/state/qcx-service/backups/): "
-               "the configuration saved before every firmware update."}},
+               "the configuration saved before every firmware update.",
+               "/usr/lib/MULTIARCH/wireshark/plugins/qcx.lua: the Wireshark dissector of the "
+               "trace files (protocol qcx)."}},
              {"SIGNALS",
               {"SIGINT and SIGTERM end the program, with exit status 0, after the device "
                "exchange in flight. A Write Config under way runs to its end first (a set the "

@@ -14,8 +14,10 @@
 #include <QFile>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -125,26 +127,61 @@ TEST_F(WindowFirstLookTest, StatusAreaStaysInViewWhileThePagesScroll) {
         EXPECT_TRUE(status->isAncestorOf(widget(name))) << name;
     }
     EXPECT_FALSE(pages()->isAncestorOf(status));
+    // The page tabs too: the page in view stays named.
+    QTabBar* tabs = window().pageTabs();
+    EXPECT_FALSE(pages()->isAncestorOf(tabs));
+    EXPECT_FALSE(mainTabs()->tabBar()->isVisible());
+    ASSERT_EQ(tabs->count(), mainTabs()->count());
+    for (int i = 0; i < tabs->count(); ++i) {
+        EXPECT_EQ(tabs->tabText(i), mainTabs()->tabText(i));
+    }
+    tabs->setCurrentIndex(1);
+    EXPECT_EQ(mainTabs()->currentIndex(), 1);
+    mainTabs()->setCurrentIndex(0);
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    const QPoint tabsBefore = tabs->mapTo(&window(), QPoint(0, 0));
     const QPoint before = status->mapTo(&window(), QPoint(0, 0));
     QScrollBar* bar = pages()->verticalScrollBar();
     ASSERT_GT(bar->maximum(), 0);
     bar->setValue(bar->maximum());
     settle();
     EXPECT_EQ(status->mapTo(&window(), QPoint(0, 0)), before);
+    EXPECT_EQ(tabs->mapTo(&window(), QPoint(0, 0)), tabsBefore);
     EXPECT_TRUE(status->isVisible());
+    EXPECT_TRUE(tabs->isVisible());
 }
 
-TEST_F(WindowFirstLookTest, RemembersItsSizeAndPlace) {
-    connect();
-    window().setGeometry(QRect(40, 60, 900, 640));
-    settle();
-    window().close();
-    program->stop();
-    program.reset();
-    startProgram(true);
-    settle();
-    EXPECT_EQ(window().size(), QSize(900, 640));
-    EXPECT_EQ(window().geometry().topLeft(), QPoint(40, 60));
+TEST_F(WindowFirstLookTest, RemembersItsSizeAndPlaceAndPullsItBackOntoASmallerScreen) {
+    struct Case {
+        const char* what;
+        QRect closedAt;
+        bool fits;
+    };
+    // The test screen is 800 by 600; the window is at least 784 wide.
+    for (const Case& c : {Case{"where it was", QRect(8, 50, 784, 400), true},
+                          Case{"larger than the screen", QRect(0, 0, 1200, 900), false},
+                          Case{"partly off the screen", QRect(300, 300, 784, 400), false}}) {
+        SCOPED_TRACE(c.what);
+        connect();
+        window().setGeometry(c.closedAt);
+        settle();
+        window().close();
+        program->stop();
+        program.reset();
+        startProgram(true);
+        settle();
+        // Pulled within the screen with its frame once the frame is known (here: assumed).
+        const QRect available = window().screen()->availableGeometry();
+        EXPECT_TRUE(processEventsUntil([&] {
+            return available.contains(window().geometry().marginsAdded(window().frameExtents()));
+        }));
+        if (c.fits) {
+            EXPECT_EQ(window().geometry(), c.closedAt);
+        }
+        window().close();
+        program->stop();
+        program.reset();
+    }
 }
 
 TEST_F(WindowFirstLookTest, ValuesAreMarkedStaleWhileTheLinkIsDownAndLiveWithTheNextReading) {

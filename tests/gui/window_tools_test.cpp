@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QListWidget>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QTableWidget>
 
@@ -118,8 +119,8 @@ TEST_F(WindowTools, ALongReadShowsItsProgressAndTakesTheLoginMeanwhile) {
 TEST_F(WindowTools, CompareWithFileShowsTheDifferencesAndChangesNothing) {
     TempFolder dir;
     const std::string path = dir.file("other device.ini");
-    TempFolder::write(path, "[SRV_PAR]\r\nlabel_PAR_QCX_PID_KP=75\r\n"
-                            "label_PAR_VER_HW_SERNR=4711\r\n");
+    TempFolder::write(path, "[SRV_PAR]\r\nlabel_PAR_QCX_CURRENT_ACT_AVG=99\r\n"
+                            "label_PAR_VER_HW_SERNR=4711\r\nlabel_PAR_QCX_PID_KP=75\r\n");
     ASSERT_TRUE(waitForText("label_PAR_QCX_PID_KP", "25"));
     EXPECT_EQ(text("button_CompareConfig"), "Compare with file...");
 
@@ -132,7 +133,7 @@ TEST_F(WindowTools, CompareWithFileShowsTheDifferencesAndChangesNothing) {
     auto* shown = waitForVisible<ui::qt::TableDialog>("tableDialog");
     ASSERT_NE(shown, nullptr);
     QTableWidget* table = shown->table();
-    ASSERT_EQ(table->rowCount(), 2);
+    ASSERT_EQ(table->rowCount(), 3);
     auto row = [&](int r) {
         QStringList cells;
         for (int c = 0; c < table->columnCount(); ++c) {
@@ -140,9 +141,24 @@ TEST_F(WindowTools, CompareWithFileShowsTheDifferencesAndChangesNothing) {
         }
         return cells;
     };
-    EXPECT_EQ(row(0), QStringList({"label_PAR_QCX_PID_KP", "25", "75", "yes"}));
-    EXPECT_EQ(row(1).mid(2), QStringList({"4711", "no: factory setting"}));
-    EXPECT_EQ(table->horizontalHeaderItem(3)->text(), "Import");
+    // What an import would change first, named as the window names it, the key on hover; the
+    // settings it keeps next; the measurements folded away under their count.
+    EXPECT_EQ(row(0), QStringList({"PID Kp [%/A]", "Operation", "25", "75", "yes"}));
+    EXPECT_EQ(table->item(0, 0)->toolTip(), "label_PAR_QCX_PID_KP");
+    EXPECT_EQ(row(1).mid(3), QStringList({"4711", "no: factory setting"}));
+    EXPECT_EQ(row(2).mid(3), QStringList({"99", "no: display only"}));
+    EXPECT_EQ(table->horizontalHeaderItem(4)->text(), "Import");
+    EXPECT_FALSE(table->isRowHidden(1));
+    EXPECT_TRUE(table->isRowHidden(2));
+    auto* fold = shown->findChild<QPushButton*>("tableDialog_fold");
+    ASSERT_NE(fold, nullptr);
+    EXPECT_TRUE(fold->text().endsWith("1 measurement differs (not imported)"));
+    fold->click();
+    EXPECT_FALSE(table->isRowHidden(2));
+    EXPECT_TRUE(shown->findChild<QLabel*>("tableDialog_summary")
+                    ->text()
+                    .startsWith("1 setting would change; 1 setting differs but would be kept; "
+                                "1 measurement differs (not imported) (3 entries compared)"));
     EXPECT_TRUE(shown->windowTitle().endsWith("other device.ini"));
 
     // Nothing was imported: the entry is still empty, in the window and in the core.

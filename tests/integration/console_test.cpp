@@ -258,17 +258,25 @@ TEST(Console, AScriptDumpsSendsALineBackExportsAndSetsTheInterval) {
 TEST(Console, CompareListsTheSettingsAFileWouldChangeAndChangesNothing) {
     TempFolder dir;
     const std::string ini = dir.file("other device.ini");
-    TempFolder::write(ini, "[SRV_PAR]\r\nlabel_PAR_QCX_PID_KP=75\r\nnot_a_setting=1\r\n");
+    TempFolder::write(ini, "[SRV_PAR]\r\nlabel_PAR_QCX_CURRENT_ACT_AVG=99\r\n"
+                           "label_PAR_QCX_PID_KP=75\r\nnot_a_setting=1\r\n");
     ServiceProcess program({"--simulate", "--headless", "--console"});
     ASSERT_TRUE(program.started());
     ASSERT_TRUE(test::waitUntil([&] {
         return program.ask("get label_PAR_QCX_PID_KP").ends_with("\t25\nok\n");
     })) << program.output;
 
-    EXPECT_EQ(program.ask("compare " + ini), "Setting               Device  File  Import\n"
-                                             "label_PAR_QCX_PID_KP  25      75    yes\n"
-                                             "1 setting differs (1 entry compared)\n"
-                                             "ok\n");
+    // The window's order and texts: what an import would change first, the measurements last.
+    const std::string answer = program.ask("compare " + ini);
+    EXPECT_TRUE(answer.starts_with("Setting                    Page       Device  File  Import\n"
+                                   "PID Kp [%/A]               Operation  25      75    yes\n"
+                                   "1 measurement differs (not imported):\n"))
+        << answer;
+    EXPECT_TRUE(answer.ends_with("  99    no: display only\n"
+                                 "1 setting would change; 1 measurement differs (not imported) "
+                                 "(2 entries compared)\n"
+                                 "ok\n"))
+        << answer;
     EXPECT_TRUE(program.ask("get textBox_PAR_QCX_PID_KP").ends_with("\t\nok\n"));
     EXPECT_EQ(program.ask("compare " + dir.file("none.ini")),
               "error: compare: file does not exist\n");

@@ -15,6 +15,7 @@ public:
     void DebugMsg(std::string_view text) override { debug.emplace_back(text); }
     void CommError() override { ++commErrors; }
     void showStatus(std::string_view text) override { statuses.emplace_back(text); }
+    void showReason(std::string_view text) override { reasons.emplace_back(text); }
     void showLamp(model::Color color) override { lamps.push_back(color); }
     bool switchOn(link::LinkSwitch which) const override {
         return which == link::LinkSwitch::ServiceComDisabled ? serviceComDisabled
@@ -56,6 +57,7 @@ public:
     std::vector<std::string> debug;
     int commErrors = 0;
     std::vector<std::string> statuses;
+    std::vector<std::string> reasons;
     std::vector<model::Color> lamps;
     std::string firmwareVersion;
     std::string firmwareBuild;

@@ -46,6 +46,8 @@ public:
     }
 
     ui::qt::MainWindow& window() { return frontEnd_.window(); }
+    // The front end as the core sees it: what the core hands the window goes through here.
+    ui::qt::WindowFrontEnd& frontEnd() { return frontEnd_; }
     port::FrontEndPort& port() { return launched_.port(); }
     // The core behind the port, for tests that look at its parts; the window never does.
     app::ServiceCore& coreForTests() { return CoreInternals::coreOf(*launched_.application); }

@@ -84,6 +84,72 @@ TEST(CommandLine, OptionsAreCaseSensitiveAndWhole) {
     EXPECT_FALSE(cl.dummyBranchId);
 }
 
+// The host-name answers of a name server that knows only "device.example" and cannot be
+// reached for "offline.example".
+platform::NameAnswer answerHost(const std::string& host, std::string& reason) {
+    if (host == "device.example") {
+        return platform::NameAnswer::Known;
+    }
+    reason = "no answer";
+    if (host == "offline.example") {
+        return platform::NameAnswer::NoAnswer;
+    }
+    reason = "Name or service not known";
+    return platform::NameAnswer::Unknown;
+}
+
+TEST(DeviceOptionCheck, AcceptsWhatTheDeviceCanUse) {
+    const std::vector<std::vector<std::string>> accepted = {
+        {"p"},
+        {"p", "/IP", "192.0.2.1", "/DevAddr", "0", "/Speed", "57600"},
+        {"p", "/IP", "192.0.2.1:65535", "/DevAddr", "255"},
+        {"p", "/IP", "[::1]:1", "/SeSoTCP_Interface", "65535"},
+        {"p", "/IP", "::1", "/LoSpeed", "300", "/HiSpeed", "4000000"},
+        {"p", "/IP", "device.example:50000", "/SeSoTCP_Interface", "1"},
+        // A name server out of reach at start does not end the program: the link retries.
+        {"p", "/IP", "offline.example"},
+        {"p", "/NoUSBDelay", "/DummyBranchID", "-platform", "offscreen"},
+    };
+    for (const auto& args : accepted) {
+        EXPECT_EQ(checkDeviceOptions(args, answerHost), "") << testing::PrintToString(args);
+    }
+}
+
+TEST(DeviceOptionCheck, RefusesEachBadValueNamingItsOption) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* problem; // the start of the message
+    } cases[] = {
+        {{"p", "/IP"}, "/IP needs a value (ADDRESS)"},
+        {{"p", "/IP", "/NoUSBDelay"}, "/IP needs a value"},
+        {{"p", "/IP", "999.1.1.1"}, "/IP 999.1.1.1: is no valid IP address"},
+        {{"p", "/IP", "1:2:3"}, "/IP 1:2:3: is no valid IP address"},
+        {{"p", "/IP", "nosuchhost.invalid"}, "/IP nosuchhost.invalid: names no known host"},
+        {{"p", "/IP", "127.0.0.1:70000"}, "/IP 127.0.0.1:70000: is no address"},
+        {{"p", "/IP", "127.0.0.1:0"}, "/IP 127.0.0.1:0: is no address"},
+        {{"p", "/IP", "[::1"}, "/IP [::1: is no address"},
+        {{"p", "/DevAddr", "300"}, "/DevAddr 300: is no device address from 0 to 255"},
+        {{"p", "/DevAddr", "-1"}, "/DevAddr -1: is no device address"},
+        {{"p", "/DevAddr", "5x"}, "/DevAddr 5x: is no device address"},
+        {{"p", "/Speed", "0"}, "/Speed 0: is no line speed (bit/s) from 300 to 4000000"},
+        {{"p", "/LoSpeed", "4000001"}, "/LoSpeed 4000001: is no line speed"},
+        {{"p", "/HiSpeed", ""}, "/HiSpeed : is no line speed"},
+        {{"p", "/SeSoTCP_Interface", "70000"}, "/SeSoTCP_Interface 70000: is no port from 1"},
+        {{"p", "/SeSoTCP_Interface", "-1"}, "/SeSoTCP_Interface -1: is no port"},
+        {{"p", "/SeSoTCP_Interface", "0"}, "/SeSoTCP_Interface 0: is no port"},
+        {{"p", "/SeSoTCP_Interface", "abc"}, "/SeSoTCP_Interface abc: is no port"},
+        {{"p", "/SeSoTCP_Interface"}, "/SeSoTCP_Interface needs a value (PORT)"},
+        {{"p", "/Devaddr", "5"}, "unknown option /Devaddr"},
+        // Every occurrence is checked, not only the one that wins.
+        {{"p", "/DevAddr", "300", "/DevAddr", "3"}, "/DevAddr 300"},
+    };
+    for (const auto& c : cases) {
+        const std::string problem = checkDeviceOptions(c.args, answerHost);
+        EXPECT_TRUE(problem.starts_with(c.problem))
+            << testing::PrintToString(c.args) << " gave \"" << problem << "\"";
+    }
+}
+
 TEST(Round, HalvesRoundUpward) {
     struct Case {
         double value;

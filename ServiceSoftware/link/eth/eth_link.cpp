@@ -50,6 +50,7 @@ void EthLink::connect() {
     if (!ETHCom.startConnect(host_.entryText(LinkEntry::EthernetAddress), kDevicePort, error)) {
         host_.showStatus("Device DataLink Error");
         host_.DebugMsg(error);
+        host_.showReason(error);
         return;
     }
     ConnectTimeout = 10;
@@ -64,8 +65,12 @@ void EthLink::waitForConnection() {
         if (ETHCom.lookupFailed()) {
             host_.showStatus("Device DataLink Error");
             host_.DebugMsg(ETHCom.error());
+            host_.showReason(ETHCom.error());
             stateConnection = EthState::Connect;
             return;
+        }
+        if (ETHCom.failed()) {
+            host_.showReason(ETHCom.error()); // "cannot connect: Connection refused"
         }
         if (ConnectTimeout == 0) {
             stateConnection = EthState::Connect;
@@ -83,6 +88,7 @@ void EthLink::waitForConnection() {
             return;
         }
     }
+    tap_.linkOpened(TraceLink::Ethernet, host_.entryText(LinkEntry::EthernetAddress), 0);
     host_.showStatus("Device DataLink connected");
     conn_.FTDI_Connected = true;
     stateConnection = EthState::Identify;
@@ -151,6 +157,9 @@ uint16_t EthLink::SendFrame(int8_t typ, uint8_t adress, uint32_t length, const u
     const uint16_t crc = buildRequestFrame(typ, adress, length, data, sequenceNumber, frame);
     if (!ETHCom.isOpen() || !ETHCom.writeAll(frame.bytes, frame.length)) {
         host_.CommError();
+    } else {
+        tap_.frame(TraceLink::Ethernet, TraceDirection::Sent,
+                   std::span<const uint8_t>(frame.bytes, frame.length - 1));
     }
     return crc;
 }
@@ -169,7 +178,7 @@ void EthLink::ReceiveFrame() {
             break; // receive timeout or a failed read
         }
         for (ssize_t i = 0; i < n; ++i) {
-            if (rx_.decode_data_frame(buffer[i]) == 1) {
+            if (feedReceived(rx_, tap_, TraceLink::Ethernet, buffer[i]) == 1) {
                 return; // the rest of this read is dropped
             }
         }

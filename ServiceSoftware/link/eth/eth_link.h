@@ -33,7 +33,7 @@ public:
     explicit EthLink(const LinkContext& context,
                      platform::NameLookup lookup = platform::systemNameLookup())
         : conn_(context.conn), rx_(context.rx), tx_(context.tx), clock_(context.clock),
-          host_(context.host), ETHCom(std::move(lookup)) {}
+          host_(context.host), tap_(context.tap), ETHCom(std::move(lookup)) {}
 
     // Advances the connection state machine by one step; called once per service cycle.
     void ETH_ComManagement();
@@ -61,6 +61,7 @@ private:
     Transactions& tx_;
     platform::Clock& clock_;
     LinkHost& host_;
+    FrameTap& tap_;
     platform::TcpClient ETHCom;
 };
 

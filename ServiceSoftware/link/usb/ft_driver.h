@@ -99,13 +99,17 @@ public:
     virtual void waitForInput(FtHandle handle, int64_t ms) = 0;
 };
 
-// Where a backend reports what the status codes cannot carry: the reason a port could not be
-// opened (debug output), and advice the user must see (standard error too).
+// Where a backend reports what the status codes cannot carry: why a port cannot be used (debug
+// output, and in plain words beside the connection status), and advice the user must see
+// (standard error too).
 class FtDiagnostics {
 public:
     virtual ~FtDiagnostics() = default;
     virtual void debug(const std::string& text) = 0;
     virtual void advise(const std::string& text) = 0;
+    // Why the port cannot be used: it could not be opened ("PATH: no such file"), or it went
+    // away while open ("PATH: the port is gone").
+    virtual void portProblem(const std::string& reason) = 0;
 };
 
 } // namespace qcx::link

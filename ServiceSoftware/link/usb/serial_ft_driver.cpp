@@ -95,6 +95,31 @@ FtStatus SerialFtDriver::FT_GetDeviceInfoList(std::span<FtDeviceInfo> list, uint
     return kFtOk;
 }
 
+namespace {
+
+// Why a port could not be opened, in the words a user acts on.
+std::string openProblem(const std::string& path, const platform::SerialError& error) {
+    switch (error.code) {
+    case ENOENT:
+        return path + ": no such file";
+    case ENOTTY:
+        return path + ": not a serial port";
+    case EACCES:
+    case EPERM:
+        return path + ": permission denied: join the dialout group";
+    case EBUSY:
+        return path + ": held by another program";
+    case ENODEV:
+    case ENXIO:
+    case EIO:
+        return path + ": the port is gone";
+    default:
+        return path + ": " + error.text;
+    }
+}
+
+} // namespace
+
 FtStatus SerialFtDriver::FT_Open(int deviceNumber, FtHandle& handle) {
     handle = nullptr;
     if (deviceNumber < 0 || static_cast<size_t>(deviceNumber) >= devices_.size()) {
@@ -105,6 +130,7 @@ FtStatus SerialFtDriver::FT_Open(int deviceNumber, FtHandle& handle) {
     platform::SerialError error;
     if (!open->port.open(device.path, error)) {
         diagnostics_.debug(device.path + ": " + error.text);
+        diagnostics_.portProblem(openProblem(device.path, error));
         if (error.code == EACCES && !permissionAdvised_) {
             permissionAdvised_ = true;
             diagnostics_.advise("No permission to open " + device.path +
@@ -243,6 +269,7 @@ FtStatus SerialFtDriver::FT_GetStatus(FtHandle handle, uint32_t& rxBytes, uint32
     const int waiting = open->port.bytesWaiting();
     const int queued = open->port.bytesQueued();
     if (waiting < 0 || queued < 0) {
+        diagnostics_.portProblem(open->path + ": the port is gone");
         return kFtIoError;
     }
     rxBytes = static_cast<uint32_t>(waiting);

@@ -32,17 +32,19 @@ struct UsbDriver {
 
 UsbDriver makeUsbDriver(const UsbDriverSettings& settings, FtDiagnostics& diagnostics);
 
-// The backends' reports: reasons go to the debug output; advice also to `adviceOut`
-// (standard error), once per line, since the user must see it without the debug page.
+// The backends' reports: reasons go to the debug output, and why a port cannot be used beside
+// the connection status; advice also to `adviceOut` (standard error), once per
+// line, since the user must see it without the debug page.
 class UsbDiagnostics final : public FtDiagnostics {
 public:
-    explicit UsbDiagnostics(CommReporter& reporter, std::FILE* adviceOut = stderr)
+    explicit UsbDiagnostics(LinkHost& reporter, std::FILE* adviceOut = stderr)
         : reporter_(reporter), adviceOut_(adviceOut) {}
     void debug(const std::string& text) override { reporter_.DebugMsg(text); }
     void advise(const std::string& text) override;
+    void portProblem(const std::string& reason) override { reporter_.showReason(reason); }
 
 private:
-    CommReporter& reporter_;
+    LinkHost& reporter_;
     std::FILE* adviceOut_;
 };
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -34,7 +35,7 @@ constexpr uint8_t kLatencyTimerMs = 1;
 UsbLink::UsbLink(const LinkContext& context, FtDriver& driver, FtInputWaiter* waiter)
     : conn_(context.conn), rx_(context.rx), tx_(context.tx), clock_(context.clock),
       random_(context.random), numberFormat_(context.numberFormat), options_(context.options),
-      host_(context.host), driver_(driver), waiter_(waiter) {}
+      host_(context.host), tap_(context.tap), driver_(driver), waiter_(waiter) {}
 
 void UsbLink::FTDI_ComManagement() {
     readSpeeds();
@@ -159,7 +160,7 @@ void UsbLink::openDevice() {
     ftHandle = handle;
     uiRxBytes = 0; // bytes of another device or connection are not fed
     i_rec_data = 0;
-    driver_.FT_SetBaudRate(ftHandle, initialSpeed_);
+    setLineSpeed(initialSpeed_);
     lineAtHighSpeed_ = false;
     driver_.FT_SetDataCharacteristics(ftHandle, kFtBits8, kFtStopBits1, kFtParityNone);
     driver_.FT_SetFlowControl(ftHandle, kFtFlowNone, 0, 0);
@@ -236,7 +237,7 @@ bool UsbLink::identifiedAtHighSpeed() {
     // Only a step of the scan: the status line keeps the outcome of the identification.
     host_.DebugMsg(scanningText(" No answer at " + std::to_string(initialSpeed_) +
                                 " bit/s, asking at " + std::to_string(highSpeed_) + " bit/s"));
-    driver_.FT_SetBaudRate(ftHandle, highSpeed_);
+    setLineSpeed(highSpeed_);
     lineAtHighSpeed_ = true;
     rx_.USB_FrameReceived = false;
     tx_.FTDI_NrOfTries = kIdentificationTries;
@@ -293,7 +294,7 @@ bool UsbLink::switchSpeed() {
     if (tx_.Service_Set(kBroadcast, sizeof payload, payload) != 0) {
         return false;
     }
-    driver_.FT_SetBaudRate(ftHandle, highSpeed_);
+    setLineSpeed(highSpeed_);
     lineAtHighSpeed_ = true;
     return true;
 }
@@ -306,7 +307,7 @@ void UsbLink::supervise() {
     }
     if (conn_.SeSoTCP_ResetIsPending && ftHandle != nullptr) {
         tx_.CommSetTimeout(0);
-        driver_.FT_SetBaudRate(ftHandle, initialSpeed_);
+        setLineSpeed(initialSpeed_);
         lineAtHighSpeed_ = false;
         conn_.FTDI_Connected = true;
         stateConnection = UsbState::Identify;
@@ -342,15 +343,28 @@ uint16_t UsbLink::SendFrame(int8_t typ, uint8_t adress, uint32_t length, const u
     const uint16_t crc = buildRequestFrame(typ, adress, length, data, sequenceNumber, frame);
     if (ftHandle != nullptr) { // a driver is never handed a null handle
         uint32_t bytesSent = 0;
-        driver_.FT_Write(ftHandle, frame.bytes, frame.length, bytesSent);
+        if (driver_.FT_Write(ftHandle, frame.bytes, frame.length, bytesSent) == kFtOk) {
+            tap_.frame(TraceLink::Usb, TraceDirection::Sent,
+                       std::span<const uint8_t>(frame.bytes, frame.length - 1));
+        }
     }
     return crc;
+}
+
+void UsbLink::setLineSpeed(uint32_t bitsPerSecond) {
+    driver_.FT_SetBaudRate(ftHandle, bitsPerSecond);
+    const FtDeviceInfo& device = deviceList_[std::min<size_t>(CurrentDev, kDeviceListSize - 1)];
+    const std::string where =
+        std::string(device.Description, strnlen(device.Description, sizeof device.Description)) +
+        " " +
+        std::string(device.SerialNumber, strnlen(device.SerialNumber, sizeof device.SerialNumber));
+    tap_.linkOpened(TraceLink::Usb, where, bitsPerSecond);
 }
 
 // Feeds the rest of the last chunk; true when a frame was completed.
 bool UsbLink::feedChunk() {
     while (i_rec_data < uiRxBytes) {
-        if (rx_.decode_data_frame(RxBuffer[i_rec_data++]) == 1) {
+        if (feedReceived(rx_, tap_, TraceLink::Usb, RxBuffer[i_rec_data++]) == 1) {
             return true;
         }
     }

@@ -90,6 +90,8 @@ private:
     void scanningStatus(const std::string& rest);
     void failScan(const char* text);
     bool feedChunk();
+    // Sets the line speed of the open device and tells the tap.
+    void setLineSpeed(uint32_t bitsPerSecond);
 
     ConnectionState& conn_;
     ReceiveState& rx_;
@@ -99,6 +101,7 @@ private:
     const platform::NumberFormat& numberFormat_;
     const LinkOptions& options_;
     LinkHost& host_;
+    FrameTap& tap_;
     FtDriver& driver_;
     FtInputWaiter* waiter_;
 

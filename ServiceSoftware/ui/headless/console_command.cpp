@@ -54,6 +54,8 @@ constexpr std::array kVerbs{
             "press a button; PATH answers its file dialog"},
     VerbRow{"compare", ConsoleVerb::Compare, "compare PATH",
             "settings whose value in the INI file at PATH differs from the device's"},
+    VerbRow{"support", ConsoleVerb::Support, "support PATH",
+            "writes the support bundle for a case to PATH (.tar.gz)"},
     VerbRow{"help", ConsoleVerb::Help, "help"},
 };
 
@@ -108,7 +110,7 @@ ConsoleParse parseConsoleLine(std::string_view line) {
     if (cmd.verb == ConsoleVerb::Help) {
         return rest.empty() ? parse : usage();
     }
-    if (cmd.verb == ConsoleVerb::Compare) {
+    if (cmd.verb == ConsoleVerb::Compare || cmd.verb == ConsoleVerb::Support) {
         cmd.argument = rest; // a path may hold blanks
         return rest.empty() ? usage() : parse;
     }
@@ -137,6 +139,7 @@ ConsoleParse parseConsoleLine(std::string_view line) {
     case ConsoleVerb::None:
     case ConsoleVerb::Help:
     case ConsoleVerb::Compare:
+    case ConsoleVerb::Support:
         break;
     }
     return parse;

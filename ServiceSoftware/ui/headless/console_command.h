@@ -16,14 +16,15 @@ namespace qcx::ui {
 //   press BUTTON [PATH]    presses a button; PATH answers the file dialog it opens
 //   compare PATH           the settings whose value in the INI file at PATH differs from the
 //                          device's, and whether an import would take each
+//   support PATH           writes the support bundle (.tar.gz) to PATH
 //   help                   the command list
 // Blank lines and lines beginning with "#" do nothing.
-enum class ConsoleVerb { None, Help, List, Get, Set, Choose, Check, Press, Compare };
+enum class ConsoleVerb { None, Help, List, Get, Set, Choose, Check, Press, Compare, Support };
 
 struct ConsoleCommand {
     ConsoleVerb verb = ConsoleVerb::None;
     std::string field;    // field or button name; for list the prefix, possibly empty
-    std::string argument; // set: the text; choose: the item; press, compare: the path
+    std::string argument; // set: the text; choose: the item; press, compare, support: the path
     bool on = false;      // check
 };
 

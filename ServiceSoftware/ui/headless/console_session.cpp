@@ -69,6 +69,10 @@ std::optional<std::string> ConsoleSession::run(const ConsoleCommand& command) {
     if (command.verb == ConsoleVerb::Compare) {
         return compare(command.argument);
     }
+    if (command.verb == ConsoleVerb::Support) {
+        const auto error = actions_.saveSupportBundle(command.argument);
+        return error ? "error: support: " + *error + "\n" : "ok support bundle written\n";
+    }
     if (!fields_.contains(command.field)) {
         return "error: no field named \"" + command.field + "\"\n";
     }

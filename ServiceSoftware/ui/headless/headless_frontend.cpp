@@ -64,6 +64,26 @@ void HeadlessFrontend::notice(std::string_view text) {
     std::fflush(out_);
 }
 
+void HeadlessFrontend::connectionProblem(std::string_view reason) {
+    if (reason.empty()) {
+        return;
+    }
+    std::lock_guard lock(mutex_);
+    std::fprintf(err_, "%s %.*s\n", timeStamp(clock_).c_str(), static_cast<int>(reason.size()),
+                 reason.data());
+    std::fflush(err_);
+}
+
+void HeadlessFrontend::remoteInterfaceListening(std::string_view where) {
+    std::lock_guard lock(mutex_);
+    std::fprintf(out_, "%s Remote interface: listening on %.*s\n", timeStamp(clock_).c_str(),
+                 static_cast<int>(where.size()), where.data());
+    std::fflush(out_);
+    if (notify_) {
+        notify_("READY=1");
+    }
+}
+
 void HeadlessFrontend::showTable(const model::TableReport& table) {
     const std::string text = model::tableText(table);
     std::lock_guard lock(mutex_);
@@ -79,6 +99,9 @@ void HeadlessFrontend::fieldChanged(model::FieldId id, const model::Field& field
     if (id == status_) {
         std::fprintf(out_, "%s %s\n", timeStamp(clock_).c_str(), field.text.c_str());
         std::fflush(out_);
+        if (notify_) {
+            notify_("STATUS=" + field.text);
+        }
     } else if (id == current_ || id == voltage_) {
         (id == current_ ? currentText_ : voltageText_) = field.text;
         monitorChanged_ = true;

@@ -6,6 +6,7 @@
 #include "ui/headless/console_host.h"
 
 #include <cstdio>
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -25,6 +26,11 @@ public:
     // Also prints the output monitoring values (actual current and voltage) once per service
     // cycle in which they changed.
     void setMonitorOutput(bool on) { monitorOutput_ = on; }
+    // Where the service manager is told the program's state ("READY=1", "STATUS=..."): each
+    // status line goes there too, and readiness once the remote interface listens.
+    void setServiceNotifier(std::function<void(const std::string&)> notify) {
+        notify_ = std::move(notify);
+    }
     // Starts mirroring a field model; call before the model changes.
     void attach(model::FieldModel& fields);
 
@@ -46,6 +52,10 @@ public:
     void notice(std::string_view text) override;
     // Prints the table to standard output.
     void showTable(const model::TableReport& table) override;
+    // Prints the reason with the local time to standard error.
+    void connectionProblem(std::string_view reason) override;
+    // Prints "Remote interface: listening on WHERE" and reports the program ready.
+    void remoteInterfaceListening(std::string_view where) override;
     void fieldChanged(model::FieldId id, const model::Field& field) override;
     void changesSettled() override;
 
@@ -68,6 +78,7 @@ private:
     bool holding_ = false;
     std::function<bool()> belongs_;
     std::vector<HeldMessage> held_;
+    std::function<void(const std::string&)> notify_;
     std::mutex mutex_;
 };
 

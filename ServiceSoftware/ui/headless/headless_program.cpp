@@ -1,6 +1,8 @@
 #include "ui/headless/headless_program.h"
 
+#include "app/command_line.h"
 #include "platform/clock.h"
+#include "platform/service_manager.h"
 #include "platform/stop_signals.h"
 #include "ui/headless/console_reader.h"
 #include "ui/headless/console_session.h"
@@ -78,13 +80,20 @@ private:
 HeadlessProgram::HeadlessProgram(const platform::Clock& clock, const app::ProgramOptions& options,
                                  const sigset_t& stopSignals)
     : frontend_(clock, options.debugToStderr), withConsole_(options.console),
+      withRemote_(app::parseCommandLine(options.deviceArgs).remoteEnabled),
       stopSignals_(stopSignals) {
     frontend_.setMonitorOutput(options.monitorOutput);
+    frontend_.setServiceNotifier(platform::notifyServiceManager);
 }
 
 int HeadlessProgram::run(port::FrontEndPort& port) {
     frontend_.attach(port.fields());
     port.start();
+    // Without a remote interface to wait for, the program is ready once it runs; with one,
+    // once the interface listens.
+    if (!withRemote_) {
+        platform::notifyServiceManager("READY=1");
+    }
 
     std::unique_ptr<Console> console;
     if (withConsole_) {
@@ -95,6 +104,7 @@ int HeadlessProgram::run(port::FrontEndPort& port) {
     }
     int signal = 0;
     sigwait(&stopSignals_, &signal);
+    platform::notifyServiceManager("STOPPING=1");
     // The pass in flight ends first, so that a console command waiting for it can answer.
     if (port.requestStop()) {
         std::fprintf(stderr, "qcx-service: closing once Write Config has ended; a second stop "

@@ -23,6 +23,7 @@ public:
 private:
     HeadlessFrontend frontend_;
     bool withConsole_;
+    bool withRemote_; // the remote interface was asked for: ready once it listens
     sigset_t stopSignals_;
 };
 

@@ -9,7 +9,7 @@ namespace qcx::ui {
 
 // The window lives in a module of its own, so that a run without a window never loads the
 // window toolkit. It is found relative to the program: `moduleFolder` is either absolute or
-// relative to the folder above the program's own (bin/../lib/qcx-service).
+// relative to the folder above the program's own (bin/../lib/qcx-service/window).
 std::string windowModulePath(const std::string& programPath, const std::string& moduleFolder);
 
 // The loaded module and its entry; `entry` is empty and `error` says why when it could not be

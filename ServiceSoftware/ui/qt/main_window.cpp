@@ -27,6 +27,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace qcx::ui::qt {
 
 using K = model::FieldKind;
@@ -130,6 +132,22 @@ QWidget* MainWindow::buildFrame(PageBuilder& builder, const std::vector<model::F
     top->addLayout(status);
     top->addLayout(actions);
 
+    // The main tabs stand above the scrolling page, so that the page in view is always named;
+    // the tab control's own tabs are hidden and follow these.
+    if (mainTabs_ != nullptr) {
+        pageTabs_ = new QTabBar;
+        pageTabs_->setObjectName("pageTabs");
+        pageTabs_->setExpanding(false);
+        pageTabs_->setFocusPolicy(Qt::TabFocus);
+        mainTabs_->tabBar()->hide();
+        connect(pageTabs_, &QTabBar::currentChanged, this, [this](int index) {
+            if (index >= 0 && index < mainTabs_->count()) {
+                mainTabs_->setCurrentIndex(index);
+            }
+        });
+        connect(mainTabs_, &QTabWidget::currentChanged, this, [this] { mirrorPageTabs(); });
+    }
+
     pageArea_ = new QScrollArea;
     pageArea_->setObjectName("pageArea");
     pageArea_->setWidgetResizable(true);
@@ -144,6 +162,10 @@ QWidget* MainWindow::buildFrame(PageBuilder& builder, const std::vector<model::F
     auto* content = new QWidget;
     auto* layout = new QVBoxLayout(content);
     layout->addWidget(statusArea_);
+    if (pageTabs_ != nullptr) {
+        layout->addWidget(pageTabs_);
+        layout->addSpacing(-layout->spacing()); // the tabs sit on the page they name
+    }
     layout->addWidget(pageArea_, 1);
     return content;
 }
@@ -192,6 +214,24 @@ void MainWindow::fitTabsToCurrentPage(QTabWidget* tabs) {
         page->setSizePolicy(policy, policy);
     }
     tabs->updateGeometry();
+}
+
+void MainWindow::mirrorPageTabs() {
+    if (pageTabs_ == nullptr) {
+        return;
+    }
+    const QSignalBlocker quiet(pageTabs_);
+    while (pageTabs_->count() > mainTabs_->count()) {
+        pageTabs_->removeTab(pageTabs_->count() - 1);
+    }
+    for (int i = 0; i < mainTabs_->count(); ++i) {
+        if (i == pageTabs_->count()) {
+            pageTabs_->addTab(mainTabs_->tabText(i));
+        } else if (pageTabs_->tabText(i) != mainTabs_->tabText(i)) {
+            pageTabs_->setTabText(i, mainTabs_->tabText(i));
+        }
+    }
+    pageTabs_->setCurrentIndex(mainTabs_->currentIndex());
 }
 
 // The page takes the focus, so that no drop-down on it holds a key meant for something else.
@@ -306,6 +346,9 @@ void MainWindow::apply(model::FieldId id, const model::Field& field) {
     case K::TabControl:
         applyField(view, field);
         syncTabs(id, field);
+        if (view.widget == mainTabs_) {
+            mirrorPageTabs();
+        }
         return;
     case K::TabPage:
         if (view.shown.text != field.text || view.shown.name.empty()) {
@@ -315,6 +358,9 @@ void MainWindow::apply(model::FieldId id, const model::Field& field) {
                 const int index = tabs->indexOf(view.widget);
                 if (index >= 0) {
                     tabs->setTabText(index, fromUtf8(field.text));
+                }
+                if (tabs == mainTabs_) {
+                    mirrorPageTabs();
                 }
             }
         }
@@ -361,20 +407,46 @@ QSize MainWindow::wholePageSize() const {
         pages = largest + around.expandedTo(QSize(0, 0));
     }
     const QMargins margins = centralWidget()->layout()->contentsMargins();
-    const QSize status = statusArea_->sizeHint();
+    QSize status = statusArea_->sizeHint();
+    if (pageTabs_ != nullptr) {
+        status.rheight() += pageTabs_->sizeHint().height();
+    }
     const int frame = 2 * pageArea_->frameWidth();
     return QSize(std::max(status.width(), pages.width() + frame) + margins.left() + margins.right(),
                  status.height() + centralWidget()->layout()->spacing() + pages.height() + frame +
                      margins.top() + margins.bottom());
 }
 
-void MainWindow::placeOn(const QRect& available) {
-    // The frame's decorations count against the available area once the window has them.
+QMargins MainWindow::frameExtents() const {
     const QRect inside = geometry();
     const QRect outside = frameGeometry();
-    const QMargins frame(inside.left() - outside.left(), inside.top() - outside.top(),
-                         outside.right() - inside.right(), outside.bottom() - inside.bottom());
-    setGeometry(startGeometry(wholePageSize(), available.marginsRemoved(frame)));
+    if (inside == outside) {
+        return kAssumedFrame; // not shown yet, or no frame reported
+    }
+    return {inside.left() - outside.left(), inside.top() - outside.top(),
+            outside.right() - inside.right(), outside.bottom() - inside.bottom()};
+}
+
+void MainWindow::placeOn(const QRect& available) {
+    setGeometry(startGeometry(wholePageSize(), available.marginsRemoved(frameExtents())));
+}
+
+void MainWindow::pullOnScreen() {
+    pullOnScreen(frameExtents());
+}
+
+void MainWindow::pullOnScreen(const QMargins& frame) {
+    QScreen* screen = QGuiApplication::screenAt(geometry().center());
+    if (screen == nullptr) {
+        screen = this->screen();
+    }
+    if (screen == nullptr) {
+        return;
+    }
+    const QRect pulled = pulledOnScreen(geometry(), frame, screen->availableGeometry());
+    if (pulled != geometry()) {
+        setGeometry(pulled);
+    }
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
@@ -383,13 +455,30 @@ void MainWindow::showEvent(QShowEvent* event) {
         return;
     }
     placed_ = true;
+    bool restored = false;
     if (const QByteArray saved =
             stateFile_ ? loadWindowGeometry(QString::fromStdString(*stateFile_)) : QByteArray();
         !saved.isEmpty() && restoreGeometry(saved)) {
-        return;
-    }
-    if (QScreen* screen = this->screen()) {
+        restored = true;
+        // The screen may be smaller than the one it was saved on. The place was saved with the
+        // frame it had, so only the window itself is pulled on screen until the frame shows.
+        pullOnScreen(QMargins());
+    } else if (QScreen* screen = this->screen()) {
         placeOn(screen->availableGeometry());
+    }
+    // The window manager reports the frame it put around the window a moment after it shows:
+    // a first start is placed again by that frame, which is mostly smaller than the one
+    // assumed, and any window is pulled onto the screen by it.
+    for (const int ms : {150, 500, 1500}) {
+        QTimer::singleShot(ms, this, [this, restored, replaced = std::make_shared<bool>(false)] {
+            if (!restored && !*replaced && frameGeometry() != geometry()) {
+                *replaced = true;
+                if (QScreen* screen = this->screen()) {
+                    placeOn(screen->availableGeometry());
+                }
+            }
+            pullOnScreen();
+        });
     }
 }
 

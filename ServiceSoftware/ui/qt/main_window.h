@@ -18,6 +18,7 @@
 
 class QPushButton;
 class QScrollArea;
+class QTabBar;
 class QTabWidget;
 
 namespace qcx::ui::qt {
@@ -64,10 +65,17 @@ public:
     QWidget* statusArea() const { return statusArea_; }
     QScrollArea* pageArea() const { return pageArea_; }
 
+    // The main pages' tabs, which stay in view above the scrolling page.
+    QTabBar* pageTabs() const { return pageTabs_; }
+
     // The size that shows the status area and a whole page without scroll bars.
     QSize wholePageSize() const;
     // Sizes and centres the window as it first opens on a screen with this available area.
     void placeOn(const QRect& available);
+    // The window's frame as the window system reports it; assumed while it does not yet.
+    QMargins frameExtents() const;
+    // Moves the window, and shrinks it where it must, so that it and its frame lie on the screen.
+    void pullOnScreen();
     // Shows the next (+1) or previous (-1) page of the main tabs, the focus on the page.
     void stepPage(int step);
 
@@ -82,6 +90,8 @@ private:
     void clickIfEnabled(std::string_view button);
     void focusPageOf(QTabWidget* tabs);
     void fitTabsToCurrentPage(QTabWidget* tabs);
+    void mirrorPageTabs();
+    void pullOnScreen(const QMargins& frame);
     void connectInput(model::FieldId id);
     void apply(model::FieldId id, const model::Field& field);
     void syncTabs(model::FieldId tabControl, const model::Field& field);
@@ -99,6 +109,7 @@ private:
     QWidget* statusArea_ = nullptr;
     QScrollArea* pageArea_ = nullptr;
     QTabWidget* mainTabs_ = nullptr;
+    QTabBar* pageTabs_ = nullptr;
     HelpWindow* help_ = nullptr;
     bool syncingTabs_ = false;
     QTimer* applyTimer_ = nullptr;

@@ -5,8 +5,11 @@
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace qcx::ui::qt {
 
@@ -43,6 +46,9 @@ TableDialog::TableDialog(const model::TableReport& report, QWidget* parent)
             if (rowIsLeftAlone(row)) {
                 item->setForeground(muted);
             }
+            if (r < report.rowHints.size()) {
+                item->setToolTip(fromUtf8(report.rowHints[r]));
+            }
             table_->setItem(static_cast<int>(r), static_cast<int>(c), item);
         }
     }
@@ -52,6 +58,28 @@ TableDialog::TableDialog(const model::TableReport& report, QWidget* parent)
     table_->resizeColumnsToContents();
     table_->horizontalHeader()->setStretchLastSection(true);
 
+    // The folded rows stay hidden until the operator opens them.
+    const size_t folded = std::min(report.foldedRows, report.rows.size());
+    QPushButton* fold = nullptr;
+    if (folded > 0) {
+        const int first = static_cast<int>(report.rows.size() - folded);
+        for (int r = first; r < table_->rowCount(); ++r) {
+            table_->setRowHidden(r, true);
+        }
+        fold = new QPushButton(QString::fromUtf8("\u25b8 ") + fromUtf8(report.foldCaption), this);
+        fold->setObjectName("tableDialog_fold");
+        fold->setCheckable(true);
+        fold->setFlat(true);
+        fold->setStyleSheet("text-align: left;");
+        const QString caption = fromUtf8(report.foldCaption);
+        connect(fold, &QPushButton::toggled, this, [this, fold, first, caption](bool open) {
+            for (int r = first; r < table_->rowCount(); ++r) {
+                table_->setRowHidden(r, !open);
+            }
+            fold->setText(QString::fromUtf8(open ? "\u25be " : "\u25b8 ") + caption);
+        });
+    }
+
     auto* summary = new QLabel(fromUtf8(report.summary), this);
     summary->setObjectName("tableDialog_summary");
     summary->setWordWrap(true);
@@ -60,6 +88,9 @@ TableDialog::TableDialog(const model::TableReport& report, QWidget* parent)
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(table_, 1);
+    if (fold != nullptr) {
+        layout->addWidget(fold);
+    }
     layout->addWidget(summary);
     layout->addWidget(buttons);
 

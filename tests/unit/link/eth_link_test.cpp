@@ -307,6 +307,8 @@ TEST_F(EthLinkNameTest, ANameWithoutAnAddressIsADataLinkError) {
                                 [&] { link.eth.ETH_ComManagement(); }));
     EXPECT_EQ(link.eth.stateConnection, EthState::Connect);
     EXPECT_FALSE(link.conn.FTDI_Connected);
+    ASSERT_FALSE(link.host.reasons.empty());
+    EXPECT_EQ(link.host.reasons.back(), "no such name"); // the name server's own answer
 }
 
 } // namespace

@@ -23,7 +23,9 @@ class RecordingDiagnostics final : public FtDiagnostics {
 public:
     void debug(const std::string& text) override { debugLines.push_back(text); }
     void advise(const std::string& text) override { advice.push_back(text); }
+    void portProblem(const std::string& reason) override { reasons.push_back(reason); }
     std::vector<std::string> debugLines;
+    std::vector<std::string> reasons;
     std::vector<std::string> advice;
 };
 
@@ -127,6 +129,8 @@ TEST_F(SerialFtDriverTest, PortHeldByAnotherProgramIsNotFree) {
     EXPECT_NE(diagnostics_.debugLines[0].find(folder_.path() + "/dev/ttyUSB0: "), std::string::npos)
         << diagnostics_.debugLines[0];
     EXPECT_TRUE(diagnostics_.advice.empty()) << "a busy port is no permission problem";
+    EXPECT_EQ(diagnostics_.reasons,
+              std::vector<std::string>{folder_.path() + "/dev/ttyUSB0: held by another program"});
 }
 
 TEST_F(SerialFtDriverTest, GivenPathsThatAreNoPortsAreNotFree) {
@@ -146,6 +150,10 @@ TEST_F(SerialFtDriverTest, GivenPathsThatAreNoPortsAreNotFree) {
         << diagnostics_.debugLines[0];
     EXPECT_NE(diagnostics_.debugLines[1].find("plain: not a terminal"), std::string::npos)
         << diagnostics_.debugLines[1];
+    // The same reasons in the words a user acts on.
+    EXPECT_EQ(diagnostics_.reasons,
+              (std::vector<std::string>{folder_.file("absent") + ": no such file",
+                                        folder_.file("plain") + ": not a serial port"}));
 }
 
 TEST_F(SerialFtDriverTest, ArgumentsWithoutTerminalEquivalentAreRefused) {
@@ -191,6 +199,8 @@ TEST_F(SerialFtDriverTest, UnpluggedDeviceGivesIoErrors) {
     uint32_t m = 0;
     uint32_t e = 0;
     EXPECT_EQ(driver.FT_GetStatus(handle, n, m, e), kFtIoError);
+    EXPECT_EQ(diagnostics_.reasons,
+              std::vector<std::string>{folder_.path() + "/dev/ttyUSB0: the port is gone"});
     EXPECT_EQ(driver.FT_Read(handle, bytes, sizeof bytes, n), kFtIoError);
     EXPECT_EQ(n, 0u);
     EXPECT_EQ(driver.FT_Write(handle, bytes, sizeof bytes, n), kFtIoError);

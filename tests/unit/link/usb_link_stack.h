@@ -24,6 +24,7 @@ class IgnoredDiagnostics final : public FtDiagnostics {
 public:
     void debug(const std::string&) override {}
     void advise(const std::string&) override {}
+    void portProblem(const std::string&) override {}
 };
 
 struct UsbLinkStack {

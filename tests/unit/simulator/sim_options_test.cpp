@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,14 @@ TEST(SimOptions, ReadsEveryOption) {
     ASSERT_TRUE(parseSimOptions({"--boot-error", "16"}, options, error));
     EXPECT_EQ(options.faults.boot.errorBits, 16u);
 
+    // Two devices of one station tell themselves apart by these.
+    ASSERT_TRUE(parseSimOptions({"--serial-number", "301", "--unique-id", "abc"}, options, error));
+    EXPECT_EQ(options.config.serialNumber, 301u);
+    EXPECT_EQ(options.config.uniqueId, (std::array<uint16_t, 6>{0, 0, 0, 0, 0, 0x0ABC}));
+    ASSERT_TRUE(parseSimOptions({"--unique-id", "0123456789ABCDEFfedcba98"}, options, error));
+    EXPECT_EQ(options.config.uniqueId,
+              (std::array<uint16_t, 6>{0x0123, 0x4567, 0x89AB, 0xCDEF, 0xFEDC, 0xBA98}));
+
     ASSERT_TRUE(parseSimOptions({"--listen", "[::1]:5"}, options, error));
     EXPECT_EQ(options.host, "::1");
     EXPECT_TRUE(options.pty);
@@ -101,6 +110,11 @@ TEST(SimOptions, RefusesBadArgumentsWithAMessage) {
         {{"--boot-error-block", "0"}, "invalid value for --boot-error-block"},
         {{"--boot-cut", "drop"}, "invalid value for --boot-cut"},
         {{"--boot-version", "70000"}, "invalid value for --boot-version"},
+        {{"--serial-number", "-1"}, "invalid value for --serial-number"},
+        {{"--serial-number", "2147483648"}, "invalid value for --serial-number"},
+        {{"--unique-id", ""}, "invalid value for --unique-id"},
+        {{"--unique-id", "12G4"}, "invalid value for --unique-id"},
+        {{"--unique-id", "0123456789ABCDEF012345678"}, "invalid value for --unique-id"},
         {{"--speed", "5"}, "unknown option: --speed"},
         {{"stray"}, "unknown argument: stray"},
         {{"stray", "5"}, "unknown argument: stray"},

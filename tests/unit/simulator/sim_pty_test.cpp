@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <grp.h>
+#include <sys/stat.h>
+
 #include <fcntl.h>
 #include <thread>
 
@@ -51,6 +54,20 @@ protected:
 
     int tty_ = -1;
 };
+
+TEST_F(SimPtyTest, TheDialoutGroupMayOpenTheTerminal) {
+    const group* dialout = getgrnam("dialout");
+    if (dialout == nullptr) {
+        GTEST_SKIP() << "no dialout group here";
+    }
+    struct stat info {};
+    ASSERT_EQ(stat(server_.ptyPath().c_str(), &info), 0);
+    if (getuid() != 0 && info.st_gid != dialout->gr_gid) {
+        GTEST_SKIP() << "this user may not give the terminal to dialout";
+    }
+    EXPECT_EQ(info.st_gid, dialout->gr_gid);
+    EXPECT_EQ(info.st_mode & 0060, 0060u);
+}
 
 TEST_F(SimPtyTest, AnswersOnTheTerminalWithoutLineEndTranslation) {
     ttySend("%000002?VI66AD\r");

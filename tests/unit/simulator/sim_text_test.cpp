@@ -1,4 +1,5 @@
 // Text parameters and the address broadcast on the control channel.
+#include "simulator/sim_parameter_table.h"
 #include "unit/simulator/sim_test_client.h"
 
 #include <gtest/gtest.h>
@@ -100,6 +101,16 @@ TEST_F(SimTextTest, AddressBroadcastOnTheServiceChannelIsNotTaken) {
     client().send(service(1, "SA000000020000012C0005", 255));
     expectNothingBeforeProbe();
     EXPECT_EQ(device().address(), 0);
+}
+
+// The device as a stand-in for one unit of several: its own serial number and unique id.
+TEST_F(SimTextTest, SerialNumberAndUniqueIdAreTheConfiguredOnes) {
+    SimConfig config;
+    config.serialNumber = 301;
+    config.uniqueId = {0x0000, 0x0000, 0x0000, 0x0000, 0x0000, 0x0002};
+    device().setConfig(config);
+    EXPECT_EQ(device().parameter(kParHardwareSerialNumber, 1), 301u);
+    EXPECT_EQ(client().ask(service(1, "?ID")).payload, "000000000000000000000002");
 }
 
 } // namespace

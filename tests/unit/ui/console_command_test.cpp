@@ -34,6 +34,7 @@ TEST(ConsoleCommand, ParsesEachCommandForm) {
          "button_create_zrparFile", "/tmp/my dump.zrpar"},
         {"press button_ClearMonitorData", ConsoleVerb::Press, "button_ClearMonitorData", ""},
         {"compare /tmp/a b.ini", ConsoleVerb::Compare, "", "/tmp/a b.ini"},
+        {"support /tmp/case 17.tar.gz", ConsoleVerb::Support, "", "/tmp/case 17.tar.gz"},
         {"help", ConsoleVerb::Help, "", ""},
         {"", ConsoleVerb::None, "", ""},
         {"   # a comment", ConsoleVerb::None, "", ""},
@@ -66,6 +67,7 @@ TEST(ConsoleCommand, RefusesMalformedLinesWithAReason) {
         {"check checkBox_X yes", "usage: check"},
         {"help me", "usage: help"},
         {"compare", "usage: compare PATH"},
+        {"support", "usage: support PATH"},
         {"get " + std::string(kMaxConsoleLine, 'x'), "longer than"},
     };
     for (const Case& c : cases) {
