@@ -10,6 +10,7 @@ packages=(
     pkg-config libsystemd-dev
     dpkg-dev file lintian man-db
     python3 python3-pytest
+    libmosquitto-dev mosquitto mosquitto-clients
     tshark
 )
 

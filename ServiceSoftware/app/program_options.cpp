@@ -4,6 +4,8 @@
 #include "platform/number_readers.h"
 #include "platform/option_table.h"
 
+#include <charconv>
+#include <fstream>
 #include <span>
 
 namespace qcx::app {
@@ -49,6 +51,107 @@ bool skipBridgeScan(ProgramOptions& options, const OptionValue&) {
 bool setUsbDriverLibrary(ProgramOptions& options, const OptionValue& value) {
     options.usbDriver.library = value.text;
     return !value.text.empty();
+}
+
+// "mqtt://host" or "mqtt://host:port"; a host in brackets may hold colons ("[::1]:1883").
+bool setMqttUrl(ProgramOptions& options, const OptionValue& value) {
+    constexpr std::string_view scheme = "mqtt://";
+    std::string_view rest = value.text;
+    if (!rest.starts_with(scheme)) {
+        return false;
+    }
+    rest.remove_prefix(scheme.size());
+    if (rest.ends_with('/')) {
+        rest.remove_suffix(1);
+    }
+    std::string_view host = rest;
+    std::string_view port;
+    if (rest.starts_with('[')) {
+        const size_t close = rest.find(']');
+        if (close == std::string_view::npos) {
+            return false;
+        }
+        host = rest.substr(1, close - 1);
+        const std::string_view after = rest.substr(close + 1);
+        if (!after.empty()) {
+            if (after.front() != ':') {
+                return false;
+            }
+            port = after.substr(1);
+        }
+    } else if (const size_t colon = rest.rfind(':'); colon != std::string_view::npos) {
+        host = rest.substr(0, colon);
+        port = rest.substr(colon + 1);
+        if (port.empty()) {
+            return false;
+        }
+    }
+    if (host.empty() || host.find_first_of("/@?#[] ") != std::string_view::npos) {
+        return false;
+    }
+    unsigned number = 1883;
+    if (!port.empty()) {
+        const auto [end, error] = std::from_chars(port.data(), port.data() + port.size(), number);
+        if (error != std::errc() || end != port.data() + port.size() || number < 1 ||
+            number > 65535) {
+            return false;
+        }
+    }
+    options.mqtt.enabled = true;
+    options.mqtt.host = std::string(host);
+    options.mqtt.port = static_cast<uint16_t>(number);
+    return true;
+}
+
+// A topic level of its own: no separator, no wildcard, nothing a shell or a dashboard trips on.
+bool setMqttId(ProgramOptions& options, const OptionValue& value) {
+    if (value.text.empty() || value.text.size() > 64) {
+        return false;
+    }
+    for (const char c : value.text) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                           (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.';
+        if (!plain) {
+            return false;
+        }
+    }
+    options.mqtt.id = std::string(value.text);
+    return true;
+}
+
+bool setMqttUser(ProgramOptions& options, const OptionValue& value) {
+    options.mqtt.user = std::string(value.text);
+    return !value.text.empty();
+}
+
+// The password is the file's first line, read now, so that a file that cannot be read ends the
+// program before it starts.
+bool setMqttPasswordFile(ProgramOptions& options, const OptionValue& value) {
+    std::ifstream file{std::string(value.text)};
+    std::string line;
+    if (!file || !std::getline(file, line)) {
+        return false;
+    }
+    if (!line.empty() && line.back() == '\r') {
+        line.pop_back();
+    }
+    options.mqtt.passwordFile = std::string(value.text);
+    options.mqtt.password = std::move(line);
+    return !options.mqtt.password.empty();
+}
+
+// The options that only make sense with a broker to talk to; empty when all is well.
+std::string mqttProblem(const ProgramOptions& options) {
+    const MqttOptions& m = options.mqtt;
+    if (!m.enabled) {
+        const bool detail = !m.id.empty() || !m.user.empty() || !m.passwordFile.empty() ||
+                            m.commands || m.intervalMs != MqttOptions{}.intervalMs;
+        return detail ? "the --mqtt-... options need --mqtt URL" : std::string();
+    }
+    if (!m.passwordFile.empty() && m.user.empty()) {
+        return "--mqtt-password-file needs --mqtt-user";
+    }
+    return {};
 }
 
 bool setTraceFile(ProgramOptions& options, const OptionValue& value) {
@@ -139,6 +242,27 @@ constexpr Row kProgramOptions[] = {
               "address the remote control interface listens on\n"
               "(default 127.0.0.1; 0.0.0.0 opens it to the network)",
               "an address"),
+    Row::text("--mqtt", "URL", setMqttUrl,
+              "publish the station's state and monitor values to the\n"
+              "message broker at URL (mqtt://host:port) under\n"
+              "qcx/NAME/",
+              "a broker address mqtt://host[:port]"),
+    Row::text("--mqtt-id", "NAME", setMqttId,
+              "the station's NAME in the broker's topics (default:\n"
+              "the host name)",
+              "a name of letters, digits, '-', '_' and '.'"),
+    Row::text("--mqtt-user", "USER", setMqttUser, "the user name the broker knows the station by",
+              "a user name"),
+    Row::text("--mqtt-password-file", "FILE", setMqttPasswordFile,
+              "the broker password: the first line of FILE",
+              "a readable file whose first line is the password"),
+    Row::flag("--mqtt-commands", store<&ProgramOptions::mqtt, &MqttOptions::commands>,
+              "reserved for taking remote commands from\n"
+              "qcx/NAME/cmd; this version takes none"),
+    Row::integer("--mqtt-interval", "MS", {100, 3600000},
+                 store<&ProgramOptions::mqtt, &MqttOptions::intervalMs>,
+                 "publish the monitor values at most every MS\n"
+                 "milliseconds (default 100)"),
     Row::flag("--help", store<&ProgramOptions::showHelp>, "show this text"),
     Row::flag("-h", store<&ProgramOptions::showHelp>, {}),
     Row::flag("--version", store<&ProgramOptions::showVersion>, "show the program version"),
@@ -165,6 +289,9 @@ ProgramOptions parseProgramOptions(const std::vector<std::string>& args) {
             return true;
         });
     opts.error = platform::describeOptionProblem(outcome);
+    if (opts.error.empty()) {
+        opts.error = mqttProblem(opts);
+    }
     return opts;
 }
 

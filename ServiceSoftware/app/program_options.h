@@ -4,12 +4,25 @@
 #include "link/usb/usb_driver_choice.h"
 #include "platform/option_table.h"
 
+#include <cstdint>
 #include <span>
-
 #include <string>
 #include <vector>
 
 namespace qcx::app {
+
+// The station's link to a message broker (--mqtt...).
+struct MqttOptions {
+    bool enabled = false; // --mqtt was given
+    std::string host;
+    uint16_t port = 1883;
+    std::string id; // the station's name in topics; empty: the host name
+    std::string user;
+    std::string passwordFile;
+    std::string password; // read from passwordFile; never from the command line
+    bool commands = false;
+    int intervalMs = 100;
+};
 
 // Options of this program beyond the device options that start with "/".
 struct ProgramOptions {
@@ -26,6 +39,7 @@ struct ProgramOptions {
     bool showHelp = false;
     bool showVersion = false;
     std::string remoteBind = "127.0.0.1";
+    MqttOptions mqtt;
     link::UsbDriverSettings usbDriver;   // --usb-driver, --serial-port, --usb-driver-library
     files::TraceSettings trace;          // --trace, --trace-size, --trace-ring
     std::vector<std::string> deviceArgs; // program path first, then every other argument

@@ -8,6 +8,7 @@
 #include "ui/headless/headless_program.h"
 #include "ui/launch/program_launch.h"
 #include "ui/launch/window_module.h"
+#include "ui/mqtt/mqtt_front_end.h"
 
 #include <clocale>
 #include <csignal>
@@ -16,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -93,6 +95,19 @@ int main(int argc, char** argv) {
 #endif
     if (!frontEnd) {
         frontEnd = std::make_unique<qcx::ui::HeadlessProgram>(clock, options, stopSignals);
+    }
+    if (options.mqtt.enabled) {
+        qcx::ui::MqttSettings mqtt;
+        mqtt.host = options.mqtt.host;
+        mqtt.port = options.mqtt.port;
+        mqtt.id = options.mqtt.id;
+        mqtt.user = options.mqtt.user;
+        // The password goes to the link alone, not on to the core.
+        mqtt.password = std::exchange(options.mqtt.password, {});
+        mqtt.commands = options.mqtt.commands;
+        mqtt.intervalMs = options.mqtt.intervalMs;
+        mqtt.programVersion = QCX_VERSION;
+        frontEnd = std::make_unique<qcx::ui::MqttFrontEnd>(std::move(frontEnd), std::move(mqtt));
     }
     qcx::ui::LaunchedProgram program =
         qcx::ui::launchProgram(clock, programPath, std::move(options), *frontEnd);

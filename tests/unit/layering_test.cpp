@@ -48,8 +48,10 @@ const Layers& allowedIncludes() {
         a["ui/headless"].insert("app");
         // The window module holds no core: it reaches the field model and the port only.
         a["ui/qt"] = {"model", "port"};
+        // So does the broker's link, which also uses the platform's threads and clock.
+        a["ui/mqtt"] = {"platform", "model", "port"};
         a["ui"] = a["ui/launch"];
-        a["ui"].insert({"ui/launch", "ui/headless"});
+        a["ui"].insert({"ui/launch", "ui/headless", "ui/mqtt"});
         a["simulator"] = {"platform"};
         return a;
     }();

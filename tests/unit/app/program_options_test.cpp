@@ -1,6 +1,7 @@
 // The program's own options and the device options they leave to the command line.
 #include "app/command_line.h"
 #include "app/program_options.h"
+#include "unit/files/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -73,6 +74,81 @@ TEST(ProgramOptions, UsbDriverAndItsPorts) {
     };
     for (const auto& c : refused) {
         EXPECT_EQ(parseProgramOptions(c.args).error, c.error) << c.args[1];
+    }
+}
+
+TEST(ProgramOptions, BrokerLinkTakesItsAddressNameAndPasswordFile) {
+    test::TempFolder folder;
+    const std::string passwordFile = folder.file("password");
+    test::TempFolder::write(passwordFile, "s3cret word\r\nsecond line\n");
+
+    const ProgramOptions o =
+        parseProgramOptions({"qcx-service", "--mqtt", "mqtt://broker.example:8883", "--mqtt-id",
+                             "line-2.st_7", "--mqtt-user", "st7", "--mqtt-password-file",
+                             passwordFile, "--mqtt-commands", "--mqtt-interval", "250"});
+    EXPECT_EQ(o.error, "");
+    EXPECT_TRUE(o.mqtt.enabled);
+    EXPECT_EQ(o.mqtt.host, "broker.example");
+    EXPECT_EQ(o.mqtt.port, 8883);
+    EXPECT_EQ(o.mqtt.id, "line-2.st_7");
+    EXPECT_EQ(o.mqtt.user, "st7");
+    EXPECT_EQ(o.mqtt.password, "s3cret word");
+    EXPECT_TRUE(o.mqtt.commands);
+    EXPECT_EQ(o.mqtt.intervalMs, 250);
+    // The link's options are the program's own: none reaches the device options.
+    EXPECT_EQ(o.deviceArgs, (std::vector<std::string>{"qcx-service"}));
+
+    const ProgramOptions plain = parseProgramOptions({"p", "--mqtt", "mqtt://[::1]"});
+    EXPECT_EQ(plain.error, "");
+    EXPECT_EQ(plain.mqtt.host, "::1");
+    EXPECT_EQ(plain.mqtt.port, 1883);
+    EXPECT_FALSE(plain.mqtt.commands);
+    EXPECT_EQ(plain.mqtt.intervalMs, 100);
+    EXPECT_FALSE(parseProgramOptions({"p"}).mqtt.enabled);
+}
+
+TEST(ProgramOptions, BrokerLinkRefusesBadValues) {
+    test::TempFolder folder;
+    const std::string empty = folder.file("empty");
+    test::TempFolder::write(empty, "\n");
+    const std::string missing = folder.file("missing");
+    const std::string good = folder.file("good");
+    test::TempFolder::write(good, "word\n");
+    const std::string url = "--mqtt needs a broker address mqtt://host[:port]";
+    const std::string id = "--mqtt-id needs a name of letters, digits, '-', '_' and '.'";
+    const std::string file = "--mqtt-password-file needs a readable file whose first line is the "
+                             "password";
+    const struct {
+        std::vector<std::string> args;
+        std::string error;
+    } refused[] = {
+        {{"p", "--mqtt", "tcp://host:1883"}, url},
+        {{"p", "--mqtt", "mqtt://"}, url},
+        {{"p", "--mqtt", "mqtt://host:"}, url},
+        {{"p", "--mqtt", "mqtt://host:0"}, url},
+        {{"p", "--mqtt", "mqtt://host:65536"}, url},
+        {{"p", "--mqtt", "mqtt://host:18x3"}, url},
+        {{"p", "--mqtt", "mqtt://user@host"}, url},
+        {{"p", "--mqtt", "mqtt://[::1"}, url},
+        {{"p", "--mqtt"}, url},
+        {{"p", "--mqtt", "mqtt://h", "--mqtt-id", "a/b"}, id},
+        {{"p", "--mqtt", "mqtt://h", "--mqtt-id", "st#"}, id},
+        {{"p", "--mqtt", "mqtt://h", "--mqtt-id", "+"}, id},
+        {{"p", "--mqtt", "mqtt://h", "--mqtt-id", ""}, id},
+        {{"p", "--mqtt", "mqtt://h", "--mqtt-user", ""}, "--mqtt-user needs a user name"},
+        {{"p", "--mqtt", "mqtt://h", "--mqtt-user", "u", "--mqtt-password-file", missing}, file},
+        {{"p", "--mqtt", "mqtt://h", "--mqtt-user", "u", "--mqtt-password-file", empty}, file},
+        {{"p", "--mqtt", "mqtt://h", "--mqtt-interval", "99"},
+         "--mqtt-interval needs 100 to 3600000"},
+        {{"p", "--mqtt", "mqtt://h", "--mqtt-interval", "fast"},
+         "--mqtt-interval needs 100 to 3600000"},
+        {{"p", "--mqtt-commands"}, "the --mqtt-... options need --mqtt URL"},
+        {{"p", "--mqtt-id", "st1"}, "the --mqtt-... options need --mqtt URL"},
+        {{"p", "--mqtt", "mqtt://h", "--mqtt-password-file", good},
+         "--mqtt-password-file needs --mqtt-user"},
+    };
+    for (const auto& c : refused) {
+        EXPECT_EQ(parseProgramOptions(c.args).error, c.error) << ::testing::PrintToString(c.args);
     }
 }
 
