@@ -2,9 +2,9 @@
 
 #include "simulator/sim_device.h"
 #include "simulator/sim_server.h"
-#include "support/intel_hex.h"
 #include "soak/soak_process.h"
 #include "soak/soak_remote.h"
+#include "support/intel_hex.h"
 
 #include <algorithm>
 #include <array>
