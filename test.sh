@@ -13,10 +13,11 @@ cd "$(dirname "$0")"
 source scripts/build-env.sh
 
 jobs=$(nproc)
-# The tests spend most of their time waiting for the simulated device (the GCC build's tests use
-# a processor for about a third of their run), so four times as many run side by side as there
-# are processors.
-test_jobs=$((jobs * 4))
+# The tests spend most of their time waiting for the simulated device, so twice as many run
+# side by side as there are processors. (Four times as many take the GCC build's tests from about
+# 125 s to 77 s, but then the USB tests' answers on the pseudo-terminals come late often enough
+# to cost a retry that a test counts.)
+test_jobs=$((jobs * 2))
 fuzz_runs=${QCX_FUZZ_RUNS:-200000}
 failed=()
 started=$SECONDS
